@@ -1,0 +1,60 @@
+// Fatal errors: every error ends the run. The reporting functions build the
+// finished message and throw it; the one handler in the driver prints it
+// behind "vostel error: ", closes (and with -k deletes) the output file and
+// ends the process with exit code 1.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "rt/format.h"
+#include "rt/words.h"
+
+namespace vostel {
+
+// The one error type of the program: carries the finished message.
+class Fatal : public std::exception {
+ public:
+  explicit Fatal(std::string message) : message_(std::move(message)) {}
+  const char* what() const noexcept override { return message_.c_str(); }
+  const std::string& message() const { return message_; }
+
+ private:
+  std::string message_;
+};
+
+// Ends the run with the message `format` formatted with `args`. The format is
+// a fixed text of the program; user data enters only as arguments.
+template <typename... Args>
+[[noreturn]] void FatalError(std::string_view format, const Args&... args) {
+  throw Fatal(FormatToBuffer(format, args...));
+}
+
+// An error tied to a line of the setup file.
+[[noreturn]] void SetupLineError(std::uint64_t line_number, std::string_view message,
+                                 std::string_view argument);
+
+// A state that the program's own checks rule out.
+[[noreturn]] void InternalError(int number, std::string_view tag);
+
+// The next word of the scan; a missing word is internal error 8.
+std::string_view NextWordChecked(WordSplitter& words);
+
+// A new T for a block that lives until the run ends; when memory runs out the
+// run ends with "not enough memory (want %u bytes)" and `want` bytes.
+template <typename T, typename... Args>
+std::unique_ptr<T> AllocChecked(std::size_t want, Args&&... args) {
+  T* p = new (std::nothrow) T(std::forward<Args>(args)...);
+  if (p == nullptr) FatalError("not enough memory (want %u bytes)", static_cast<unsigned>(want));
+  return std::unique_ptr<T>(p);
+}
+
+// Ends the process with `code`, all of it.
+[[noreturn]] void EndProcess(int code);
+
+}  // namespace vostel

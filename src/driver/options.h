@@ -1,0 +1,45 @@
+// The command line: "vostel [options] fastecho.cfg msgarea.ctl". Sets the
+// switches, the setup file name and the two paths, or ends the run with the
+// usage text.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vostel {
+
+struct OptionFlags {
+  bool show_setup = false;       // -ds
+  bool show_order = false;       // -do
+  bool show_exceptions = false;  // -de
+  bool quiet_not_found = false;  // -dr
+  bool quiet_skipped = false;    // -dt
+  bool kill_output = false;      // -k
+};
+
+struct Options {
+  OptionFlags flags;
+  std::string setup_file_name = "vostel.cfg";
+  std::optional<std::string> fastecho_path;
+  std::optional<std::string> output_path;
+};
+
+#ifdef _WIN32
+constexpr bool kSlashIsOption = true;
+#else
+// Absolute paths begin with "/" here, so only "-" introduces an option.
+constexpr bool kSlashIsOption = false;
+#endif
+
+// The message of every usage error. It holds no "%".
+const std::string& UsageText();
+
+// Reads the arguments in order; a usage error ends the run.
+Options ParseCommandLine(const std::vector<std::string>& args, bool slash_is_option = kSlashIsOption);
+
+// Splits one command-line text (the program's name, a NUL, then the argument
+// text) into arguments, for platforms that hand over a single text.
+std::vector<std::string> SplitCommandLine(std::string_view command_line);
+
+}  // namespace vostel

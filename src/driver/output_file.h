@@ -1,0 +1,40 @@
+// The output file: the Maximus control file that the run creates. Lines are
+// gathered in a buffer and written in large pieces; a failed write ends the
+// run with "cannot write output file (%s)".
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "rt/file.h"
+#include "rt/line_sink.h"
+
+namespace vostel {
+
+class OutputFile : public LineSink {
+ public:
+  // Takes over a file that this run has just created or truncated.
+  void Adopt(File file, std::string path);
+  bool created() const { return created_; }
+
+  void WriteLine(std::string_view line) override;
+  // Hands every buffered byte to the system.
+  void Flush();
+  // Flushes and closes; a failure ends the run.
+  void Close();
+  // The end of a failed run: writes what is buffered and closes, ignoring
+  // failures; with `kill` deletes the file, if it is still the one created.
+  void Abandon(bool kill);
+
+ private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
+  File file_;
+  std::string path_;
+  std::string buffer_;
+  std::optional<FileId> id_;
+  bool regular_ = false;
+  bool created_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace vostel

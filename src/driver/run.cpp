@@ -1,0 +1,65 @@
+#include "driver/run.h"
+
+#include <new>
+
+#include "driver/fatal.h"
+#include "driver/options.h"
+#include "driver/output_file.h"
+#include "fastecho/area_reader.h"
+#include "fastecho/header.h"
+#include "rt/text_file.h"
+#include "setup/setup_reader.h"
+#include "writer/order_resolver.h"
+
+namespace vostel {
+namespace {
+
+// Announces and creates (or truncates) the output file. It may not be one of
+// the input files, under whatever name.
+void CreateOutputFile(const std::string& path, const std::optional<FileId>& setup_id,
+                      const std::optional<FileId>& fastecho_id, Console& console,
+                      OutputFile& output) {
+  console.Out("Saving MAXIMUS area configuration (%s)\n", path);
+  std::optional<FileId> existing = File::IdOfPath(path);
+  if (existing && (existing == setup_id || existing == fastecho_id)) {
+    FatalError("output file is the same as an input file (%s)", path);
+  }
+  std::optional<File> file = File::CreateTruncate(path);
+  if (!file) FatalError("cannot create output file (%s)", path);
+  output.Adopt(std::move(*file), path);
+}
+
+}  // namespace
+
+int RunVostel(const std::vector<std::string>& args, Console& console) {
+  Options options;
+  OutputFile output;
+  try {
+    try {
+      options = ParseCommandLine(args);
+      TextFileTable text_files;
+      Setup setup = ReadSetup(options.setup_file_name, options.flags, console, text_files);
+      File fastecho = OpenFastEchoFile(*options.fastecho_path, console);
+      FileSource source(fastecho);
+      FastEchoHeader header = ReadFastEchoHeader(source, console);
+      AreaList areas = ReadFastEchoAreas(source, header, setup.included_groups,
+                                         options.flags.quiet_skipped, console);
+      CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(), console, output);
+      console.set_before_note([&output] { output.Flush(); });
+      ResolveOrder(setup, areas, options.flags, console, output);
+      output.Close();
+      console.set_before_note(nullptr);
+      console.Out("Operation Completed Ok\n");
+      return 0;
+    } catch (const std::bad_alloc&) {
+      FatalError("not enough memory");
+    }
+  } catch (const Fatal& error) {
+    console.set_before_note(nullptr);
+    console.Err("vostel error: %s\n", error.message());
+    output.Abandon(options.flags.kill_output);
+    return 1;
+  }
+}
+
+}  // namespace vostel

@@ -1,0 +1,87 @@
+#include "fastecho/area_reader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "driver/fatal.h"
+
+namespace vostel {
+namespace {
+
+// A string field: up to its NUL, or cut at the end of its room.
+std::string TakeString(const std::uint8_t* bytes, std::size_t offset, std::size_t room) {
+  const char* start = reinterpret_cast<const char*>(bytes + offset);
+  const void* nul = std::memchr(start, 0, room);
+  std::size_t length = nul ? static_cast<const char*>(nul) - start : room;
+  return std::string(start, length);
+}
+
+}  // namespace
+
+AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint16_t revision) {
+  std::uint8_t record[kRevision6ReadMax] = {};
+  std::memcpy(record, bytes, std::min(size, sizeof record));
+  AreaRec area;
+  if (revision == 4) {
+    area.tag = TakeString(record, 0x00, 41);
+    area.type = record[0x29];
+    area.renmax = Le16(&record[0x2C]);
+    area.group = static_cast<std::uint8_t>(record[0x2E] >> 3);
+    area.storage = static_cast<std::uint8_t>(record[0x2F] & 0x07);
+    area.rendays = Le16(&record[0x30]);
+    area.path = TakeString(record, 0x3A, 56);
+    area.desc = TakeString(record, 0x72, 46);
+  } else {
+    area.tag = TakeString(record, 0x00, 61);
+    area.group = record[0x3D];
+    area.storage = static_cast<std::uint8_t>(record[0x3E] & 0x0F);
+    area.type = static_cast<std::uint8_t>(record[0x3E] >> 4);
+    area.rendays = Le16(&record[0x4C]);
+    area.renmax = Le16(&record[0x4E]);
+    area.path = TakeString(record, 0x52, 56);
+    area.desc = TakeString(record, 0x8A, 52);
+  }
+  return area;
+}
+
+AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
+                           bool quiet_skipped, Console& console) {
+  std::size_t read_size = kRevision4AreaSize;
+  std::uint32_t pass_over = 0;
+  if (header.revision() != 4) {
+    read_size = std::min<std::size_t>(header.area_record_size(), kRevision6ReadMax);
+    pass_over = static_cast<std::uint32_t>(header.area_record_size() - read_size);
+  }
+  std::vector<std::uint8_t> record(read_size);
+  AreaList areas;
+  unsigned passthru = 0;
+  for (unsigned n = 0; n < header.area_count(); ++n) {
+    if (ReadExact(source, record.data(), read_size) != 0) FatalError("unable to read areas");
+    if (pass_over != 0) source.Skip(pass_over);
+    AreaRec area = DecodeAreaRecord(record.data(), read_size, header.revision());
+    const char* reason = nullptr;
+    if (area.storage == AS_MSG || area.storage == AS_SQUISH) {
+      GroupMask bit = area.group < 32 ? GroupMask{1} << area.group : 0;
+      if (included & bit) {
+        areas.push_back(std::move(area));
+      } else {
+        reason = "group not included";
+      }
+    } else if (area.storage == AS_PASSTHRU) {
+      ++passthru;
+    } else {
+      reason = "unsupported storage";
+    }
+    if (reason && !quiet_skipped) {
+      console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area.group), area.tag, reason);
+    }
+  }
+  console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
+  if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);
+  console.Out("\n");
+  if (areas.empty()) FatalError("no areas to process!");
+  return areas;
+}
+
+}  // namespace vostel

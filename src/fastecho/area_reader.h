@@ -1,0 +1,26 @@
+// The area records of the FastEcho file: the fields that the output needs,
+// taken by the layout of revision 4 or 6, and the areas kept by storage type
+// and included group, in file order.
+#pragma once
+
+#include <cstdint>
+
+#include "fastecho/area.h"
+#include "fastecho/header.h"
+#include "rt/byte_source.h"
+#include "rt/console.h"
+#include "setup/group_id.h"
+
+namespace vostel {
+
+constexpr std::size_t kRevision6ReadMax = 190;
+
+// The area taken from one record's bytes (missing bytes read as zero).
+AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint16_t revision);
+
+// Reads every area record from the source, which stands at the first one.
+// Skipped areas are noted unless `quiet_skipped`; no area kept ends the run.
+AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
+                           bool quiet_skipped, Console& console);
+
+}  // namespace vostel

@@ -1,0 +1,55 @@
+// A source of bytes that is read strictly forward and can move forward
+// without reading: a file, or a block of memory for tests and fuzzing.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "rt/file.h"
+
+namespace vostel {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Reads up to `count` bytes; the number read, 0 at the end, -1 on error.
+  virtual std::ptrdiff_t Read(void* buffer, std::size_t count) = 0;
+  // Moves forward by `distance` bytes; the new absolute position.
+  virtual std::uint64_t Skip(std::uint32_t distance) = 0;
+};
+
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(File& file) : file_(file) {}
+  std::ptrdiff_t Read(void* buffer, std::size_t count) override { return file_.Read(buffer, count); }
+  std::uint64_t Skip(std::uint32_t distance) override { return file_.Skip(distance); }
+
+ private:
+  File& file_;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  explicit MemorySource(std::string_view bytes) : bytes_(bytes) {}
+  std::ptrdiff_t Read(void* buffer, std::size_t count) override {
+    if (pos_ >= bytes_.size()) return 0;
+    std::size_t take = std::min<std::uint64_t>(count, bytes_.size() - pos_);
+    std::memcpy(buffer, bytes_.data() + pos_, take);
+    pos_ += take;
+    return static_cast<std::ptrdiff_t>(take);
+  }
+  std::uint64_t Skip(std::uint32_t distance) override {
+    pos_ += distance;
+    return pos_;
+  }
+
+ private:
+  std::string_view bytes_;
+  std::uint64_t pos_ = 0;
+};
+
+}  // namespace vostel

@@ -1,0 +1,65 @@
+// The console: notes on standard output and the error message on standard
+// error, formatted by the engine and written at once, every line feed as
+// CR LF. Nothing is held back between calls.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "rt/format.h"
+
+namespace vostel {
+
+class Console {
+ public:
+  static constexpr int kOut = 1;
+  static constexpr int kErr = 2;
+  virtual ~Console() = default;
+
+  template <typename... Args>
+  void Out(std::string_view format, const Args&... args) {
+    if (before_note_) before_note_();
+    const FmtArg list[] = {FmtArg(args)..., FmtArg("")};
+    Print(kOut, format, std::span<const FmtArg>(list, sizeof...(Args)));
+  }
+  template <typename... Args>
+  void Err(std::string_view format, const Args&... args) {
+    const FmtArg list[] = {FmtArg(args)..., FmtArg("")};
+    Print(kErr, format, std::span<const FmtArg>(list, sizeof...(Args)));
+  }
+  // Called before each note on standard output (the driver flushes the
+  // output file there, so that its failures are reported in order).
+  void set_before_note(std::function<void()> hook) { before_note_ = std::move(hook); }
+
+ protected:
+  // Receives the bytes of one chunk, line feeds already turned into CR LF.
+  virtual void Write(int handle, std::string_view bytes) = 0;
+
+ private:
+  void Print(int handle, std::string_view format, std::span<const FmtArg> args);
+  std::function<void()> before_note_;
+};
+
+// Writes to the process's standard output and standard error.
+class StdConsole : public Console {
+ protected:
+  void Write(int handle, std::string_view bytes) override;
+};
+
+// Keeps what would have been written, for tests.
+class CaptureConsole : public Console {
+ public:
+  const std::string& out() const { return out_; }
+  const std::string& err() const { return err_; }
+
+ protected:
+  void Write(int handle, std::string_view bytes) override {
+    (handle == kErr ? err_ : out_).append(bytes);
+  }
+
+ private:
+  std::string out_, err_;
+};
+
+}  // namespace vostel

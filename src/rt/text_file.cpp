@@ -1,0 +1,56 @@
+#include "rt/text_file.h"
+
+namespace vostel {
+namespace {
+constexpr char kCtrlZ = 26;
+}
+
+bool TextReader::Refill() {
+  std::ptrdiff_t got = source_->Read(buffer_.data(), buffer_.size());
+  position_ = 0;
+  count_ = got > 0 ? static_cast<std::size_t>(got) : 0;
+  return count_ > 0;
+}
+
+int TextReader::ReadLine(std::size_t limit, std::string& line) {
+  line.clear();
+  if (count_ == 0 && !Refill()) return -1;
+  for (;;) {
+    char c = buffer_[position_++];
+    --count_;
+    if (c != kCtrlZ) {
+      if (c == '\n' && !line.empty() && line.back() == '\r') {
+        line.pop_back();
+        break;
+      }
+      line.push_back(c);
+      if (line.size() >= limit) break;
+    }
+    if (count_ == 0 && !Refill()) break;
+  }
+  return static_cast<int>(line.size());
+}
+
+TextFile* TextFileTable::OpenTextFile(const std::string& path) {
+  for (auto& slot : slots_) {
+    if (slot) continue;
+    std::optional<File> file = File::OpenRead(path);
+    if (!file) return nullptr;
+    auto record = std::make_unique<TextFile>();
+    record->file = std::move(*file);
+    record->id = record->file.Id();
+    record->source = std::make_unique<FileSource>(record->file);
+    record->reader = std::make_unique<TextReader>(*record->source);
+    slot = std::move(record);
+    return slot.get();
+  }
+  return nullptr;
+}
+
+void TextFileTable::CloseTextFile(TextFile* file) {
+  for (auto& slot : slots_) {
+    if (slot.get() == file) slot.reset();
+  }
+}
+
+}  // namespace vostel

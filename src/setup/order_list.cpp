@@ -1,0 +1,15 @@
+#include "setup/order_list.h"
+
+#include "rt/words.h"
+
+namespace vostel {
+
+void StoreOrderLine(StrPool& order_list, std::string_view line, bool show, Console& console) {
+  WordSplitter words(line);
+  std::optional<std::string_view> first = words.Next();
+  if (!first || first->front() == ';') return;
+  if (show) console.Out("order: %s\n", line);
+  order_list.Append(line);
+}
+
+}  // namespace vostel

@@ -1,0 +1,50 @@
+// The setup state that the setup file fills: templates and tails per group,
+// access levels, included groups, the order list and the exception blocks.
+// It is fixed once the setup file has been read.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "rt/file.h"
+#include "setup/group_id.h"
+#include "setup/limits.h"
+#include "setup/str_pool.h"
+
+namespace vostel {
+
+// 33 slots of one kind (templates or tails): slot 0 the default, slot g + 1
+// the group of index g. A slot has a block once a header line has named it,
+// even when no line was stored in it.
+struct SlotSet {
+  std::array<std::optional<StrPool>, kSlotCount> slots;
+};
+
+struct ExceptionEntry {
+  char action;  // one of "*+-$"
+  std::string text;
+};
+
+// One exception line with its continuation lines.
+struct ExceptionBlock {
+  std::string mask;
+  std::vector<ExceptionEntry> entries;
+};
+
+struct Setup {
+  std::array<std::string, kGroupCount> access;
+  GroupMask included_groups = 0;
+  SlotSet templates;
+  SlotSet tails;
+  StrPool order_list{kOrderListCapacity, "order list"};
+  std::vector<ExceptionBlock> exceptions;
+  std::optional<FileId> file_id;  // the setup file, for the output file's check
+};
+
+// The state before the setup file is read: every access level "sysop",
+// every slot without a block, nothing included, nothing ordered.
+Setup InitSetupDefaults();
+
+}  // namespace vostel

@@ -1,0 +1,54 @@
+#include "writer/area_block.h"
+
+#include "driver/fatal.h"
+#include "setup/keyword.h"
+#include "writer/area_name.h"
+#include "writer/exceptions.h"
+#include "writer/template_expand.h"
+
+namespace vostel {
+namespace {
+
+std::string UpperName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) c = AsciiUpper(c);
+  return out;
+}
+
+}  // namespace
+
+const StrPool& SelectGroupSlot(const SlotSet& kind, unsigned group) {
+  std::size_t slot = group + 1u;
+  if (slot >= kind.slots.size() || !kind.slots[slot]) slot = 0;
+  if (!kind.slots[slot]) InternalError(9, "SEG_OUTPUT");
+  return *kind.slots[slot];
+}
+
+void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
+  AreaRec& area = areas_[index];
+  const StrPool& templ = SelectGroupSlot(setup_.templates, area.group);
+  const StrPool& tail = SelectGroupSlot(setup_.tails, area.group);
+  std::string key = UpperName(current_name_);
+  auto held = names_.find(key);
+  if (held != names_.end()) {
+    FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
+               areas_[held->second].tag);
+  }
+  const ExceptionBlock* block = SelectExceptionBlock(setup_.exceptions, area.tag);
+  ExpandContext context{area, setup_.access, current_name_};
+  auto write_lines = [&](const StrPool& lines) {
+    for (const std::string& line : lines.strings()) {
+      std::string expanded = ExpandTemplateLine(line, context);
+      if (block && FilterExpandedLine(*block, expanded, context)) continue;
+      output_.WriteLine(expanded);
+    }
+  };
+  write_lines(templ);
+  if (block) WriteExceptionLines(*block, context, output_);
+  write_lines(tail);
+  area.areanum = current_name_;
+  names_.emplace(std::move(key), index);
+  UpdateAreaName(current_name_);
+}
+
+}  // namespace vostel

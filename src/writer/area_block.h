@@ -1,0 +1,42 @@
+// One area's block of the control file: its group's template (or the default
+// one), the lines its exception block adds, its group's tail (or the default
+// one); then the area takes its name and the name steps on.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+#include "fastecho/area.h"
+#include "rt/line_sink.h"
+#include "setup/setup.h"
+
+namespace vostel {
+
+// The slot of `group` when it has a block, else the default slot. Neither
+// having a block is internal error 9 (SEG_OUTPUT).
+const StrPool& SelectGroupSlot(const SlotSet& kind, unsigned group);
+
+// Writes area blocks and keeps the names already given.
+class AreaBlockWriter {
+ public:
+  AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
+      : setup_(setup), areas_(areas), output_(output) {}
+
+  // The name that the next written area receives; starts as "1".
+  std::string& current_name() { return current_name_; }
+
+  // Writes the block of areas[index] under the current name, records the name
+  // and steps it. A name already given, in any letter case, ends the run
+  // before anything of the area is written.
+  void WriteAreaBlock(std::size_t index);
+
+ private:
+  const Setup& setup_;
+  AreaList& areas_;
+  LineSink& output_;
+  std::string current_name_ = "1";
+  std::unordered_map<std::string, std::size_t> names_;  // upper-cased name -> area
+};
+
+}  // namespace vostel
