@@ -1,0 +1,92 @@
+#include "writer/mask.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace vostel {
+namespace {
+
+// The plain recursive search, step by step as the matcher is described: the
+// oracle of the remembering one.
+bool PlainStep(std::string_view mask, std::size_t m, std::string_view text, std::size_t t,
+               MatchCount& count) {
+  for (;;) {
+    if (m == mask.size()) return t == text.size();
+    if (mask[m] == '*') {
+      ++m;
+      for (; t < text.size(); ++t) {
+        if (PlainStep(mask, m, text, t, count)) return true;
+      }
+      continue;
+    }
+    if (t == text.size()) return false;
+    if (mask[m] != '?') {
+      if (mask[m] != text[t]) return false;
+      ++count;
+    }
+    ++m;
+    ++t;
+  }
+}
+
+TEST(MatchMaskTest, WorkedExamples) {
+  struct Case {
+    const char* mask;
+    const char* text;
+    bool match;
+    MatchCount count;
+  } cases[] = {
+      {"ECHO.*", "ECHO.TALK", true, 5}, {"*.TALK", "RU.TALK", true, 5}, {"*A", "AAA", true, 3},
+      {"R*U", "RUSSIAN.RU", true, 3},   {"R?.*", "RU.SYSOP", true, 2},  {"*", "ANY", true, 0},
+      {"*", "", true, 0},               {"", "", true, 0},             {"", "X", false, 0},
+      {"ECHO.?", "ECHO.", false, 0},    {"echo.*", "ECHO.TALK", false, 0},
+      {"*S", "SSS", true, 3},           {"S?S", "SSS", true, 2},       {"ABC", "ABC", true, 3},
+      {"ABC?", "ABC", false, 0},        {"**A", "AAA", true, 3},       {"AB*", "ABXYZ", true, 2},
+  };
+  for (const Case& c : cases) {
+    MatchCount count = -7;
+    EXPECT_EQ(MatchMask(c.mask, c.text, &count), c.match) << c.mask << " " << c.text;
+    if (c.match) {
+      EXPECT_EQ(count, c.count) << c.mask << " " << c.text;
+    }
+    EXPECT_EQ(MatchMask(c.mask, c.text), c.match);
+  }
+}
+
+TEST(MatchMaskTest, AgreesWithThePlainSearch) {
+  std::mt19937 rng(12345);
+  const char mask_chars[] = "AB*?.";
+  const char text_chars[] = "AB.";
+  for (int i = 0; i < 20000; ++i) {
+    std::string mask, text;
+    int ml = static_cast<int>(rng() % 9), tl = static_cast<int>(rng() % 10);
+    for (int k = 0; k < ml; ++k) mask += mask_chars[rng() % 5];
+    for (int k = 0; k < tl; ++k) text += text_chars[rng() % 3];
+    MatchCount plain = 0, fast = 0;
+    bool want = PlainStep(mask, 0, text, 0, plain);
+    ASSERT_EQ(MatchMask(mask, text, &fast), want) << mask << " " << text;
+    if (want) {
+      ASSERT_EQ(fast, plain) << mask << " " << text;
+    }
+  }
+}
+
+TEST(MatchMaskTest, ManyStarsStayFast) {
+  std::string text(60, 'a');
+  text += 'b';
+  std::string mask = "*a*a*a*a*a*a*a*a*a*a*a*a*c";
+  EXPECT_FALSE(MatchMask(mask, text));
+  MatchCount count = 0;
+  EXPECT_TRUE(MatchMask("*a*a*a*a*a*a*a*a*a*a*a*a*b", text, &count));
+  EXPECT_EQ(count, 13);
+  // The count saturates instead of overflowing.
+  std::string stars;
+  for (int i = 0; i < 200; ++i) stars += "*a";
+  std::string long_text(400, 'a');
+  EXPECT_TRUE(MatchMask(stars + "*", long_text, &count));
+  EXPECT_GT(count, 0);
+}
+
+}  // namespace
+}  // namespace vostel

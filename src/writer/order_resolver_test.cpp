@@ -1,0 +1,221 @@
+#include "writer/order_resolver.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "driver/fatal.h"
+#include "rt/words.h"
+#include "setup/keyword.h"
+#include "writer/area_name.h"
+#include "writer/mask.h"
+
+namespace vostel {
+namespace {
+
+struct Outcome {
+  std::string output;  // one "name tag" line per written area
+  std::string notes;
+  std::string error;
+  bool operator==(const Outcome&) const = default;
+};
+
+Setup MakeSetup(const std::vector<std::string>& order) {
+  Setup setup;
+  setup.access.fill("sysop");
+  setup.templates.slots[0].emplace(2048, "t");
+  setup.templates.slots[0]->Append("%areanum% %tag%");
+  setup.tails.slots[0].emplace(2048, "t");
+  for (const std::string& line : order) setup.order_list.Append(line);
+  return setup;
+}
+
+AreaList MakeAreas(const std::vector<std::string>& tags) {
+  AreaList areas;
+  for (const std::string& tag : tags) {
+    AreaRec a;
+    a.tag = tag;
+    a.storage = AS_SQUISH;
+    areas.push_back(a);
+  }
+  return areas;
+}
+
+Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::string>& tags,
+                bool quiet = false) {
+  Setup setup = MakeSetup(order);
+  AreaList areas = MakeAreas(tags);
+  CaptureConsole console;
+  StringLineSink out;
+  OptionFlags flags;
+  flags.quiet_not_found = quiet;
+  Outcome o;
+  try {
+    ResolveOrder(setup, areas, flags, console, out);
+  } catch (const Fatal& f) {
+    o.error = f.message();
+  }
+  o.output = out.text();
+  o.notes = console.out();
+  return o;
+}
+
+// The order list walked literally: for each line, each area, every later
+// line; names chosen by a scan of the whole list; names checked against every
+// area. The oracle of the resolver.
+Outcome LiteralResolve(const std::vector<std::string>& order, const std::vector<std::string>& tags,
+                       bool quiet) {
+  Outcome o;
+  std::vector<std::string> areanum(tags.size());
+  std::vector<bool> used(order.size());
+  std::vector<std::string> masks(order.size());
+  std::vector<std::optional<std::string>> names(order.size());
+  for (std::size_t i = 0; i < order.size(); ++i) {
+    WordSplitter w(order[i]);
+    masks[i] = std::string(*w.Next());
+    if (auto n = w.Next()) names[i] = std::string(*n);
+    used[i] = names[i] && (*names[i])[0] == 0x03;
+  }
+  std::string current = "1";
+  auto upper = [](std::string s) {
+    for (char& c : s) c = AsciiUpper(c);
+    return s;
+  };
+  try {
+    for (std::size_t l = 0; l < order.size(); ++l) {
+      if (masks[l][0] == '@') continue;
+      bool written = false;
+      for (std::size_t a = 0; a < tags.size(); ++a) {
+        if (!areanum[a].empty()) continue;
+        MatchCount c = 0;
+        if (!MatchMask(masks[l], tags[a], &c)) continue;
+        bool later = false;
+        for (std::size_t m = l + 1; m < order.size() && !later; ++m) {
+          MatchCount c2 = 0;
+          if (masks[m][0] != '@' && MatchMask(masks[m], tags[a], &c2) && c2 > c) later = true;
+        }
+        if (later) continue;
+        MatchCount best = -1;
+        std::optional<std::string> candidate;
+        std::size_t candidate_line = 0;
+        for (std::size_t k = 0; k < order.size(); ++k) {
+          bool at = masks[k][0] == '@';
+          MatchCount ck = 0;
+          if (!MatchMask(at ? masks[k].substr(1) : masks[k], tags[a], &ck) || ck <= best) continue;
+          std::optional<std::string> r;
+          if (!names[k]) {
+            if (at) FatalError("area name missing for [%s]", masks[k]);
+          } else if (!used[k]) {
+            if (names[k]->size() > 9) FatalError("area name too long [9 chars max] for [%s]", masks[k]);
+            r = names[k];
+          }
+          candidate = r;
+          candidate_line = k;
+          best = ck;
+        }
+        if (candidate) current = *candidate;
+        for (std::size_t b = 0; b < tags.size(); ++b) {
+          if (!areanum[b].empty() && upper(areanum[b]) == upper(current)) {
+            FatalError("area name %s [%s] already used in [%s]", current, tags[a], tags[b]);
+          }
+        }
+        o.output += current + " " + tags[a] + "\r\n";
+        areanum[a] = current;
+        UpdateAreaName(current);
+        if (candidate) used[candidate_line] = true;
+        written = true;
+      }
+      if (!written && !quiet) {
+        o.notes += "* area mask [" + order[l] + "] declared in order but not found\r\n";
+      }
+    }
+  } catch (const Fatal& f) {
+    o.error = f.message();
+  }
+  return o;
+}
+
+TEST(ResolveOrderTest, FirstWorkedExample) {
+  std::vector<std::string> order = {"ECHO.*", "LOC.* 100", "@LOC.SYSOP 50", "*"};
+  std::vector<std::string> tags = {"LOC.SYSOP", "ECHO.CHAT", "LOC.TALK", "MISC.X", "LOC.FAQ",
+                                   "ECHO.NEWS"};
+  Outcome o = Resolve(order, tags);
+  EXPECT_EQ(o.output,
+            "1 ECHO.CHAT\r\n2 ECHO.NEWS\r\n50 LOC.SYSOP\r\n100 LOC.TALK\r\n101 LOC.FAQ\r\n"
+            "102 MISC.X\r\n");
+  EXPECT_EQ(o.notes, "");
+  EXPECT_EQ(o.error, "");
+  order.pop_back();
+  EXPECT_EQ(Resolve(order, tags).output,
+            "1 ECHO.CHAT\r\n2 ECHO.NEWS\r\n50 LOC.SYSOP\r\n100 LOC.TALK\r\n101 LOC.FAQ\r\n");
+}
+
+TEST(ResolveOrderTest, SecondAndThirdWorkedExamples) {
+  EXPECT_EQ(Resolve({"LOC.* 100", "LOC.S*"}, {"LOC.SYSOP", "LOC.TALK"}).output,
+            "100 LOC.TALK\r\n101 LOC.SYSOP\r\n");
+  EXPECT_EQ(Resolve({"@ECHO.* 7", "ECHO.* 20"}, {"ECHO.A", "ECHO.B"}).output,
+            "7 ECHO.A\r\n8 ECHO.B\r\n");
+}
+
+TEST(ResolveOrderTest, EdgeCases) {
+  EXPECT_EQ(Resolve({}, {"A"}), Outcome{});
+  EXPECT_EQ(Resolve({"*", "*"}, {"A", "B"}).notes,
+            "* area mask [*] declared in order but not found\r\n");
+  EXPECT_EQ(Resolve({"*", "*"}, {"A", "B"}, true).notes, "");
+  EXPECT_EQ(Resolve({"* A9"}, {"X", "Y", "Z"}).output, "A9 X\r\nA10 Y\r\nA11 Z\r\n");
+  EXPECT_EQ(Resolve({"*", "ECHO.*"}, {"ECHO.A", "B"}).output, "1 B\r\n2 ECHO.A\r\n");
+  Outcome missing = Resolve({"NONE x", "@Q.*"}, {"A"});
+  EXPECT_EQ(missing.notes, "* area mask [NONE x] declared in order but not found\r\n");
+  EXPECT_EQ(Resolve({"@A*", "*"}, {"AB"}).error, "area name missing for [@A*]");
+  EXPECT_EQ(Resolve({"* ABCDEFGHI"}, {"A"}).output, "ABCDEFGHI A\r\n");
+  EXPECT_EQ(Resolve({"* ABCDEFGHIJ"}, {"A"}).error, "area name too long [9 chars max] for [*]");
+  EXPECT_EQ(Resolve({"* SYSOPAREA"}, {"A"}).error,
+            "area name too long [9 chars max] for [SYSOPAREA1]");
+  Outcome dup = Resolve({"A* abc", "B* ABC"}, {"AX", "BX"});
+  EXPECT_EQ(dup.output, "abc AX\r\n");
+  EXPECT_EQ(dup.error, "area name ABC [BX] already used in [AX]");
+  EXPECT_EQ(Resolve({"*", "F 5"}, {"A", "B", "C", "D", "E", "F"}).error,
+            "area name 5 [F] already used in [E]");
+  // A wildcard name-only line names only the first area it is best for.
+  EXPECT_EQ(Resolve({"@L.* 40", "*"}, {"L.A", "X", "L.B"}).output, "40 L.A\r\n41 X\r\n42 L.B\r\n");
+  // A used mark in the setup file counts as used.
+  EXPECT_EQ(Resolve({"* \x03xyz"}, {"A"}).output, "1 A\r\n");
+}
+
+TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
+  std::mt19937 rng(4242);
+  const char* mask_parts[] = {"A", "B", ".", "*", "?", "A*", "*.", "@"};
+  const char* names[] = {"", "", "", " 1", " 5", " A9", " x", " X", " ABCDEFGHI", " ABCDEFGHIJ",
+                         " 99999999", " 7 extra"};
+  for (int round = 0; round < 4000; ++round) {
+    std::vector<std::string> order, tags;
+    int lines = static_cast<int>(rng() % 7);
+    for (int i = 0; i < lines; ++i) {
+      std::string mask;
+      int parts = 1 + static_cast<int>(rng() % 3);
+      for (int k = 0; k < parts; ++k) {
+        const char* p = mask_parts[rng() % 8];
+        if (p[0] == '@' && k != 0) continue;
+        mask += p;
+      }
+      if (mask == "@") mask = "@*";
+      order.push_back(mask + names[rng() % 12]);
+    }
+    int areas = static_cast<int>(rng() % 8);
+    for (int i = 0; i < areas; ++i) {
+      std::string tag;
+      int len = 1 + static_cast<int>(rng() % 4);
+      for (int k = 0; k < len; ++k) tag += "AB."[rng() % 3];
+      tags.push_back(tag);
+    }
+    bool quiet = rng() % 4 == 0;
+    Outcome want = LiteralResolve(order, tags, quiet);
+    Outcome got = Resolve(order, tags, quiet);
+    ASSERT_EQ(got.output, want.output) << "round " << round;
+    ASSERT_EQ(got.notes, want.notes) << "round " << round;
+    ASSERT_EQ(got.error, want.error) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace vostel
