@@ -15,10 +15,12 @@ void OutputFile::Adopt(File file, std::string path) {
 }
 
 void OutputFile::WriteLine(std::string_view line) {
-  for (char c : line) {
-    if (c == '\n') buffer_.push_back('\r');
-    buffer_.push_back(c);
+  for (std::size_t lf; (lf = line.find('\n')) != std::string_view::npos;) {
+    buffer_.append(line.substr(0, lf));
+    buffer_ += "\r\n";
+    line.remove_prefix(lf + 1);
   }
+  buffer_.append(line);
   buffer_ += "\r\n";
   if (buffer_.size() >= kBufferSize) Flush();
 }

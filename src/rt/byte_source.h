@@ -22,14 +22,40 @@ class ByteSource {
   virtual std::uint64_t Skip(std::uint32_t distance) = 0;
 };
 
+// Reads a file through a buffer of its own, so that many small reads cost
+// few system calls; moving forward passes over buffered bytes first.
 class FileSource : public ByteSource {
  public:
   explicit FileSource(File& file) : file_(file) {}
-  std::ptrdiff_t Read(void* buffer, std::size_t count) override { return file_.Read(buffer, count); }
-  std::uint64_t Skip(std::uint32_t distance) override { return file_.Skip(distance); }
+  std::ptrdiff_t Read(void* buffer, std::size_t count) override {
+    if (next_ == end_) {
+      if (count >= kBufferSize) return file_.Read(buffer, count);
+      std::ptrdiff_t got = file_.Read(buffer_, kBufferSize);
+      if (got <= 0) return got;
+      next_ = 0;
+      end_ = static_cast<std::size_t>(got);
+    }
+    std::size_t take = std::min(count, end_ - next_);
+    std::memcpy(buffer, buffer_ + next_, take);
+    next_ += take;
+    return static_cast<std::ptrdiff_t>(take);
+  }
+  std::uint64_t Skip(std::uint32_t distance) override {
+    std::size_t buffered = end_ - next_;
+    if (distance <= buffered) {
+      next_ += distance;
+      return file_.Skip(0) - (end_ - next_);
+    }
+    next_ = end_ = 0;
+    return file_.Skip(static_cast<std::uint32_t>(distance - buffered));
+  }
 
  private:
+  static constexpr std::size_t kBufferSize = 1 << 16;
   File& file_;
+  char buffer_[kBufferSize];
+  std::size_t next_ = 0;
+  std::size_t end_ = 0;
 };
 
 class MemorySource : public ByteSource {

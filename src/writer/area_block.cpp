@@ -34,11 +34,12 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
     FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
                areas_[held->second].tag);
   }
-  const ExceptionBlock* block = SelectExceptionBlock(setup_.exceptions, area.tag);
+  const PreparedBlock* block = exceptions_.Select(area.tag);
   ExpandContext context{area, setup_.access, current_name_};
+  std::string& expanded = expanded_;
   auto write_lines = [&](const StrPool& lines) {
     for (const std::string& line : lines.strings()) {
-      std::string expanded = ExpandTemplateLine(line, context);
+      ExpandTemplateLineInto(line, context, expanded);
       if (block && FilterExpandedLine(*block, expanded, context)) continue;
       output_.WriteLine(expanded);
     }

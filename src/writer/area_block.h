@@ -10,6 +10,7 @@
 #include "fastecho/area.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "writer/exceptions.h"
 
 namespace vostel {
 
@@ -21,7 +22,7 @@ const StrPool& SelectGroupSlot(const SlotSet& kind, unsigned group);
 class AreaBlockWriter {
  public:
   AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
-      : setup_(setup), areas_(areas), output_(output) {}
+      : setup_(setup), areas_(areas), output_(output), exceptions_(setup.exceptions) {}
 
   // The name that the next written area receives; starts as "1".
   std::string& current_name() { return current_name_; }
@@ -35,7 +36,9 @@ class AreaBlockWriter {
   const Setup& setup_;
   AreaList& areas_;
   LineSink& output_;
+  ExceptionSelector exceptions_;
   std::string current_name_ = "1";
+  std::string expanded_;  // the line being written, its room reused
   std::unordered_map<std::string, std::size_t> names_;  // upper-cased name -> area
 };
 

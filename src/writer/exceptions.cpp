@@ -2,23 +2,8 @@
 
 #include "rt/words.h"
 #include "setup/keyword.h"
-#include "writer/mask.h"
 
 namespace vostel {
-
-const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlock>& blocks,
-                                           std::string_view tag) {
-  const ExceptionBlock* best = nullptr;
-  MatchCount best_count = -1;
-  for (const ExceptionBlock& block : blocks) {
-    MatchCount count = 0;
-    if (MatchMask(block.mask, tag, &count) && count > best_count) {
-      best_count = count;
-      best = &block;
-    }
-  }
-  return best;
-}
 
 std::size_t FindSeparator(std::string_view text) {
   for (std::size_t i = 1; i < text.size(); ++i) {
@@ -43,33 +28,96 @@ bool KeyMatches(std::string_view key, std::string_view line) {
   }
 }
 
-bool FilterExpandedLine(const ExceptionBlock& block, std::string_view line,
-                        const ExpandContext& context) {
+namespace {
+
+// KeyMatches for a key already without white space and in upper case.
+bool SqueezedKeyMatches(std::string_view key, std::string_view line) {
+  std::size_t l = 0;
+  for (char k : key) {
+    while (l < line.size() && IsWordDelimiter(line[l])) ++l;
+    if (l == line.size() || k != AsciiUpper(line[l])) return false;
+    ++l;
+  }
+  return true;
+}
+
+}  // namespace
+
+PreparedBlock PrepareBlock(const ExceptionBlock& block) {
+  PreparedBlock prepared;
   for (const ExceptionEntry& entry : block.entries) {
-    if (entry.action == '+') continue;
-    std::string_view key = std::string_view(entry.text).substr(0, FindSeparator(entry.text));
-    if (KeyMatches(ExpandTemplateLine(key, context), line)) return true;
+    PreparedEntry p;
+    std::string_view text = entry.text;
+    if (entry.action != '+') {
+      p.key = std::string(text.substr(0, FindSeparator(text)));
+      p.key_has_token = p.key->find('%') != std::string::npos;
+      for (char c : *p.key) {
+        if (!IsWordDelimiter(c)) p.squeezed_key.push_back(AsciiUpper(c));
+      }
+    }
+    if (entry.action == '+' || entry.action == '*') {
+      // Every separator is taken out.
+      std::string line;
+      for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!(i > 0 && text[i] == '|' && text[i - 1] != '%')) line.push_back(text[i]);
+      }
+      p.added = std::move(line);
+    } else if (entry.action == '$') {
+      std::size_t sep = FindSeparator(text);
+      p.added = std::string(sep == std::string_view::npos ? text : text.substr(sep + 1));
+    }
+    prepared.entries.push_back(std::move(p));
+  }
+  return prepared;
+}
+
+ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
+  for (const ExceptionBlock& block : blocks) {
+    masks_.Add(block.mask);
+    prepared_.push_back(PrepareBlock(block));
+  }
+}
+
+std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag) const {
+  std::optional<std::size_t> best;
+  MatchCount best_count = -1;
+  masks_.ForEachMatch(tag, [&](std::size_t i, MatchCount count) {
+    if (count > best_count) {
+      best_count = count;
+      best = i;
+    }
+  });
+  return best;
+}
+
+const PreparedBlock* ExceptionSelector::Select(std::string_view tag) const {
+  std::optional<std::size_t> i = SelectIndex(tag);
+  return i ? &prepared_[*i] : nullptr;
+}
+
+bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
+                        const ExpandContext& context) {
+  thread_local std::string expanded;
+  for (const PreparedEntry& entry : block.entries) {
+    if (!entry.key) continue;
+    if (!entry.key_has_token) {
+      // A key without a token expands to itself.
+      if (SqueezedKeyMatches(entry.squeezed_key, line)) return true;
+      continue;
+    }
+    ExpandTemplateLineInto(*entry.key, context, expanded);
+    if (KeyMatches(expanded, line)) return true;
   }
   return false;
 }
 
-void WriteExceptionLines(const ExceptionBlock& block, const ExpandContext& context,
+void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context,
                          LineSink& output) {
-  for (const ExceptionEntry& entry : block.entries) {
-    std::string_view text = entry.text;
-    std::string line;
-    if (entry.action == '+' || entry.action == '*') {
-      // Every separator is taken out.
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(i > 0 && text[i] == '|' && text[i - 1] != '%')) line.push_back(text[i]);
-      }
-    } else if (entry.action == '$') {
-      std::size_t sep = FindSeparator(text);
-      line = sep == std::string_view::npos ? std::string(text) : std::string(text.substr(sep + 1));
-    } else {
-      continue;
-    }
-    output.WriteLine(ExpandTemplateLine(line, context));
+  thread_local std::string expanded;
+  for (const PreparedEntry& entry : block.entries) {
+    if (!entry.added) continue;
+    ExpandTemplateLineInto(*entry.added, context, expanded);
+    output.WriteLine(expanded);
   }
 }
 

@@ -3,20 +3,17 @@
 // it adds after the template lines.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "writer/mask.h"
 #include "writer/template_expand.h"
 
 namespace vostel {
-
-// The block with the highest literal count for `tag`, the first on ties;
-// none when no block's mask matches.
-const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlock>& blocks,
-                                           std::string_view tag);
 
 // The position of the first separator of an entry's text: a "|" that is not
 // its first byte and does not follow a "%"; npos when there is none.
@@ -26,14 +23,48 @@ std::size_t FindSeparator(std::string_view text);
 // of `line`, ignoring the case of letters.
 bool KeyMatches(std::string_view key, std::string_view line);
 
+// One entry of a block, worked out once: its key (for "-", "*" and "$") and
+// the line it adds (for "+", "*" and "$"), both still to be expanded.
+struct PreparedEntry {
+  std::optional<std::string> key;
+  bool key_has_token = false;
+  std::string squeezed_key;  // a key without tokens, without white space, upper case
+  std::optional<std::string> added;
+};
+
+struct PreparedBlock {
+  std::vector<PreparedEntry> entries;
+};
+
+PreparedBlock PrepareBlock(const ExceptionBlock& block);
+
+// Chooses the exception block of an area: the block with the highest literal
+// count for its tag, the first on ties; none when no block's mask matches.
+class ExceptionSelector {
+ public:
+  explicit ExceptionSelector(const std::vector<ExceptionBlock>& blocks);
+  std::optional<std::size_t> SelectIndex(std::string_view tag) const;
+  const PreparedBlock* Select(std::string_view tag) const;
+
+ private:
+  MaskSet masks_;
+  std::vector<PreparedBlock> prepared_;
+};
+
+inline const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlock>& blocks,
+                                                  std::string_view tag) {
+  std::optional<std::size_t> i = ExceptionSelector(blocks).SelectIndex(tag);
+  return i ? &blocks[*i] : nullptr;
+}
+
 // True when a finished template or tail line is to be suppressed: the key of
 // a "-", "*" or "$" entry, expanded for the area, matches it. Keys are
 // expanded in entry order, up to the first that matches.
-bool FilterExpandedLine(const ExceptionBlock& block, std::string_view line,
+bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
                         const ExpandContext& context);
 
 // Expands and writes the lines that the block's "+", "*" and "$" entries add.
-void WriteExceptionLines(const ExceptionBlock& block, const ExpandContext& context,
+void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context,
                          LineSink& output);
 
 }  // namespace vostel

@@ -1,7 +1,6 @@
 #include "writer/mask.h"
 
 #include <limits>
-#include <vector>
 
 namespace vostel {
 namespace {
@@ -16,29 +15,46 @@ struct Outcome {
   MatchCount added = 0;
 };
 
-// The search of the matching step. The outcome of the step that starts right
-// behind a star at a given text position never changes during one search, so
-// it is remembered: the attempts and their counts stay those of the plain
-// recursive search, but each is computed once.
-class Matcher {
+struct Slot {
+  std::uint32_t stamp = 0;
+  Outcome outcome;
+};
+
+// Scratch tables shared by the searches of one thread. An entry is valid when
+// its stamp is the current search's.
+struct Scratch {
+  std::vector<Slot> after_star;  // the step that starts right behind star k at t
+  std::vector<Slot> star_loop;   // the attempts of star k from t on
+  std::vector<std::pair<std::size_t, MatchCount>> pending;
+  std::uint32_t stamp = 0;
+};
+
+thread_local Scratch scratch;
+
+// The matching search. The outcome of the step behind a star at a text
+// position, and of a star's attempts from a text position on, never change
+// during one search, so each is computed once: the attempts and their counts
+// stay those of the plain recursive search, shortest run first.
+class Search {
  public:
-  Matcher(std::string_view mask, std::string_view text) : mask_(mask), text_(text) {
-    std::size_t stars = 0;
-    for (std::size_t m = 0; m < mask.size(); ++m) {
-      if (mask[m] == '*') ++stars;
-    }
+  Search(std::string_view mask, std::string_view text, std::size_t stars)
+      : mask_(mask), text_(text), width_(text.size() + 1) {
     if (stars > 1) {
-      star_index_.assign(mask.size() + 1, -1);
-      int k = 0;
-      for (std::size_t m = 0; m < mask.size(); ++m) {
-        if (mask[m] == '*') star_index_[m + 1] = k++;
+      std::size_t need = stars * width_;
+      if (scratch.after_star.size() < need) {
+        scratch.after_star.resize(need);
+        scratch.star_loop.resize(need);
       }
-      memo_.resize(stars * (text.size() + 1));
-      known_.assign(memo_.size(), false);
+      if (++scratch.stamp == 0) {  // the stamps wrapped: start clean
+        for (Slot& s : scratch.after_star) s.stamp = 0;
+        for (Slot& s : scratch.star_loop) s.stamp = 0;
+        scratch.stamp = 1;
+      }
+      remember_ = true;
     }
   }
 
-  Outcome Step(std::size_t m, std::size_t t) {
+  Outcome Step(std::size_t m, std::size_t t, std::size_t star) {
     Outcome out;
     for (;;) {
       if (m == mask_.size()) {
@@ -54,15 +70,10 @@ class Matcher {
           out.ok = true;
           return out;
         }
-        for (; t < text_.size(); ++t) {
-          Outcome nested = Nested(m, t);
-          out.added = SaturatingAdd(out.added, nested.added);
-          if (nested.ok) {
-            out.ok = true;
-            return out;
-          }
-        }
-        continue;
+        Outcome loop = StarLoop(m, t, star);
+        out.ok = loop.ok;
+        out.added = SaturatingAdd(out.added, loop.added);
+        return out;
       }
       if (t == text_.size()) return out;
       if (c != '?') {
@@ -75,40 +86,124 @@ class Matcher {
   }
 
  private:
-  Outcome Nested(std::size_t m, std::size_t t) {
-    if (memo_.empty()) return Step(m, t);
-    std::size_t slot = static_cast<std::size_t>(star_index_[m]) * (text_.size() + 1) + t;
-    if (!known_[slot]) {
-      memo_[slot] = Step(m, t);
-      known_[slot] = true;
+  // The star whose attempts start at `t`, with `m` the mask behind it: the
+  // run it takes is tried shortest first; when every attempt fails, the rest
+  // of the mask is matched against the empty rest of the text.
+  Outcome StarLoop(std::size_t m, std::size_t t, std::size_t star) {
+    if (!remember_) {
+      Outcome out;
+      for (; t < text_.size(); ++t) {
+        Outcome nested = Step(m, t, star + 1);
+        out.added = SaturatingAdd(out.added, nested.added);
+        if (nested.ok) {
+          out.ok = true;
+          return out;
+        }
+      }
+      Outcome rest = Step(m, t, star + 1);
+      return Outcome{rest.ok, SaturatingAdd(out.added, rest.added)};
     }
-    return memo_[slot];
+    std::size_t base = scratch.pending.size();
+    Outcome tail;
+    for (;;) {
+      Slot& known = scratch.star_loop[star * width_ + t];
+      if (known.stamp == scratch.stamp) {
+        tail = known.outcome;
+        break;
+      }
+      Outcome nested = AfterStar(m, t, star);
+      if (nested.ok || t == text_.size()) {
+        tail = nested;
+        Remember(scratch.star_loop[star * width_ + t], tail);
+        break;
+      }
+      scratch.pending.emplace_back(t, nested.added);
+      ++t;
+    }
+    while (scratch.pending.size() > base) {
+      auto [at, added] = scratch.pending.back();
+      scratch.pending.pop_back();
+      tail.added = SaturatingAdd(tail.added, added);
+      Remember(scratch.star_loop[star * width_ + at], tail);
+    }
+    return tail;
+  }
+
+  Outcome AfterStar(std::size_t m, std::size_t t, std::size_t star) {
+    Slot& slot = scratch.after_star[star * width_ + t];
+    if (slot.stamp != scratch.stamp) Remember(slot, Step(m, t, star + 1));
+    return slot.outcome;
+  }
+
+  static void Remember(Slot& slot, Outcome outcome) {
+    slot.stamp = scratch.stamp;
+    slot.outcome = outcome;
   }
 
   std::string_view mask_;
   std::string_view text_;
-  std::vector<int> star_index_;
-  std::vector<Outcome> memo_;
-  std::vector<bool> known_;
+  std::size_t width_;
+  bool remember_ = false;
 };
+
+bool IsWildcard(char c) { return c == '*' || c == '?'; }
 
 }  // namespace
 
-bool MatchMask(std::string_view mask, std::string_view text, MatchCount* count) {
+CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
+  for (char c : mask_) {
+    if (c == '*') ++stars_;
+  }
+  fixed_ = mask_.size() - stars_;
+  while (prefix_ < mask_.size() && !IsWildcard(mask_[prefix_])) ++prefix_;
+  if (prefix_ < mask_.size()) {
+    while (suffix_ < mask_.size() && !IsWildcard(mask_[mask_.size() - 1 - suffix_])) ++suffix_;
+  }
+  if (!mask_.empty() && !IsWildcard(mask_.front())) {
+    first_literal_ = static_cast<unsigned char>(mask_.front());
+  }
+  if (!mask_.empty() && !IsWildcard(mask_.back())) {
+    last_literal_ = static_cast<unsigned char>(mask_.back());
+  }
+}
+
+bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
   Outcome result;
-  if (mask.find('*') == std::string_view::npos) {
-    // No star: one attempt, byte by byte.
-    result.ok = mask.size() == text.size();
-    for (std::size_t i = 0; result.ok && i < mask.size(); ++i) {
-      if (mask[i] == '?') continue;
-      if (mask[i] != text[i]) result.ok = false;
-      else ++result.added;
+  if (stars_ == 0) {
+    // One attempt, byte by byte.
+    result.ok = text.size() == fixed_;
+    for (std::size_t i = 0; result.ok && i < mask_.size(); ++i) {
+      if (mask_[i] == '?') continue;
+      if (mask_[i] != text[i]) {
+        result.ok = false;
+      } else {
+        ++result.added;
+      }
     }
+  } else if (text.size() < fixed_ || text.compare(0, prefix_, mask_, 0, prefix_) != 0 ||
+             text.compare(text.size() - suffix_, suffix_, mask_, mask_.size() - suffix_, suffix_) !=
+                 0) {
+    // The literal bytes before the first and after the last wildcard stand at
+    // the ends of every text that matches: this one cannot.
+    result.ok = false;
   } else {
-    result = Matcher(mask, text).Step(0, 0);
+    result = Search(mask_, text, stars_).Step(0, 0, 0);
   }
   if (count) *count = result.added;
   return result.ok;
+}
+
+void MaskSet::Add(std::string_view mask) {
+  auto index = static_cast<std::uint32_t>(masks_.size());
+  masks_.emplace_back(mask);
+  const CompiledMask& added = masks_.back();
+  if (added.first_literal() >= 0) {
+    by_first_[static_cast<std::size_t>(added.first_literal())].push_back(index);
+  } else if (added.last_literal() >= 0) {
+    by_last_[static_cast<std::size_t>(added.last_literal())].push_back(index);
+  } else {
+    wild_.push_back(index);
+  }
 }
 
 }  // namespace vostel

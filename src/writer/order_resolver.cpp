@@ -84,14 +84,15 @@ void ResolveOrder(const Setup& setup, AreaList& areas, const OptionFlags& flags,
   std::vector<std::vector<std::size_t>> placed(lines.size());
   std::vector<std::size_t> naming_start(areas.size() + 1, 0);
   std::vector<std::size_t> naming_lines;
+  MaskSet compiled;
+  for (const DistinctMask& d : masks) compiled.Add(d.mask);
   for (std::size_t a = 0; a < areas.size(); ++a) {
     naming_start[a] = naming_lines.size();
     MatchCount best_naming = -1;
     MatchCount best_placing = -1;
     std::optional<std::size_t> placing_line;
-    for (const DistinctMask& d : masks) {
-      MatchCount count = 0;
-      if (!MatchMask(d.mask, areas[a].tag, &count)) continue;
+    compiled.ForEachMatch(areas[a].tag, [&](std::size_t k, MatchCount count) {
+      const DistinctMask& d = masks[k];
       if (count > best_naming) {
         best_naming = count;
         naming_lines.push_back(d.first_line);
@@ -101,7 +102,7 @@ void ResolveOrder(const Setup& setup, AreaList& areas, const OptionFlags& flags,
         best_placing = count;
         placing_line = d.first_ordinary;
       }
-    }
+    });
     if (placing_line) placed[*placing_line].push_back(a);
   }
   naming_start[areas.size()] = naming_lines.size();

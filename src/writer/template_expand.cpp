@@ -62,9 +62,9 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
   }
 }
 
-// Walks `line`; with a context, builds the finished line.
-std::string Walk(std::string_view line, const ExpandContext* context) {
-  std::string out;
+// Walks `line`; with a context, builds the finished line in `out`.
+void Walk(std::string_view line, const ExpandContext* context, std::string& out) {
+  out.clear();
   std::size_t i = 0;
   while (i < line.size()) {
     std::size_t pct = line.find('%', i);
@@ -81,17 +81,25 @@ std::string Walk(std::string_view line, const ExpandContext* context) {
     if (context) AppendValue(token, *context, out);
     i = close + 1;
   }
-  return out;
 }
 
 }  // namespace
 
 std::span<const std::string_view> TemplateTokens() { return kTokens; }
 
-void CheckTemplateLine(std::string_view line) { Walk(line, nullptr); }
+void CheckTemplateLine(std::string_view line) {
+  std::string unused;
+  Walk(line, nullptr, unused);
+}
 
 std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context) {
-  return Walk(line, &context);
+  std::string out;
+  Walk(line, &context, out);
+  return out;
+}
+
+void ExpandTemplateLineInto(std::string_view line, const ExpandContext& context, std::string& out) {
+  Walk(line, &context, out);
 }
 
 }  // namespace vostel

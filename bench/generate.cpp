@@ -1,0 +1,167 @@
+// bench_generate: writes the setup file and the FastEcho file of a named
+// benchmark workload, deterministically from a seed.
+//   bench_generate WORKLOAD DIR [SEED]
+// Workloads: typical, large, stacked, stars.
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "fastecho_builder.h"
+
+namespace {
+
+const char* kPrefixes[] = {"FIDO", "RU",  "SU",   "R50",  "LOC", "NET",  "ZONE2", "ADULT",
+                           "TECH", "GAME", "NEWS", "LINUX", "OS2", "DOS",  "HAM",   "SCI",
+                           "BBS",  "ART",  "MUSIC", "BOOK", "CAR", "FOOD", "HEALTH", "JOB",
+                           "KIDS", "LAW",  "MOVIE", "PETS", "SPORT", "TRAVEL"};
+const char* kWords[] = {"TALK", "CHAT", "SYSOP", "TEST", "FILES", "HELP", "ANNOUNCE", "DEBATE",
+                        "SALE", "FAQ"};
+
+struct Workload {
+  std::vector<fetest::Area> areas;
+  std::string setup;  // line feeds, written as CR LF
+};
+
+std::string Templates(int group_templates) {
+  std::string s =
+      "#template\nMsgArea %areanum%\n    ACS %access%\n    Desc %desc%\n"
+      "    Style %storage% Pub Echo\n    Path %path%\n    Tag %tag%\n    Renum Max %renmax%\n"
+      "    Renum Days %rendays%\n#end\n#tail\nEnd MsgArea\n\n#end\n";
+  const char* styles[] = {"Pub Loc", "Pvt Net", "Pub Echo ReadOnly", "Pub Echo HiBit"};
+  for (int g = 0; g < group_templates; ++g) {
+    s += "#template " + std::string(1, static_cast<char>('B' + g)) + "\nMsgArea %areanum%\n"
+         "    ACS %access%\n    Desc %desc%\n    Style %storage% " + styles[g % 4] +
+         "\n    Path %path%\n    Tag %tag%\n#end\n";
+  }
+  return s + "#groups ABCDEF\n#access * Normal\n#access C Worthy\n";
+}
+
+fetest::Area MakeArea(std::string tag, std::mt19937& rng) {
+  fetest::Area a;
+  a.tag = std::move(tag);
+  a.group = static_cast<std::uint8_t>(rng() % 6);
+  a.storage = rng() % 5 == 0 ? 1 : 2;
+  a.type = rng() % 20 == 0 ? 2 : 0;
+  a.renmax = static_cast<std::uint16_t>(rng() % 3 == 0 ? 65535 : rng() % 1000);
+  a.rendays = static_cast<std::uint16_t>(rng() % 90);
+  a.path = "C:\\MAX\\MSG\\A" + std::to_string(rng() % 100000);
+  a.desc = "Area " + a.tag.substr(0, 40);
+  return a;
+}
+
+// Tags PREFIX.NNNN.WORD, with order lines of every kind and exception blocks.
+Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng) {
+  Workload w;
+  for (int i = 0; i < areas; ++i) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%05d", i);
+    w.areas.push_back(MakeArea(std::string(kPrefixes[rng() % 30]) + "." + num + "." +
+                                   kWords[rng() % 10],
+                               rng));
+  }
+  std::string order = "#order\n";
+  int named = 0;
+  auto name = [&](int k) { return " P" + std::to_string(k) + "A1"; };
+  for (int i = 0; i < literal_lines; ++i) {
+    order += w.areas[rng() % w.areas.size()].tag + (i % 7 == 0 ? name(named++) : "") + "\n";
+  }
+  order += "@" + w.areas[rng() % w.areas.size()].tag + " OA\n";
+  for (int i = 0; i < 30 && i < literal_lines; ++i) {
+    order += std::string(kPrefixes[i]) + ".*" + (i % 5 == 0 ? name(named++) : "") + "\n";
+  }
+  for (int i = 0; i < 10; ++i) order += std::string("*.") + kWords[i] + "\n";
+  for (int i = 0; i < 10 && i < literal_lines; ++i) {
+    order += std::string(kPrefixes[i]) + ".0" + std::to_string(i) + "???.*\n";
+  }
+  order += "@" + std::string(kPrefixes[3]) + ".*.SYSOP OB\n*\n#end\n";
+  std::string exc = "#exceptions\n";
+  for (int b = 0; b < blocks; ++b) {
+    std::string mask = b % 3 == 0   ? std::string(kPrefixes[b % 30]) + ".*"
+                       : b % 3 == 1 ? std::string("*.") + kWords[b % 10]
+                                    : w.areas[rng() % w.areas.size()].tag;
+    exc += mask + " -[Renum Days] *[    ACS |Worthy] $[Desc|    Desc %tag% (" +
+           std::to_string(b) + ")] +[    Override Sysop]\n";
+  }
+  w.setup = Templates(4) + order + exc + "#end\n";
+  return w;
+}
+
+Workload Stacked(std::mt19937& rng) {
+  Workload w;
+  for (int i = 0; i < 65535; ++i) w.areas.push_back(MakeArea("STACK.A" + std::to_string(i), rng));
+  std::string order = "#order\n";
+  for (int i = 0; i < 900; ++i) order += "*\n";
+  order += "STACK.*\n#end\n";
+  w.setup = Templates(4) + order;
+  return w;
+}
+
+Workload Stars(std::mt19937& rng) {
+  Workload w;
+  const char alphabet[] = "ABCD.";
+  for (int i = 0; i < 3000; ++i) {
+    std::string tag;
+    std::size_t len = 40 + rng() % 21;
+    while (tag.size() < len) tag += alphabet[rng() % 5];
+    w.areas.push_back(MakeArea(tag, rng));
+  }
+  // Masks of 8 to 12 stars with short literals between them: most tags match.
+  auto star_mask = [&]() {
+    int stars = 8 + static_cast<int>(rng() % 5);
+    std::string mask = "*";
+    for (int s = 1; s < stars; ++s) {
+      mask += alphabet[rng() % 4];
+      if (rng() % 3 == 0) mask += alphabet[rng() % 4];
+      mask += "*";
+    }
+    return mask;
+  };
+  std::string order = "#order\n";
+  for (int i = 0; i < 20; ++i) order += star_mask() + "\n";
+  order += "*\n#end\n#exceptions\n";
+  for (int i = 0; i < 20; ++i) order += star_mask() + " -[Renum] +[    Override Sysop]\n";
+  w.setup = Templates(4) + order + "#end\n";
+  return w;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::cerr << "usage: bench_generate typical|large|stacked|stars DIR [SEED]\n";
+    return 2;
+  }
+  std::string name = argv[1], dir = argv[2];
+  std::mt19937 rng(argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 1u);
+  Workload w;
+  if (name == "typical") {
+    w = Mixed(3000, 10, 20, rng);
+  } else if (name == "large") {
+    w = Mixed(65535, 90, 100, rng);
+  } else if (name == "stacked") {
+    w = Stacked(rng);
+  } else if (name == "stars") {
+    w = Stars(rng);
+  } else {
+    std::cerr << "bench_generate: unknown workload " << name << "\n";
+    return 2;
+  }
+  fetest::FastEchoSpec spec;
+  spec.revision = 6;
+  spec.node_count = 20;
+  spec.node_size = 256;
+  spec.area_record_size = 190;
+  spec.areas = w.areas;
+  std::string fe = fetest::BuildFastEcho(spec);
+  std::string setup;
+  for (char c : w.setup) {
+    if (c == '\n') setup += '\r';
+    setup += c;
+  }
+  std::ofstream(dir + "/fastecho.cfg", std::ios::binary) << fe;
+  std::ofstream(dir + "/vostel.cfg", std::ios::binary) << setup;
+  return 0;
+}
