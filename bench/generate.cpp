@@ -163,5 +163,15 @@ int main(int argc, char** argv) {
   }
   std::ofstream(dir + "/fastecho.cfg", std::ios::binary) << fe;
   std::ofstream(dir + "/vostel.cfg", std::ios::binary) << setup;
+  std::size_t order_lines = 0;
+  bool in_order = false;
+  for (std::size_t at = 0, next; at < w.setup.size(); at = next + 1) {
+    next = w.setup.find('\n', at);
+    std::string line = w.setup.substr(at, next - at);
+    if (line == "#end") in_order = false;
+    if (in_order) ++order_lines;
+    if (line == "#order") in_order = true;
+  }
+  std::cout << w.areas.size() << " " << order_lines << "\n";
   return 0;
 }

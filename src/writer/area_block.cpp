@@ -17,17 +17,29 @@ std::string UpperName(std::string_view name) {
 
 }  // namespace
 
-const StrPool& SelectGroupSlot(const SlotSet& kind, unsigned group) {
+std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
   std::size_t slot = group + 1u;
   if (slot >= kind.slots.size() || !kind.slots[slot]) slot = 0;
   if (!kind.slots[slot]) InternalError(9, "SEG_OUTPUT");
-  return *kind.slots[slot];
+  return slot;
+}
+
+AreaBlockWriter::AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
+    : setup_(setup), areas_(areas), output_(output), exceptions_(setup.exceptions) {
+  auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
+    for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
+      if (!kind.slots[slot]) continue;
+      for (const std::string& line : kind.slots[slot]->strings()) compiled[slot].emplace_back(line);
+    }
+  };
+  compile(setup.templates, templates_);
+  compile(setup.tails, tails_);
 }
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   AreaRec& area = areas_[index];
-  const StrPool& templ = SelectGroupSlot(setup_.templates, area.group);
-  const StrPool& tail = SelectGroupSlot(setup_.tails, area.group);
+  const std::vector<CompiledLine>& templ = templates_[SelectGroupSlot(setup_.templates, area.group)];
+  const std::vector<CompiledLine>& tail = tails_[SelectGroupSlot(setup_.tails, area.group)];
   std::string key = UpperName(current_name_);
   auto held = names_.find(key);
   if (held != names_.end()) {
@@ -37,9 +49,9 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   const PreparedBlock* block = exceptions_.Select(area.tag);
   ExpandContext context{area, setup_.access, current_name_};
   std::string& expanded = expanded_;
-  auto write_lines = [&](const StrPool& lines) {
-    for (const std::string& line : lines.strings()) {
-      ExpandTemplateLineInto(line, context, expanded);
+  auto write_lines = [&](const std::vector<CompiledLine>& lines) {
+    for (const CompiledLine& line : lines) {
+      line.ExpandInto(context, expanded);
       if (block && FilterExpandedLine(*block, expanded, context)) continue;
       output_.WriteLine(expanded);
     }

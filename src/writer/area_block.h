@@ -3,7 +3,9 @@
 // one); then the area takes its name and the name steps on.
 #pragma once
 
+#include <array>
 #include <string>
+#include <vector>
 #include <string_view>
 #include <unordered_map>
 
@@ -11,18 +13,18 @@
 #include "rt/line_sink.h"
 #include "setup/setup.h"
 #include "writer/exceptions.h"
+#include "writer/template_expand.h"
 
 namespace vostel {
 
-// The slot of `group` when it has a block, else the default slot. Neither
+// The slot of `group` when it has a block, else the default slot 0. Neither
 // having a block is internal error 9 (SEG_OUTPUT).
-const StrPool& SelectGroupSlot(const SlotSet& kind, unsigned group);
+std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group);
 
 // Writes area blocks and keeps the names already given.
 class AreaBlockWriter {
  public:
-  AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
-      : setup_(setup), areas_(areas), output_(output), exceptions_(setup.exceptions) {}
+  AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output);
 
   // The name that the next written area receives; starts as "1".
   std::string& current_name() { return current_name_; }
@@ -37,6 +39,9 @@ class AreaBlockWriter {
   AreaList& areas_;
   LineSink& output_;
   ExceptionSelector exceptions_;
+  using CompiledSlots = std::array<std::vector<CompiledLine>, kSlotCount>;
+  CompiledSlots templates_;
+  CompiledSlots tails_;
   std::string current_name_ = "1";
   std::string expanded_;  // the line being written, its room reused
   std::unordered_map<std::string, std::size_t> names_;  // upper-cased name -> area

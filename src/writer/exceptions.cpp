@@ -49,10 +49,14 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
     PreparedEntry p;
     std::string_view text = entry.text;
     if (entry.action != '+') {
-      p.key = std::string(text.substr(0, FindSeparator(text)));
-      p.key_has_token = p.key->find('%') != std::string::npos;
-      for (char c : *p.key) {
-        if (!IsWordDelimiter(c)) p.squeezed_key.push_back(AsciiUpper(c));
+      std::string_view key = text.substr(0, FindSeparator(text));
+      p.has_key = true;
+      if (key.find('%') != std::string_view::npos) {
+        p.key_with_tokens.emplace(key);
+      } else {
+        for (char c : key) {
+          if (!IsWordDelimiter(c)) p.squeezed_key.push_back(AsciiUpper(c));
+        }
       }
     }
     if (entry.action == '+' || entry.action == '*') {
@@ -61,10 +65,10 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
       for (std::size_t i = 0; i < text.size(); ++i) {
         if (!(i > 0 && text[i] == '|' && text[i - 1] != '%')) line.push_back(text[i]);
       }
-      p.added = std::move(line);
+      p.added.emplace(line);
     } else if (entry.action == '$') {
       std::size_t sep = FindSeparator(text);
-      p.added = std::string(sep == std::string_view::npos ? text : text.substr(sep + 1));
+      p.added.emplace(sep == std::string_view::npos ? text : text.substr(sep + 1));
     }
     prepared.entries.push_back(std::move(p));
   }
@@ -98,14 +102,22 @@ const PreparedBlock* ExceptionSelector::Select(std::string_view tag) const {
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
                         const ExpandContext& context) {
   thread_local std::string expanded;
+  // The line's first byte that is no white space, in upper case: most keys
+  // differ from the line there.
+  std::size_t first = 0;
+  while (first < line.size() && IsWordDelimiter(line[first])) ++first;
+  char lead = first < line.size() ? AsciiUpper(line[first]) : '\0';
   for (const PreparedEntry& entry : block.entries) {
-    if (!entry.key) continue;
-    if (!entry.key_has_token) {
+    if (!entry.has_key) continue;
+    if (!entry.key_with_tokens) {
       // A key without a token expands to itself.
-      if (SqueezedKeyMatches(entry.squeezed_key, line)) return true;
+      const std::string& key = entry.squeezed_key;
+      if (key.empty() || (key[0] == lead && SqueezedKeyMatches(key, line.substr(first)))) {
+        return true;
+      }
       continue;
     }
-    ExpandTemplateLineInto(*entry.key, context, expanded);
+    entry.key_with_tokens->ExpandInto(context, expanded);
     if (KeyMatches(expanded, line)) return true;
   }
   return false;
@@ -116,7 +128,7 @@ void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& contex
   thread_local std::string expanded;
   for (const PreparedEntry& entry : block.entries) {
     if (!entry.added) continue;
-    ExpandTemplateLineInto(*entry.added, context, expanded);
+    entry.added->ExpandInto(context, expanded);
     output.WriteLine(expanded);
   }
 }

@@ -26,10 +26,10 @@ bool KeyMatches(std::string_view key, std::string_view line);
 // One entry of a block, worked out once: its key (for "-", "*" and "$") and
 // the line it adds (for "+", "*" and "$"), both still to be expanded.
 struct PreparedEntry {
-  std::optional<std::string> key;
-  bool key_has_token = false;
+  bool has_key = false;
+  std::optional<CompiledLine> key_with_tokens;
   std::string squeezed_key;  // a key without tokens, without white space, upper case
-  std::optional<std::string> added;
+  std::optional<CompiledLine> added;
 };
 
 struct PreparedBlock {

@@ -1,5 +1,6 @@
 #include "writer/mask.h"
 
+#include <cstring>
 #include <limits>
 
 namespace vostel {
@@ -92,7 +93,7 @@ class Search {
   Outcome StarLoop(std::size_t m, std::size_t t, std::size_t star) {
     if (!remember_) {
       Outcome out;
-      for (; t < text_.size(); ++t) {
+      for (; (t = NextAttempt(m, t)) < text_.size(); ++t) {
         Outcome nested = Step(m, t, star + 1);
         out.added = SaturatingAdd(out.added, nested.added);
         if (nested.ok) {
@@ -106,6 +107,7 @@ class Search {
     std::size_t base = scratch.pending.size();
     Outcome tail;
     for (;;) {
+      t = NextAttempt(m, t);
       Slot& known = scratch.star_loop[star * width_ + t];
       if (known.stamp == scratch.stamp) {
         tail = known.outcome;
@@ -129,6 +131,17 @@ class Search {
     return tail;
   }
 
+  // The first attempt from `t` on that can compare a literal: when the mask
+  // goes on with a literal byte, an attempt at a text byte that differs fails
+  // at once and adds nothing, so it is passed over.
+  std::size_t NextAttempt(std::size_t m, std::size_t t) const {
+    char c = mask_[m];
+    if (c == '*' || c == '?' || t >= text_.size()) return t;
+    const void* hit = std::memchr(text_.data() + t, c, text_.size() - t);
+    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data())
+               : text_.size();
+  }
+
   Outcome AfterStar(std::size_t m, std::size_t t, std::size_t star) {
     Slot& slot = scratch.after_star[star * width_ + t];
     if (slot.stamp != scratch.stamp) Remember(slot, Step(m, t, star + 1));
@@ -147,6 +160,13 @@ class Search {
 };
 
 bool IsWildcard(char c) { return c == '*' || c == '?'; }
+
+bool SameBytes(const char* a, const char* b, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -180,9 +200,9 @@ bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
         ++result.added;
       }
     }
-  } else if (text.size() < fixed_ || text.compare(0, prefix_, mask_, 0, prefix_) != 0 ||
-             text.compare(text.size() - suffix_, suffix_, mask_, mask_.size() - suffix_, suffix_) !=
-                 0) {
+  } else if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
+             !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
+                        suffix_)) {
     // The literal bytes before the first and after the last wildcard stand at
     // the ends of every text that matches: this one cannot.
     result.ok = false;

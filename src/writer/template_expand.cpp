@@ -62,44 +62,59 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
   }
 }
 
-// Walks `line`; with a context, builds the finished line in `out`.
-void Walk(std::string_view line, const ExpandContext* context, std::string& out) {
-  out.clear();
-  std::size_t i = 0;
-  while (i < line.size()) {
-    std::size_t pct = line.find('%', i);
-    if (pct == std::string_view::npos) {
-      if (context) out.append(line.substr(i));
-      break;
-    }
-    if (context) out.append(line.substr(i, pct - i));
-    std::size_t close = line.find('%', pct + 1);
-    if (close == std::string_view::npos) FatalError("misplaced '%'");
-    std::string_view name = line.substr(pct + 1, close - pct - 1);
-    unsigned token = FindKeyword(name, kTokens);
-    if (token == 0) FatalError("unknown token (%s)", line.substr(pct + 1));
-    if (context) AppendValue(token, *context, out);
-    i = close + 1;
-  }
-}
-
 }  // namespace
 
 std::span<const std::string_view> TemplateTokens() { return kTokens; }
 
+CompiledLine::CompiledLine(std::string_view line) : text_(line) {
+  std::size_t i = 0;
+  while (i < line.size()) {
+    std::size_t pct = line.find('%', i);
+    if (pct == std::string_view::npos) {
+      pieces_.push_back(Piece{0, i, line.size() - i});
+      break;
+    }
+    if (pct > i) pieces_.push_back(Piece{0, i, pct - i});
+    std::size_t close = line.find('%', pct + 1);
+    if (close == std::string_view::npos) {
+      error_ = FormatToBuffer("misplaced '%'");
+      break;
+    }
+    unsigned token = FindKeyword(line.substr(pct + 1, close - pct - 1), kTokens);
+    if (token == 0) {
+      error_ = FormatToBuffer("unknown token (%s)", line.substr(pct + 1));
+      break;
+    }
+    pieces_.push_back(Piece{token, pct, close + 1 - pct});
+    i = close + 1;
+  }
+}
+
+void CompiledLine::ExpandInto(const ExpandContext& context, std::string& out) const {
+  out.clear();
+  for (const Piece& piece : pieces_) {
+    if (piece.token == 0) {
+      out.append(text_, piece.offset, piece.length);
+    } else {
+      AppendValue(piece.token, context, out);
+    }
+  }
+  if (error_) throw Fatal(*error_);
+}
+
 void CheckTemplateLine(std::string_view line) {
-  std::string unused;
-  Walk(line, nullptr, unused);
+  CompiledLine compiled(line);
+  if (compiled.error()) throw Fatal(*compiled.error());
 }
 
 std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context) {
   std::string out;
-  Walk(line, &context, out);
+  CompiledLine(line).ExpandInto(context, out);
   return out;
 }
 
 void ExpandTemplateLineInto(std::string_view line, const ExpandContext& context, std::string& out) {
-  Walk(line, &context, out);
+  CompiledLine(line).ExpandInto(context, out);
 }
 
 }  // namespace vostel

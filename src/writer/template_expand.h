@@ -4,6 +4,8 @@
 #pragma once
 
 #include <array>
+#include <optional>
+#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,6 +23,26 @@ struct ExpandContext {
   const AreaRec& area;
   const std::array<std::string, 32>& access;
   std::string_view area_name;
+};
+
+// A line split once into literal runs and tokens, for expanding it for many
+// areas. A line with an unmatched "%" or an unknown token keeps the pieces
+// before it and the message, which expanding raises at that place.
+class CompiledLine {
+ public:
+  explicit CompiledLine(std::string_view line);
+  // The message of the line's first bad token, if it has one.
+  const std::optional<std::string>& error() const { return error_; }
+  void ExpandInto(const ExpandContext& context, std::string& out) const;
+
+ private:
+  struct Piece {
+    unsigned token;  // 0 for a literal run
+    std::size_t offset, length;
+  };
+  std::string text_;
+  std::vector<Piece> pieces_;
+  std::optional<std::string> error_;
 };
 
 // Ends the run with "misplaced '%'" or "unknown token (%s)" when a token of
