@@ -13,12 +13,12 @@
 
 namespace {
 
-const char* kPrefixes[] = {"FIDO", "RU",  "SU",   "R50",  "LOC", "NET",  "ZONE2", "ADULT",
-                           "TECH", "GAME", "NEWS", "LINUX", "OS2", "DOS",  "HAM",   "SCI",
-                           "BBS",  "ART",  "MUSIC", "BOOK", "CAR", "FOOD", "HEALTH", "JOB",
-                           "KIDS", "LAW",  "MOVIE", "PETS", "SPORT", "TRAVEL"};
-const char* kWords[] = {"TALK", "CHAT", "SYSOP", "TEST", "FILES", "HELP", "ANNOUNCE", "DEBATE",
-                        "SALE", "FAQ"};
+const char* kPrefixes[] = {"FIDO", "RU",   "SU",    "R50",   "LOC",   "NET",   "ZONE2",  "ADULT",
+                           "TECH", "GAME", "NEWS",  "LINUX", "OS2",   "DOS",   "HAM",    "SCI",
+                           "BBS",  "ART",  "MUSIC", "BOOK",  "CAR",   "FOOD",  "HEALTH", "JOB",
+                           "KIDS", "LAW",  "MOVIE", "PETS",  "SPORT", "TRAVEL"};
+const char* kWords[] = {"TALK", "CHAT",     "SYSOP",  "TEST", "FILES",
+                        "HELP", "ANNOUNCE", "DEBATE", "SALE", "FAQ"};
 
 struct Workload {
   std::vector<fetest::Area> areas;
@@ -32,9 +32,10 @@ std::string Templates(int group_templates) {
       "    Renum Days %rendays%\n#end\n#tail\nEnd MsgArea\n\n#end\n";
   const char* styles[] = {"Pub Loc", "Pvt Net", "Pub Echo ReadOnly", "Pub Echo HiBit"};
   for (int g = 0; g < group_templates; ++g) {
-    s += "#template " + std::string(1, static_cast<char>('B' + g)) + "\nMsgArea %areanum%\n"
-         "    ACS %access%\n    Desc %desc%\n    Style %storage% " + styles[g % 4] +
-         "\n    Path %path%\n    Tag %tag%\n#end\n";
+    s += "#template " + std::string(1, static_cast<char>('B' + g)) +
+         "\nMsgArea %areanum%\n"
+         "    ACS %access%\n    Desc %desc%\n    Style %storage% " +
+         styles[g % 4] + "\n    Path %path%\n    Tag %tag%\n#end\n";
   }
   return s + "#groups ABCDEF\n#access * Normal\n#access C Worthy\n";
 }
@@ -58,9 +59,8 @@ Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng) {
   for (int i = 0; i < areas; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%05d", i);
-    w.areas.push_back(MakeArea(std::string(kPrefixes[rng() % 30]) + "." + num + "." +
-                                   kWords[rng() % 10],
-                               rng));
+    w.areas.push_back(
+        MakeArea(std::string(kPrefixes[rng() % 30]) + "." + num + "." + kWords[rng() % 10], rng));
   }
   std::string order = "#order\n";
   int named = 0;
@@ -82,8 +82,8 @@ Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng) {
     std::string mask = b % 3 == 0   ? std::string(kPrefixes[b % 30]) + ".*"
                        : b % 3 == 1 ? std::string("*.") + kWords[b % 10]
                                     : w.areas[rng() % w.areas.size()].tag;
-    exc += mask + " -[Renum Days] *[    ACS |Worthy] $[Desc|    Desc %tag% (" +
-           std::to_string(b) + ")] +[    Override Sysop]\n";
+    exc += mask + " -[Renum Days] *[    ACS |Worthy] $[Desc|    Desc %tag% (" + std::to_string(b) +
+           ")] +[    Override Sysop]\n";
   }
   w.setup = Templates(4) + order + exc + "#end\n";
   return w;

@@ -4,7 +4,8 @@
 
 namespace vostel {
 
-void SetupLineError(std::uint64_t line_number, std::string_view message, std::string_view argument) {
+void SetupLineError(std::uint64_t line_number, std::string_view message,
+                    std::string_view argument) {
   FatalError("(on config line %u): %s (%s)", line_number, message, argument);
 }
 

@@ -47,12 +47,23 @@ Options ParseCommandLine(const std::vector<std::string>& args, bool slash_is_opt
       case 'd': {
         char which = arg.size() > 2 ? arg[2] : '\0';
         switch (which) {
-          case 'e': options.flags.show_exceptions = true; break;
-          case 'o': options.flags.show_order = true; break;
-          case 'r': options.flags.quiet_not_found = true; break;
-          case 's': options.flags.show_setup = true; break;
-          case 't': options.flags.quiet_skipped = true; break;
-          default: UsageError();
+          case 'e':
+            options.flags.show_exceptions = true;
+            break;
+          case 'o':
+            options.flags.show_order = true;
+            break;
+          case 'r':
+            options.flags.quiet_not_found = true;
+            break;
+          case 's':
+            options.flags.show_setup = true;
+            break;
+          case 't':
+            options.flags.quiet_skipped = true;
+            break;
+          default:
+            UsageError();
         }
         break;
       }

@@ -36,7 +36,8 @@ constexpr bool kSlashIsOption = false;
 const std::string& UsageText();
 
 // Reads the arguments in order; a usage error ends the run.
-Options ParseCommandLine(const std::vector<std::string>& args, bool slash_is_option = kSlashIsOption);
+Options ParseCommandLine(const std::vector<std::string>& args,
+                         bool slash_is_option = kSlashIsOption);
 
 // Splits one command-line text (the program's name, a NUL, then the argument
 // text) into arguments, for platforms that hand over a single text.

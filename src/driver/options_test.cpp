@@ -28,9 +28,9 @@ TEST(SplitCommandLineTest, Examples) {
 }
 
 TEST(ParseCommandLineTest, OptionsAndPaths) {
-  Options o = ParseCommandLine({"-ds", "fe.cfg", "-do", "-de", "out.ctl", "-dr", "-dt", "-kill",
-                                "-cother.cfg", "-dsx"},
-                               false);
+  Options o = ParseCommandLine(
+      {"-ds", "fe.cfg", "-do", "-de", "out.ctl", "-dr", "-dt", "-kill", "-cother.cfg", "-dsx"},
+      false);
   EXPECT_TRUE(o.flags.show_setup && o.flags.show_order && o.flags.show_exceptions &&
               o.flags.quiet_not_found && o.flags.quiet_skipped && o.flags.kill_output);
   EXPECT_EQ(o.setup_file_name, "other.cfg");

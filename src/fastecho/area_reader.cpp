@@ -21,7 +21,7 @@ std::string TakeString(const std::uint8_t* bytes, std::size_t offset, std::size_
 
 AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint16_t revision) {
   std::uint8_t record[kRevision6ReadMax] = {};
-  std::memcpy(record, bytes, std::min(size, sizeof record));
+  if (size != 0) std::memcpy(record, bytes, std::min(size, sizeof record));
   AreaRec area;
   if (revision == 4) {
     area.tag = TakeString(record, 0x00, 41);

@@ -76,9 +76,10 @@ TEST(FastEchoHeaderTest, Revisions) {
     spec.revision = rev;
     Read r = ReadAll(fetest::BuildFastEcho(spec));
     int shown = static_cast<std::int16_t>(rev);
-    EXPECT_EQ(r.out, "Fastecho configuration revision " + std::to_string(shown) +
-                         "\r\nUNKNOWN REVISION! PROGRAM MAY WORK INCORRECTLY!!!\r\n"
-                         "Area list found at offset 1324 (1 areas)\r\n1 good areas readed in memory\r\n");
+    EXPECT_EQ(r.out,
+              "Fastecho configuration revision " + std::to_string(shown) +
+                  "\r\nUNKNOWN REVISION! PROGRAM MAY WORK INCORRECTLY!!!\r\n"
+                  "Area list found at offset 1324 (1 areas)\r\n1 good areas readed in memory\r\n");
     EXPECT_EQ(r.revision, 6);
     EXPECT_EQ(r.areas.at(0).tag, "X");
   }
@@ -123,7 +124,7 @@ TEST(FastEchoAreaTest, Revision4Fields) {
   a.renmax = 300;
   a.rendays = 0xFFFF;
   std::string rec = fetest::EncodeAreaRecord(a, 4, 160);
-  rec[0x2E] = 0x0B;  // group 1 in the upper bits, noise in the lower ones
+  rec[0x2E] = 0x0B;                     // group 1 in the upper bits, noise in the lower ones
   rec[0x2F] = static_cast<char>(0xFA);  // storage 2 in the lower bits, noise above
   AreaRec got = DecodeAreaRecord(reinterpret_cast<const std::uint8_t*>(rec.data()), rec.size(), 4);
   EXPECT_EQ(got.tag, "RU.SYSOP");
@@ -172,6 +173,18 @@ TEST(FastEchoAreaTest, RecordSizesOfRevision6) {
     ASSERT_EQ(r.areas.size(), 2u) << size << r.out;
     EXPECT_EQ(r.areas[1].tag, "SECOND");
   }
+}
+
+TEST(FastEchoAreaTest, RecordSizeZeroReadsNothing) {
+  fetest::FastEchoSpec spec;
+  spec.areas = {Squish("GONE"), Squish("ALSO")};
+  spec.area_record_size = 0;
+  Read r = ReadAll(fetest::BuildFastEcho(spec));
+  EXPECT_NE(r.out.find("* skipping area A:[]: unsupported storage\r\n"
+                       "* skipping area A:[]: unsupported storage\r\n"
+                       "0 good areas readed in memory\r\nFATAL no areas to process!"),
+            std::string::npos)
+      << r.out;
 }
 
 TEST(FastEchoAreaTest, KeepingAndSkipping) {

@@ -109,7 +109,8 @@ void EmitNumber(Stager& st, const Spec& spec, char conv, ArgCursor& args) {
       spec.precision <= static_cast<std::int64_t>(body.size())) {
     body.insert(body.begin(), '0');
   }
-  if (spec.alt && (conv == 'x' || conv == 'X') && magnitude != 0) prefix = conv == 'x' ? "0x" : "0X";
+  if (spec.alt && (conv == 'x' || conv == 'X') && magnitude != 0)
+    prefix = conv == 'x' ? "0x" : "0X";
   std::int64_t zeros = 0;
   std::int64_t digits = static_cast<std::int64_t>(body.size());
   if (spec.precision >= 0) {
@@ -143,12 +144,21 @@ void FormatEngine(std::string_view format, std::span<const FmtArg> args, Sink& s
     }
     Spec spec;
     bool minus_seen = false;
-    while (p < n && (format[p] == '-' || format[p] == '+' || format[p] == ' ' || format[p] == '#')) {
+    while (p < n &&
+           (format[p] == '-' || format[p] == '+' || format[p] == ' ' || format[p] == '#')) {
       switch (format[p]) {
-        case '-': spec.minus = minus_seen = true; break;
-        case '+': spec.plus = true; break;
-        case ' ': spec.space = true; break;
-        default: spec.alt = true; break;
+        case '-':
+          spec.minus = minus_seen = true;
+          break;
+        case '+':
+          spec.plus = true;
+          break;
+        case ' ':
+          spec.space = true;
+          break;
+        default:
+          spec.alt = true;
+          break;
       }
       ++p;
     }

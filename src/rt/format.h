@@ -20,13 +20,13 @@ class FmtArg {
   enum class Kind { kSigned, kUnsigned, kChar, kString };
 
   template <std::signed_integral T>
-    requires(!std::same_as<T, char>)
-  FmtArg(T v) : kind_(Kind::kSigned), s_(v) {}  // NOLINT(google-explicit-constructor)
+  requires(!std::same_as<T, char>) FmtArg(T v)
+      : kind_(Kind::kSigned), s_(v) {}  // NOLINT(google-explicit-constructor)
   template <std::unsigned_integral T>
-    requires(!std::same_as<T, bool>)
-  FmtArg(T v) : kind_(Kind::kUnsigned), u_(v) {}  // NOLINT(google-explicit-constructor)
-  FmtArg(char c) : kind_(Kind::kChar), c_(c) {}   // NOLINT(google-explicit-constructor)
-  FmtArg(const char* s)                            // NOLINT(google-explicit-constructor)
+  requires(!std::same_as<T, bool>) FmtArg(T v)
+      : kind_(Kind::kUnsigned), u_(v) {}         // NOLINT(google-explicit-constructor)
+  FmtArg(char c) : kind_(Kind::kChar), c_(c) {}  // NOLINT(google-explicit-constructor)
+  FmtArg(const char* s)                          // NOLINT(google-explicit-constructor)
       : kind_(Kind::kString), str_(s ? std::string_view(s) : std::string_view()), null_(!s) {}
   FmtArg(std::string_view s) : kind_(Kind::kString), str_(s) {}    // NOLINT
   FmtArg(const std::string& s) : kind_(Kind::kString), str_(s) {}  // NOLINT

@@ -32,7 +32,9 @@ TEST(TextReaderTest, LineEndsAndCtrlZ) {
   EXPECT_EQ(Lines("A\r\nB\r\nC"), (V{"A", "B", "C"}));
   EXPECT_EQ(Lines("A\r\nB\r\n\x1a"), (V{"A", "B", ""}));
   EXPECT_EQ(Lines(""), V{});
-  EXPECT_EQ(Lines("ab\x1a" "cd\r\n"), V{"abcd"});
+  EXPECT_EQ(Lines("ab\x1a"
+                  "cd\r\n"),
+            V{"abcd"});
   EXPECT_EQ(Lines("ab\r\x1a\ncd"), (V{"ab", "cd"}));
   EXPECT_EQ(Lines("a\nb\rc\r\n"), V{"a\nb\rc"});
   EXPECT_EQ(Lines("\n\r\n"), V{"\n"});
@@ -43,8 +45,7 @@ TEST(TextReaderTest, LimitBounds) {
   EXPECT_EQ(Lines(std::string(1021, 'a') + "\r\n" + rest), (V{std::string(1021, 'a'), "next"}));
   EXPECT_EQ(Lines(std::string(1022, 'a') + "\r\n" + rest),
             (V{std::string(1022, 'a') + "\r", "\nnext"}));
-  EXPECT_EQ(Lines(std::string(1023, 'a') + "\r\n" + rest),
-            (V{std::string(1023, 'a'), "", "next"}));
+  EXPECT_EQ(Lines(std::string(1023, 'a') + "\r\n" + rest), (V{std::string(1023, 'a'), "", "next"}));
   EXPECT_EQ(Lines(std::string(1500, 'a') + "\r\n"),
             (V{std::string(1023, 'a'), std::string(477, 'a')}));
 }

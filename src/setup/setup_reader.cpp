@@ -71,9 +71,12 @@ Setup ReadSetupText(TextReader& reader, const OptionFlags& flags, Console& conso
         break;
       case CMD_ACCESS:
         switch (SetAccess(setup, words)) {
-          case 1: SetupLineError(line_number, "bad group id", copy);
-          case 2: SetupLineError(line_number, "access level not specified", copy);
-          default: break;
+          case 1:
+            SetupLineError(line_number, "bad group id", copy);
+          case 2:
+            SetupLineError(line_number, "access level not specified", copy);
+          default:
+            break;
         }
         break;
       case CMD_GROUPS:

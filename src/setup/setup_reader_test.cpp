@@ -98,7 +98,7 @@ TEST(SetupReaderTest, LineNumbersCountPast65535) {
 
 TEST(SetupReaderTest, AccessAndGroups) {
   vostel::Setup s = Read("#access * x\n#access a y extra words\n#access 6 " + std::string(70, 'L') +
-                 "\n#groups A\n#groups b6\n" + kMinimal);
+                         "\n#groups A\n#groups b6\n" + kMinimal);
   EXPECT_EQ(s.access[0], "y");
   EXPECT_EQ(s.access[2], "x");
   EXPECT_EQ(s.access[31], std::string(63, 'L'));
@@ -109,8 +109,9 @@ TEST(SetupReaderTest, AccessAndGroups) {
 }
 
 TEST(SetupReaderTest, SlotSelection) {
-  vostel::Setup s = Read("#template AB\none\n#end\n#template aa\ntwo\n#end\n#template A*\nthree\n#end\n"
-                 "#template 6\nsix\n#end\n#tail\n#end\n");
+  vostel::Setup s = Read(
+      "#template AB\none\n#end\n#template aa\ntwo\n#end\n#template A*\nthree\n#end\n"
+      "#template 6\nsix\n#end\n#tail\n#end\n");
   EXPECT_EQ(Lines(s.templates, 1), (std::vector<std::string>{"one", "two", "three"}));
   EXPECT_EQ(Lines(s.templates, 2), (std::vector<std::string>{"one"}));
   EXPECT_EQ(Lines(s.templates, 0), (std::vector<std::string>{"three"}));
@@ -160,9 +161,10 @@ TEST(SetupReaderTest, OrderLines) {
   CaptureConsole console;
   OptionFlags flags;
   flags.show_order = true;
-  vostel::Setup s = Read(kMinimal + "#order extra words\n\n   \n ; comment\n  ECHO.* E1 ; remark\n"
-                 "A ; x\n#groups\n#end\n#order\nlast\n",
-                 flags, &console);
+  vostel::Setup s = Read(kMinimal +
+                             "#order extra words\n\n   \n ; comment\n  ECHO.* E1 ; remark\n"
+                             "A ; x\n#groups\n#end\n#order\nlast\n",
+                         flags, &console);
   EXPECT_EQ(s.order_list.strings(),
             (std::vector<std::string>{"  ECHO.* E1 ; remark", "A ; x", "#groups", "last"}));
   EXPECT_EQ(console.out(),
@@ -174,14 +176,15 @@ TEST(SetupReaderTest, ExceptionLines) {
   OptionFlags flags;
   flags.show_exceptions = true;
   vostel::Setup s = Read(kMinimal +
-                     "#exceptions\nRU.* -[level] +{Extra line}\n\n;comment\n"
-                     "X *(a) $[|foo] \\ ignored\n  +(<[x]>) -{y\n"
-                     "Y +[] -[y]\nZ +[]]q] -{a\\b}\n#end\n",
-                 flags, &console);
+                             "#exceptions\nRU.* -[level] +{Extra line}\n\n;comment\n"
+                             "X *(a) $[|foo] \\ ignored\n  +(<[x]>) -{y\n"
+                             "Y +[] -[y]\nZ +[]]q] -{a\\b}\n#end\n",
+                         flags, &console);
   ASSERT_EQ(s.exceptions.size(), 5u);
   auto entries = [&](std::size_t i) {
     std::string out;
-    for (const ExceptionEntry& e : s.exceptions[i].entries) out += std::string(1, e.action) + e.text + "|";
+    for (const ExceptionEntry& e : s.exceptions[i].entries)
+      out += std::string(1, e.action) + e.text + "|";
     return out;
   };
   EXPECT_EQ(s.exceptions[0].mask, "RU.*");
@@ -209,7 +212,8 @@ TEST(SetupReaderTest, ExceptionErrors) {
       {"M +[]", "internal error #7 ({}()[])"},
       {"M -(", "internal error #7 ({}()[])"},
   };
-  for (const Case& c : cases) EXPECT_FATAL(Read(kMinimal + "#exceptions\n" + c.line + "\n"), c.message);
+  for (const Case& c : cases)
+    EXPECT_FATAL(Read(kMinimal + "#exceptions\n" + c.line + "\n"), c.message);
 }
 
 TEST(SetupReaderTest, ContinuedBlockEndsWithItsSection) {

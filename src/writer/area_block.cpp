@@ -38,7 +38,8 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& 
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   AreaRec& area = areas_[index];
-  const std::vector<CompiledLine>& templ = templates_[SelectGroupSlot(setup_.templates, area.group)];
+  const std::vector<CompiledLine>& templ =
+      templates_[SelectGroupSlot(setup_.templates, area.group)];
   const std::vector<CompiledLine>& tail = tails_[SelectGroupSlot(setup_.tails, area.group)];
   std::string key = UpperName(current_name_);
   auto held = names_.find(key);

@@ -5,9 +5,9 @@
 
 #include <array>
 #include <string>
-#include <vector>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "fastecho/area.h"
 #include "rt/line_sink.h"
@@ -43,7 +43,7 @@ class AreaBlockWriter {
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  std::string expanded_;  // the line being written, its room reused
+  std::string expanded_;                                // the line being written, its room reused
   std::unordered_map<std::string, std::size_t> names_;  // upper-cased name -> area
 };
 

@@ -1,5 +1,7 @@
 #include "writer/exceptions.h"
 
+#include <unordered_set>
+
 #include "rt/words.h"
 #include "setup/keyword.h"
 
@@ -76,9 +78,14 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
 }
 
 ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
-  for (const ExceptionBlock& block : blocks) {
-    masks_.Add(block.mask);
-    prepared_.push_back(PrepareBlock(block));
+  // A block whose mask an earlier block has already can never be chosen: the
+  // earlier one has the same count and wins the tie.
+  std::unordered_set<std::string_view> seen;
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    prepared_.push_back(PrepareBlock(blocks[b]));
+    if (!seen.insert(blocks[b].mask).second) continue;
+    masks_.Add(blocks[b].mask);
+    block_of_mask_.push_back(b);
   }
 }
 
@@ -88,7 +95,7 @@ std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag) 
   masks_.ForEachMatch(tag, [&](std::size_t i, MatchCount count) {
     if (count > best_count) {
       best_count = count;
-      best = i;
+      best = block_of_mask_[i];
     }
   });
   return best;

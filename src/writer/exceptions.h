@@ -48,6 +48,7 @@ class ExceptionSelector {
 
  private:
   MaskSet masks_;
+  std::vector<std::size_t> block_of_mask_;  // the block that each distinct mask stands for
   std::vector<PreparedBlock> prepared_;
 };
 

@@ -19,7 +19,8 @@ TEST(ExceptionsTest, KeyComparison) {
       {"", "anything", true},        {" \t", "anything", true},   {"Tag", "Ta", false},
       {"Tag", "Area 5", false},      {"T a g", "Tag", true},      {"Tag", "", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(KeyMatches(c.key, c.line), c.match) << c.key << "/" << c.line;
+  for (const Case& c : cases)
+    EXPECT_EQ(KeyMatches(c.key, c.line), c.match) << c.key << "/" << c.line;
 }
 
 TEST(ExceptionsTest, Separators) {
@@ -61,9 +62,11 @@ std::string Block(const std::vector<std::string>& templ, const std::vector<std::
 }
 
 TEST(ExceptionsTest, WorkedExample) {
-  EXPECT_EQ(Block({"Area %areanum%", "Tag %tag%", "Level %access%", "Path %path%"}, {"End"},
-                  {{'-', "level"}, {'*', "Path |NEWDIR"}, {'+', "Extra line"}, {'$', "Tag|Tag %tag%.RO"}}),
-            "Area 5\r\nPath NEWDIR\r\nExtra line\r\nTag RU.SYSOP.RO\r\nEnd\r\n");
+  EXPECT_EQ(
+      Block(
+          {"Area %areanum%", "Tag %tag%", "Level %access%", "Path %path%"}, {"End"},
+          {{'-', "level"}, {'*', "Path |NEWDIR"}, {'+', "Extra line"}, {'$', "Tag|Tag %tag%.RO"}}),
+      "Area 5\r\nPath NEWDIR\r\nExtra line\r\nTag RU.SYSOP.RO\r\nEnd\r\n");
 }
 
 TEST(ExceptionsTest, SeparatorExamples) {

@@ -217,7 +217,11 @@ void MaskSet::Add(std::string_view mask) {
   auto index = static_cast<std::uint32_t>(masks_.size());
   masks_.emplace_back(mask);
   const CompiledMask& added = masks_.back();
-  if (added.first_literal() >= 0) {
+  if (added.is_literal() && !mask.empty()) {
+    exact_[std::string(mask)].push_back(index);
+  } else if (added.literal_prefix() >= 2) {
+    by_first_two_[FirstTwo(mask)].push_back(index);
+  } else if (added.first_literal() >= 0) {
     by_first_[static_cast<std::size_t>(added.first_literal())].push_back(index);
   } else if (added.last_literal() >= 0) {
     by_last_[static_cast<std::size_t>(added.last_literal())].push_back(index);

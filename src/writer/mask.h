@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vostel {
@@ -31,11 +32,15 @@ class CompiledMask {
   // The last byte when it is a literal; -1 when the mask ends with a wildcard
   // or is empty.
   int last_literal() const { return last_literal_; }
+  // The number of literal bytes before the first wildcard, and whether the
+  // mask has no wildcard at all.
+  std::size_t literal_prefix() const { return prefix_; }
+  bool is_literal() const { return prefix_ == mask_.size(); }
 
  private:
   std::string mask_;
   std::size_t stars_ = 0;
-  std::size_t fixed_ = 0;  // bytes that are no star
+  std::size_t fixed_ = 0;   // bytes that are no star
   std::size_t prefix_ = 0;  // literal bytes before the first wildcard
   std::size_t suffix_ = 0;  // literal bytes after the last wildcard
   int first_literal_ = -1;
@@ -46,8 +51,9 @@ inline bool MatchMask(std::string_view mask, std::string_view text, MatchCount* 
   return CompiledMask(mask).Match(text, count);
 }
 
-// Masks kept in order, looked up by the first and the last byte of a text so
-// that only the masks that can match it are tried.
+// Masks kept in order, filed by what a text must hold to match them (the
+// whole text for a mask without wildcards, its first bytes or its last byte)
+// so that only the masks that can match a text are tried.
 class MaskSet {
  public:
   void Add(std::string_view mask);
@@ -58,30 +64,53 @@ class MaskSet {
   // the masks were added.
   template <typename Fn>
   void ForEachMatch(std::string_view text, Fn&& fn) const {
-    static const std::vector<std::uint32_t> kNone;
-    const std::vector<std::uint32_t>* lists[3] = {
-        text.empty() ? &kNone : &by_first_[static_cast<unsigned char>(text.front())],
-        text.empty() ? &kNone : &by_last_[static_cast<unsigned char>(text.back())], &wild_};
-    std::size_t at[3] = {0, 0, 0};
+    const std::vector<std::uint32_t>* lists[5];
+    std::size_t count = 0;
+    auto add = [&](const std::vector<std::uint32_t>* list) {
+      if (list != nullptr && !list->empty()) lists[count++] = list;
+    };
+    add(&wild_);
+    if (!text.empty()) {
+      if (auto it = exact_.find(text); it != exact_.end()) add(&it->second);
+      if (text.size() >= 2) {
+        if (auto it = by_first_two_.find(FirstTwo(text)); it != by_first_two_.end()) {
+          add(&it->second);
+        }
+      }
+      add(&by_first_[static_cast<unsigned char>(text.front())]);
+      add(&by_last_[static_cast<unsigned char>(text.back())]);
+    }
+    std::size_t at[5] = {0, 0, 0, 0, 0};
     for (;;) {
-      int pick = -1;
-      for (int l = 0; l < 3; ++l) {
+      std::size_t pick = count;
+      for (std::size_t l = 0; l < count; ++l) {
         if (at[l] < lists[l]->size() &&
-            (pick < 0 || (*lists[l])[at[l]] < (*lists[pick])[at[pick]])) {
+            (pick == count || (*lists[l])[at[l]] < (*lists[pick])[at[pick]])) {
           pick = l;
         }
       }
-      if (pick < 0) return;
+      if (pick == count) return;
       std::uint32_t i = (*lists[pick])[at[pick]++];
-      MatchCount count = 0;
-      if (masks_[i].Match(text, &count)) fn(static_cast<std::size_t>(i), count);
+      MatchCount literal_count = 0;
+      if (masks_[i].Match(text, &literal_count)) fn(static_cast<std::size_t>(i), literal_count);
     }
   }
 
  private:
+  static std::uint16_t FirstTwo(std::string_view s) {
+    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[0]) << 8 |
+                                      static_cast<unsigned char>(s[1]));
+  }
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+
   std::vector<CompiledMask> masks_;
-  std::array<std::vector<std::uint32_t>, 256> by_first_;  // masks that begin with a literal
-  std::array<std::vector<std::uint32_t>, 256> by_last_;   // others that end with one
+  std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>> exact_;
+  std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> by_first_two_;
+  std::array<std::vector<std::uint32_t>, 256> by_first_;  // masks that begin with one literal
+  std::array<std::vector<std::uint32_t>, 256> by_last_;   // others that end with a literal
   std::vector<std::uint32_t> wild_;                       // the rest
 };
 

@@ -37,12 +37,23 @@ TEST(MatchMaskTest, WorkedExamples) {
     bool match;
     MatchCount count;
   } cases[] = {
-      {"ECHO.*", "ECHO.TALK", true, 5}, {"*.TALK", "RU.TALK", true, 5}, {"*A", "AAA", true, 3},
-      {"R*U", "RUSSIAN.RU", true, 3},   {"R?.*", "RU.SYSOP", true, 2},  {"*", "ANY", true, 0},
-      {"*", "", true, 0},               {"", "", true, 0},             {"", "X", false, 0},
-      {"ECHO.?", "ECHO.", false, 0},    {"echo.*", "ECHO.TALK", false, 0},
-      {"*S", "SSS", true, 3},           {"S?S", "SSS", true, 2},       {"ABC", "ABC", true, 3},
-      {"ABC?", "ABC", false, 0},        {"**A", "AAA", true, 3},       {"AB*", "ABXYZ", true, 2},
+      {"ECHO.*", "ECHO.TALK", true, 5},
+      {"*.TALK", "RU.TALK", true, 5},
+      {"*A", "AAA", true, 3},
+      {"R*U", "RUSSIAN.RU", true, 3},
+      {"R?.*", "RU.SYSOP", true, 2},
+      {"*", "ANY", true, 0},
+      {"*", "", true, 0},
+      {"", "", true, 0},
+      {"", "X", false, 0},
+      {"ECHO.?", "ECHO.", false, 0},
+      {"echo.*", "ECHO.TALK", false, 0},
+      {"*S", "SSS", true, 3},
+      {"S?S", "SSS", true, 2},
+      {"ABC", "ABC", true, 3},
+      {"ABC?", "ABC", false, 0},
+      {"**A", "AAA", true, 3},
+      {"AB*", "ABXYZ", true, 2},
   };
   for (const Case& c : cases) {
     MatchCount count = -7;

@@ -106,7 +106,8 @@ Outcome LiteralResolve(const std::vector<std::string>& order, const std::vector<
           if (!names[k]) {
             if (at) FatalError("area name missing for [%s]", masks[k]);
           } else if (!used[k]) {
-            if (names[k]->size() > 9) FatalError("area name too long [9 chars max] for [%s]", masks[k]);
+            if (names[k]->size() > 9)
+              FatalError("area name too long [9 chars max] for [%s]", masks[k]);
             r = names[k];
           }
           candidate = r;
@@ -137,8 +138,8 @@ Outcome LiteralResolve(const std::vector<std::string>& order, const std::vector<
 
 TEST(ResolveOrderTest, FirstWorkedExample) {
   std::vector<std::string> order = {"ECHO.*", "LOC.* 100", "@LOC.SYSOP 50", "*"};
-  std::vector<std::string> tags = {"LOC.SYSOP", "ECHO.CHAT", "LOC.TALK", "MISC.X", "LOC.FAQ",
-                                   "ECHO.NEWS"};
+  std::vector<std::string> tags = {"LOC.SYSOP", "ECHO.CHAT", "LOC.TALK",
+                                   "MISC.X",    "LOC.FAQ",   "ECHO.NEWS"};
   Outcome o = Resolve(order, tags);
   EXPECT_EQ(o.output,
             "1 ECHO.CHAT\r\n2 ECHO.NEWS\r\n50 LOC.SYSOP\r\n100 LOC.TALK\r\n101 LOC.FAQ\r\n"
@@ -185,8 +186,8 @@ TEST(ResolveOrderTest, EdgeCases) {
 TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
   std::mt19937 rng(4242);
   const char* mask_parts[] = {"A", "B", ".", "*", "?", "A*", "*.", "@"};
-  const char* names[] = {"", "", "", " 1", " 5", " A9", " x", " X", " ABCDEFGHI", " ABCDEFGHIJ",
-                         " 99999999", " 7 extra"};
+  const char* names[] = {"",   "",   "",           " 1",          " 5",        " A9",
+                         " x", " X", " ABCDEFGHI", " ABCDEFGHIJ", " 99999999", " 7 extra"};
   for (int round = 0; round < 4000; ++round) {
     std::vector<std::string> order, tags;
     int lines = static_cast<int>(rng() % 7);

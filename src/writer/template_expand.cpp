@@ -6,9 +6,8 @@
 namespace vostel {
 namespace {
 
-constexpr std::string_view kTokens[] = {"access",  "tag",     "desc",    "areatype",
-                                        "path",    "renmax",  "rendays", "storage",
-                                        "",        "areanum", "|"};
+constexpr std::string_view kTokens[] = {"access",  "tag",     "desc", "areatype", "path", "renmax",
+                                        "rendays", "storage", "",     "areanum",  "|"};
 
 enum Token : unsigned {
   T_ACCESS = 1,
@@ -29,9 +28,15 @@ std::string RenumValue(std::uint16_t v) { return v == 0xFFFF ? "0" : std::to_str
 void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
   const AreaRec& a = c.area;
   switch (token) {
-    case T_ACCESS: out += a.group < c.access.size() ? c.access[a.group] : std::string(); break;
-    case T_TAG: out += a.tag; break;
-    case T_DESC: out += a.desc; break;
+    case T_ACCESS:
+      out += a.group < c.access.size() ? c.access[a.group] : std::string();
+      break;
+    case T_TAG:
+      out += a.tag;
+      break;
+    case T_DESC:
+      out += a.desc;
+      break;
     case T_AREATYPE:
       if (a.type == AT_ECHOMAIL) {
         out += "echomail";
@@ -43,9 +48,15 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
         InternalError(3, "AT_XXX");
       }
       break;
-    case T_PATH: out += a.path; break;
-    case T_RENMAX: out += RenumValue(a.renmax); break;
-    case T_RENDAYS: out += RenumValue(a.rendays); break;
+    case T_PATH:
+      out += a.path;
+      break;
+    case T_RENMAX:
+      out += RenumValue(a.renmax);
+      break;
+    case T_RENDAYS:
+      out += RenumValue(a.rendays);
+      break;
     case T_STORAGE:
       if (a.storage == AS_MSG) {
         out += "*.msg";
@@ -55,10 +66,17 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
         InternalError(1, "AS_XXX");
       }
       break;
-    case T_PERCENT: out += '%'; break;
-    case T_AREANUM: out += c.area_name; break;
-    case T_BAR: out += '|'; break;
-    default: InternalError(2, "T_XXX");
+    case T_PERCENT:
+      out += '%';
+      break;
+    case T_AREANUM:
+      out += c.area_name;
+      break;
+    case T_BAR:
+      out += '|';
+      break;
+    default:
+      InternalError(2, "T_XXX");
   }
 }
 

@@ -5,10 +5,10 @@
 
 #include <array>
 #include <optional>
-#include <vector>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fastecho/area.h"
 

@@ -33,8 +33,7 @@ std::vector<fetest::Area> Areas(const std::vector<std::string>& tags) {
   return areas;
 }
 
-const std::string kNameTag =
-    "#groups *\n#template\n%areanum% %tag%\n#end\n#tail\n#end\n";
+const std::string kNameTag = "#groups *\n#template\n%areanum% %tag%\n#end\n#tail\n#end\n";
 
 TEST(ConversionTest, OrderResolutionWorkedExamples) {
   struct Case {
@@ -53,7 +52,8 @@ TEST(ConversionTest, OrderResolutionWorkedExamples) {
       // The literal count ranks *S above S?S on SSS.
       {"S?S\n*S\n", {"SSS"}, "1 SSS\n"},
       // Successors through explicit names.
-      {"A* A9\nE* E07\nM* MUF\nZ* E99\n", {"A1", "A2", "E1", "E2", "M1", "M2", "Z1", "Z2"},
+      {"A* A9\nE* E07\nM* MUF\nZ* E99\n",
+       {"A1", "A2", "E1", "E2", "M1", "M2", "Z1", "Z2"},
        "A9 A1\nA10 A2\nE07 E1\nE08 E2\nMUF M1\nMUF1 M2\nE99 Z1\nE100 Z2\n"},
   };
   for (const Case& c : cases) {
@@ -77,7 +77,8 @@ TEST(ConversionTest, NameTooLongAfterItsArea) {
 
 TEST(ConversionTest, AreaBlockWorkedExample) {
   const std::string setup =
-      "#groups *\n#template\nArea %areanum%\nTag %tag%\nType %areatype%\n#end\n#tail\nEnd\n\n#end\n";
+      "#groups *\n#template\nArea %areanum%\nTag %tag%\nType "
+      "%areatype%\n#end\n#tail\nEnd\n\n#end\n";
   fetest::Area echo = EchoArea("RU.SYSOP");
   fetest::Area net = EchoArea("NETMAIL");
   net.type = 1;
@@ -94,20 +95,21 @@ TEST(ConversionTest, GroupSlotsAreChosenIndependently) {
   std::vector<fetest::Area> areas = {EchoArea("IN.A", 0), EchoArea("IN.B", 1), EchoArea("IN.C", 2),
                                      EchoArea("IN.6", 31)};
   Conversion r = Convert(
-      "#groups *\n#access B Worthy\n#template\nT0 %tag% %access%\n#end\n#template B\nTB %tag% %access%\n"
+      "#groups *\n#access B Worthy\n#template\nT0 %tag% %access%\n#end\n#template B\nTB %tag% "
+      "%access%\n"
       "#end\n#template C\n#end\n#tail\nE0\n#end\n#tail A\nEA\n#end\n#tail c\n#end\n"
       "#template 6\nT6\n#end\n#order\n*\n",
       areas);
-  EXPECT_EQ(r.output,
-            "T0 IN.A sysop\r\nEA\r\nTB IN.B Worthy\r\nE0\r\nT6\r\nE0\r\n");
+  EXPECT_EQ(r.output, "T0 IN.A sysop\r\nEA\r\nTB IN.B Worthy\r\nE0\r\nT6\r\nE0\r\n");
 }
 
 TEST(ConversionTest, ExceptionsWorkedExamples) {
   const std::string setup =
       "#groups *\n#template\nArea %areanum%\nTag %tag%\nLevel %access%\nPath %path%\n#end\n"
       "#tail\nEnd\n#end\n#order\n* 5\n#end\n#exceptions\n";
-  Conversion r = Convert(
-      setup + "RU.* -[level] *(Path |NEWDIR) +{Extra line} $[Tag|Tag %tag%.RO]\n", Areas({"RU.SYSOP"}));
+  Conversion r =
+      Convert(setup + "RU.* -[level] *(Path |NEWDIR) +{Extra line} $[Tag|Tag %tag%.RO]\n",
+              Areas({"RU.SYSOP"}));
   EXPECT_EQ(r.output, "Area 5\r\nPath NEWDIR\r\nExtra line\r\nTag RU.SYSOP.RO\r\nEnd\r\n");
 
   const std::string choice =
@@ -149,21 +151,15 @@ TEST(ConversionTest, DebugListingsInTheirPlace) {
   fetest::Area skipped = EchoArea("SKIP", 1);
   box.Write("fe.cfg", FastEchoWith({EchoArea("KEEP"), skipped}));
   RunResult all = box.Run({"-ds", "-do", "-de", "fe.cfg", "out.ctl"});
-  EXPECT_EQ(all.out, Notes({"Reading vostel setup (vostel.cfg)",
-                            "area template: T %tag%",
-                            "order: *",
-                            "order: NONE",
-                            "exceptions for [*]:",
-                            "\t-x",
-                            "\t+y",
-                            "Reading FASTECHO configuration file (fe.cfg)",
-                            "Fastecho configuration revision 6",
-                            "Area list found at offset 1224 (2 areas)",
-                            "* skipping area B:[SKIP]: group not included",
-                            "1 good areas readed in memory",
-                            "Saving MAXIMUS area configuration (out.ctl)",
-                            "* area mask [NONE] declared in order but not found",
-                            "Operation Completed Ok"}));
+  EXPECT_EQ(
+      all.out,
+      Notes({"Reading vostel setup (vostel.cfg)", "area template: T %tag%", "order: *",
+             "order: NONE", "exceptions for [*]:", "\t-x", "\t+y",
+             "Reading FASTECHO configuration file (fe.cfg)", "Fastecho configuration revision 6",
+             "Area list found at offset 1224 (2 areas)",
+             "* skipping area B:[SKIP]: group not included", "1 good areas readed in memory",
+             "Saving MAXIMUS area configuration (out.ctl)",
+             "* area mask [NONE] declared in order but not found", "Operation Completed Ok"}));
   RunResult quiet_t = box.Run({"-dt", "fe.cfg", "out.ctl"});
   EXPECT_EQ(quiet_t.out.find("skipping"), std::string::npos);
   EXPECT_NE(quiet_t.out.find("declared in order"), std::string::npos);

@@ -47,8 +47,15 @@ class DriverTest : public ::testing::Test {
 
 TEST_F(DriverTest, UsageErrors) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"fe.cfg"}, {"a", "b", "c"}, {"-ds", "a", "b", "c"}, {"-d", "a", "b"},
-      {"-dx", "a", "b"}, {"-K", "a", "b"}, {"-DT", "a", "b"}, {"-C", "a", "b"},
+      {},
+      {"fe.cfg"},
+      {"a", "b", "c"},
+      {"-ds", "a", "b", "c"},
+      {"-d", "a", "b"},
+      {"-dx", "a", "b"},
+      {"-K", "a", "b"},
+      {"-DT", "a", "b"},
+      {"-C", "a", "b"},
   };
   for (const auto& args : cases) ExpectUsageError(box.Run(args));
   EXPECT_FALSE(box.Exists("b"));
@@ -103,8 +110,8 @@ TEST_F(DriverTest, OutputMayNotBeAnInputFile) {
   for (const char* out : {"fe.cfg", "vostel.cfg", "link.cfg", "sym.cfg", "./fe.cfg"}) {
     RunResult r = box.Run({"-k", "fe.cfg", out});
     EXPECT_EQ(r.out, Notes(NotesUntilSaving(out)));
-    EXPECT_EQ(r.err, std::string("vostel error: output file is the same as an input file (") +
-                         out + ")\r\n");
+    EXPECT_EQ(r.err, std::string("vostel error: output file is the same as an input file (") + out +
+                         ")\r\n");
     EXPECT_EQ(r.exit_code, 1);
   }
   EXPECT_EQ(box.Read("fe.cfg"), fe);

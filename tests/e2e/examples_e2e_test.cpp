@@ -19,8 +19,8 @@ std::string ReadSource(const std::string& relative) {
 
 TEST(ExamplesTest, FastEchoFileMatchesItsDescription) {
   Sandbox box;
-  RunResult r = box.RunProgram(MAKE_FASTECHO_BINARY,
-                               {std::string(VOSTEL_SOURCE_DIR) + "/examples/fastecho.txt", "fe.cfg"});
+  RunResult r = box.RunProgram(
+      MAKE_FASTECHO_BINARY, {std::string(VOSTEL_SOURCE_DIR) + "/examples/fastecho.txt", "fe.cfg"});
   ASSERT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(box.Read("fe.cfg"), ReadSource("examples/fastecho.cfg"));
 }
@@ -32,14 +32,13 @@ TEST(ExamplesTest, ConvertsIntoTheShippedControlFile) {
   RunResult r = box.Run({"fastecho.cfg", "msgarea.ctl"});
   EXPECT_EQ(r.err, "");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, Notes({"Reading vostel setup (vostel.cfg)",
-                          "Reading FASTECHO configuration file (fastecho.cfg)",
-                          "Fastecho configuration revision 6",
-                          "Area list found at offset 14A8 (13 areas)",
-                          "* skipping area Z:[OTHER.NET]: group not included",
-                          "11 good areas readed in memory, 1 passThru areas ignored",
-                          "Saving MAXIMUS area configuration (msgarea.ctl)",
-                          "Operation Completed Ok"}));
+  EXPECT_EQ(r.out,
+            Notes({"Reading vostel setup (vostel.cfg)",
+                   "Reading FASTECHO configuration file (fastecho.cfg)",
+                   "Fastecho configuration revision 6", "Area list found at offset 14A8 (13 areas)",
+                   "* skipping area Z:[OTHER.NET]: group not included",
+                   "11 good areas readed in memory, 1 passThru areas ignored",
+                   "Saving MAXIMUS area configuration (msgarea.ctl)", "Operation Completed Ok"}));
   EXPECT_EQ(box.Read("msgarea.ctl"), ReadSource("examples/msgarea.ctl"));
 }
 

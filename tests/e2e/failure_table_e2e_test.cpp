@@ -58,8 +58,14 @@ std::vector<Failure> Failures() {
       "(replace all),\n\t\t\t\t     '-' (delete)\nline: ; two";
 
   return {
-      {"setup missing", kFull, one, "cannot open my config file (missing.cfg)",
-       "Reading vostel setup (missing.cfg)", Stage::kBeforeOutput, "", {"-cmissing.cfg", "fe.cfg", "out.ctl"}},
+      {"setup missing",
+       kFull,
+       one,
+       "cannot open my config file (missing.cfg)",
+       "Reading vostel setup (missing.cfg)",
+       Stage::kBeforeOutput,
+       "",
+       {"-cmissing.cfg", "fe.cfg", "out.ctl"}},
       {"no default", "#groups *\n", one, "default template or tail not defined", setup_note},
       {"misplaced end", "\n#end\n", one, "(on config line 2): misplaced statement (#end)",
        setup_note},
@@ -71,10 +77,12 @@ std::vector<Failure> Failures() {
       {"groups", "#groups 7\n", one, "(on config line 1): group id missing or invalid (#groups 7)",
        setup_note},
       {"slot header", "#tail A?B\n", one, "bad group id '?B'", setup_note},
-      {"slot full", "#template\n" + long_line + "\n" + long_line + "\n" + std::string(46, 'y') + "\n",
-       one, "group template/tail too long", setup_note},
-      {"order full", kBody + "#order\n" + long_line + "\n" + long_line + "\n" + std::string(46, 'o'),
-       one, "order list too long", setup_note},
+      {"slot full",
+       "#template\n" + long_line + "\n" + long_line + "\n" + std::string(46, 'y') + "\n", one,
+       "group template/tail too long", setup_note},
+      {"order full",
+       kBody + "#order\n" + long_line + "\n" + long_line + "\n" + std::string(46, 'o'), one,
+       "order list too long", setup_note},
       {"exceptions full", kBody + "#exceptions\n" + exc_block + "+[" + std::string(82, 'f') + "]\n",
        one, "exceptions too long", setup_note},
       {"misplaced percent", "#template\n50%\n", one, "misplaced '%'", setup_note},
@@ -84,8 +92,13 @@ std::vector<Failure> Failures() {
        "exception line must be in '[]', '{}', or '()'\n\tline: x", setup_note},
       {"empty entry", kBody + "#exceptions\nM +[]\n", one, "internal error #7 ({}()[])",
        setup_note},
-      {"fastecho missing", kFull, "", "FASTECHO config not found",
-       "Reading FASTECHO configuration file (nofile.cfg)", Stage::kBeforeOutput, "",
+      {"fastecho missing",
+       kFull,
+       "",
+       "FASTECHO config not found",
+       "Reading FASTECHO configuration file (nofile.cfg)",
+       Stage::kBeforeOutput,
+       "",
        {"-dr", "nofile.cfg", "out.ctl"}},
       {"short header", kFull, one.substr(0, 100), "config file corrupted",
        "Reading FASTECHO configuration file (fe.cfg)"},
@@ -97,11 +110,16 @@ std::vector<Failure> Failures() {
        "Area list found at offset 1224 (1 areas)"},
       {"nothing kept", "#groups B\n" + kBody + "#order\n*\n", Fe({EchoArea("ONE"), passthru}),
        "no areas to process!", "0 good areas readed in memory, 1 passThru areas ignored"},
-      {"same file", kFull, one, "output file is the same as an input file (fe.cfg)",
-       "Saving MAXIMUS area configuration (fe.cfg)", Stage::kBeforeOutput, "",
+      {"same file",
+       kFull,
+       one,
+       "output file is the same as an input file (fe.cfg)",
+       "Saving MAXIMUS area configuration (fe.cfg)",
+       Stage::kBeforeOutput,
+       "",
        {"-dr", "fe.cfg", "fe.cfg"}},
-      {"name missing", "#groups *\n" + kBody + "#order\n@O*\n*\n", one, "area name missing for [@O*]",
-       saving, Stage::kWritingOutput, ""},
+      {"name missing", "#groups *\n" + kBody + "#order\n@O*\n*\n", one,
+       "area name missing for [@O*]", saving, Stage::kWritingOutput, ""},
       {"name too long", "#groups *\n" + kBody + "#order\nONE\nTWO ABCDEFGHIJ\n", two,
        "area name too long [9 chars max] for [TWO]", saving, Stage::kWritingOutput, "A 1 ONE\n"},
       {"successor too long", "#groups *\n" + kBody + "#order\n* ABCDEFGH9\n", two,
@@ -110,9 +128,12 @@ std::vector<Failure> Failures() {
       {"name used", "#groups *\n" + kBody + "#order\nONE\nTWO 1\n", two,
        "area name 1 [TWO] already used in [ONE]", saving, Stage::kWritingOutput, "A 1 ONE\n"},
       {"area type", "#groups *\n#template\n%tag% %areatype%\n#end\n#tail\n#end\n#order\n*\n",
-       Fe({EchoArea("ONE"), high_type}), "internal error #3 (AT_XXX)", saving, Stage::kWritingOutput, "ONE echomail\n"},
-      {"bad key", kFull + "#exceptions\nTWO -[50%|x]\n", two, "misplaced '%'", saving, Stage::kWritingOutput, "A 1 ONE\n"},
-      {"bad added line", kFull + "#exceptions\nTWO +[%nope%]\n", two, "unknown token (nope%)", saving, Stage::kWritingOutput, "A 1 ONE\nA 2 TWO\n"},
+       Fe({EchoArea("ONE"), high_type}), "internal error #3 (AT_XXX)", saving,
+       Stage::kWritingOutput, "ONE echomail\n"},
+      {"bad key", kFull + "#exceptions\nTWO -[50%|x]\n", two, "misplaced '%'", saving,
+       Stage::kWritingOutput, "A 1 ONE\n"},
+      {"bad added line", kFull + "#exceptions\nTWO +[%nope%]\n", two, "unknown token (nope%)",
+       saving, Stage::kWritingOutput, "A 1 ONE\nA 2 TWO\n"},
   };
 }
 
@@ -126,8 +147,8 @@ TEST_P(FailureTableTest, OneMessageAndTheOutputAsTheErrorLeavesIt) {
     box.Write("vostel.cfg", setup);
     box.Write("fe.cfg", f.fastecho);
     box.Write("out.ctl", "an earlier control file\r\n");
-    std::vector<std::string> args = f.args.empty() ? std::vector<std::string>{"fe.cfg", "out.ctl"}
-                                                    : f.args;
+    std::vector<std::string> args =
+        f.args.empty() ? std::vector<std::string>{"fe.cfg", "out.ctl"} : f.args;
     if (kill) args.push_back("-k");
     RunResult r = box.Run(args);
     EXPECT_EQ(r.exit_code, 1);

@@ -110,10 +110,8 @@ fetest::Area EchoArea(const std::string& tag, std::uint8_t group) {
 std::vector<std::string> ReadingNotes(unsigned areas, unsigned area_records) {
   char offset[64];
   std::snprintf(offset, sizeof offset, "Area list found at offset 1224 (%u areas)", area_records);
-  return {"Reading vostel setup (vostel.cfg)",
-          "Reading FASTECHO configuration file (fe.cfg)",
-          "Fastecho configuration revision 6",
-          offset,
+  return {"Reading vostel setup (vostel.cfg)", "Reading FASTECHO configuration file (fe.cfg)",
+          "Fastecho configuration revision 6", offset,
           std::to_string(areas) + " good areas readed in memory"};
 }
 

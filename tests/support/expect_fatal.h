@@ -7,12 +7,12 @@
 
 #include "driver/fatal.h"
 
-#define EXPECT_FATAL(statement, expected)                           \
-  do {                                                              \
-    try {                                                           \
-      statement;                                                    \
-      ADD_FAILURE() << "no fatal error from " #statement;           \
-    } catch (const ::vostel::Fatal& fatal_error_) {                 \
-      EXPECT_EQ(fatal_error_.message(), std::string(expected));     \
-    }                                                               \
+#define EXPECT_FATAL(statement, expected)                       \
+  do {                                                          \
+    try {                                                       \
+      statement;                                                \
+      ADD_FAILURE() << "no fatal error from " #statement;       \
+    } catch (const ::vostel::Fatal& fatal_error_) {             \
+      EXPECT_EQ(fatal_error_.message(), std::string(expected)); \
+    }                                                           \
   } while (0)

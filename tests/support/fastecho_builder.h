@@ -34,9 +34,9 @@ struct Patch {
 struct FastEchoSpec {
   std::uint16_t revision = 6;
   std::uint16_t node_count = 0;
-  std::uint16_t node_size = 256;             // header field 0x121E (revision 4 writes 282-byte nodes)
-  std::uint16_t area_record_size = 190;      // header field 0x1216 (revision 4 writes 160-byte records)
-  std::optional<std::uint16_t> area_count;   // default: the number of areas
+  std::uint16_t node_size = 256;         // header field 0x121E (revision 4 writes 282-byte nodes)
+  std::uint16_t area_record_size = 190;  // header field 0x1216 (revision 4 writes 160-byte records)
+  std::optional<std::uint16_t> area_count;  // default: the number of areas
   std::vector<ExtensionBlock> extensions;
   std::optional<std::uint32_t> extension_size;  // default: the blocks' total
   std::vector<Area> areas;

@@ -1,0 +1,16 @@
+// Shared by the fuzz harnesses: a fatal error is a normal end of a run.
+#pragma once
+
+#include "driver/fatal.h"
+
+namespace vostel {
+
+template <typename Fn>
+void RunEndingInFatal(Fn&& fn) {
+  try {
+    fn();
+  } catch (const Fatal&) {
+  }
+}
+
+}  // namespace vostel
