@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   vostel::CaptureConsole console;
   vostel::RunEndingInFatal([&] {
     vostel::FastEchoHeader header = vostel::ReadFastEchoHeader(source, console);
-    vostel::ReadFastEchoAreas(source, header, vostel::kAllGroups, false, console);
+    // Half of the inputs without the skip notices, which dominate large files.
+    vostel::ReadFastEchoAreas(source, header, vostel::kAllGroups, size % 2 == 0, console);
   });
   return 0;
 }

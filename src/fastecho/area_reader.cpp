@@ -61,13 +61,11 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
     if (pass_over != 0) source.Skip(pass_over);
     AreaRec area = DecodeAreaRecord(record.data(), read_size, header.revision());
     const char* reason = nullptr;
+    bool keep = false;
     if (area.storage == AS_MSG || area.storage == AS_SQUISH) {
       GroupMask bit = area.group < 32 ? GroupMask{1} << area.group : 0;
-      if (included & bit) {
-        areas.push_back(std::move(area));
-      } else {
-        reason = "group not included";
-      }
+      keep = (included & bit) != 0;
+      if (!keep) reason = "group not included";
     } else if (area.storage == AS_PASSTHRU) {
       ++passthru;
     } else {
@@ -76,6 +74,7 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
     if (reason && !quiet_skipped) {
       console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area.group), area.tag, reason);
     }
+    if (keep) areas.push_back(std::move(area));
   }
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);

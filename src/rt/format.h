@@ -21,15 +21,15 @@ class FmtArg {
 
   template <std::signed_integral T>
   requires(!std::same_as<T, char>) FmtArg(T v)
-      : kind_(Kind::kSigned), s_(v) {}  // NOLINT(google-explicit-constructor)
+      : s_(v), kind_(Kind::kSigned) {}  // NOLINT(google-explicit-constructor)
   template <std::unsigned_integral T>
   requires(!std::same_as<T, bool>) FmtArg(T v)
-      : kind_(Kind::kUnsigned), u_(v) {}         // NOLINT(google-explicit-constructor)
+      : u_(v), kind_(Kind::kUnsigned) {}         // NOLINT(google-explicit-constructor)
   FmtArg(char c) : kind_(Kind::kChar), c_(c) {}  // NOLINT(google-explicit-constructor)
   FmtArg(const char* s)                          // NOLINT(google-explicit-constructor)
-      : kind_(Kind::kString), str_(s ? std::string_view(s) : std::string_view()), null_(!s) {}
-  FmtArg(std::string_view s) : kind_(Kind::kString), str_(s) {}    // NOLINT
-  FmtArg(const std::string& s) : kind_(Kind::kString), str_(s) {}  // NOLINT
+      : str_(s ? std::string_view(s) : std::string_view()), kind_(Kind::kString), null_(!s) {}
+  FmtArg(std::string_view s) : str_(s), kind_(Kind::kString) {}    // NOLINT
+  FmtArg(const std::string& s) : str_(s), kind_(Kind::kString) {}  // NOLINT
   FmtArg(bool) = delete;
 
   Kind kind() const { return kind_; }
@@ -40,11 +40,11 @@ class FmtArg {
   bool is_null() const { return null_; }
 
  private:
-  Kind kind_;
   std::int64_t s_ = 0;
   std::uint64_t u_ = 0;
-  char c_ = 0;
   std::string_view str_;
+  Kind kind_;
+  char c_ = 0;
   bool null_ = false;
 };
 
