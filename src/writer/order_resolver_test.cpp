@@ -179,6 +179,11 @@ TEST(ResolveOrderTest, EdgeCases) {
             "area name 5 [F] already used in [E]");
   // A wildcard name-only line names only the first area it is best for.
   EXPECT_EQ(Resolve({"@L.* 40", "*"}, {"L.A", "X", "L.B"}).output, "40 L.A\r\n41 X\r\n42 L.B\r\n");
+  // A mask longer than 256 characters is held whole.
+  std::string stars(300, '*');
+  EXPECT_EQ(Resolve({stars + "A"}, {"BA", "AB"}).output, "1 BA\r\n");
+  EXPECT_EQ(Resolve({stars + "Z"}, {"A"}).notes,
+            "* area mask [" + stars + "Z] declared in order but not found\r\n");
   // A used mark in the setup file counts as used.
   EXPECT_EQ(Resolve({"* \x03xyz"}, {"A"}).output, "1 A\r\n");
 }
