@@ -1,5 +1,7 @@
 #include "driver/output_file.h"
 
+#include <cstring>
+
 #include "driver/fatal.h"
 #include "rt/format.h"
 
@@ -11,24 +13,39 @@ void OutputFile::Adopt(File file, std::string path) {
   id_ = file_.Id();
   regular_ = file_.IsRegular();
   created_ = true;
-  buffer_.reserve(kBufferSize + 1024);
+  buffer_ = std::make_unique<char[]>(kBufferSize);
+  used_ = 0;
+}
+
+void OutputFile::Append(std::string_view bytes) {
+  if (used_ + bytes.size() > kBufferSize) {
+    Flush();
+    if (bytes.size() > kBufferSize) {
+      if (!failed_ && !file_.WriteAll(bytes)) {
+        failed_ = true;
+        FatalError("cannot write output file (%s)", path_);
+      }
+      return;
+    }
+  }
+  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  used_ += bytes.size();
 }
 
 void OutputFile::WriteLine(std::string_view line) {
   for (std::size_t lf; (lf = line.find('\n')) != std::string_view::npos;) {
-    buffer_.append(line.substr(0, lf));
-    buffer_ += "\r\n";
+    Append(line.substr(0, lf));
+    Append("\r\n");
     line.remove_prefix(lf + 1);
   }
-  buffer_.append(line);
-  buffer_ += "\r\n";
-  if (buffer_.size() >= kBufferSize) Flush();
+  Append(line);
+  Append("\r\n");
 }
 
 void OutputFile::Flush() {
-  if (buffer_.empty() || failed_) return;
-  bool ok = file_.WriteAll(buffer_);
-  buffer_.clear();
+  if (used_ == 0 || failed_) return;
+  bool ok = file_.WriteAll(std::string_view(buffer_.get(), used_));
+  used_ = 0;
   if (!ok) {
     failed_ = true;
     FatalError("cannot write output file (%s)", path_);
@@ -45,8 +62,10 @@ void OutputFile::Close() {
 
 void OutputFile::Abandon(bool kill) {
   if (!created_) return;
-  if (file_.is_open() && !failed_ && !buffer_.empty()) file_.WriteAll(buffer_);
-  buffer_.clear();
+  if (file_.is_open() && !failed_ && used_ != 0) {
+    file_.WriteAll(std::string_view(buffer_.get(), used_));
+  }
+  used_ = 0;
   file_.Close();
   // Only the plain file that this run created is deleted: never a device, and
   // never a file that has taken its name meanwhile.

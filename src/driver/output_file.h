@@ -3,6 +3,7 @@
 // run with "cannot write output file (%s)".
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -27,10 +28,14 @@ class OutputFile : public LineSink {
   void Abandon(bool kill);
 
  private:
+  // Adds bytes to the buffer, flushing it when it is full.
+  void Append(std::string_view bytes);
+
   static constexpr std::size_t kBufferSize = 1 << 16;
   File file_;
   std::string path_;
-  std::string buffer_;
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
   std::optional<FileId> id_;
   bool regular_ = false;
   bool created_ = false;

@@ -55,6 +55,7 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
   }
   std::vector<std::uint8_t> record(read_size);
   AreaList areas;
+  areas.reserve(header.area_count());
   unsigned passthru = 0;
   for (unsigned n = 0; n < header.area_count(); ++n) {
     if (ReadExact(source, record.data(), read_size) != 0) FatalError("unable to read areas");

@@ -26,6 +26,7 @@ std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
 
 AreaBlockWriter::AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
     : setup_(setup), areas_(areas), output_(output), exceptions_(setup.exceptions) {
+  names_.reserve(areas.size());
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
       if (!kind.slots[slot]) continue;
@@ -53,12 +54,12 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   auto write_lines = [&](const std::vector<CompiledLine>& lines) {
     for (const CompiledLine& line : lines) {
       line.ExpandInto(context, expanded);
-      if (block && FilterExpandedLine(*block, expanded, context)) continue;
+      if (block && FilterExpandedLine(*block, expanded, context, scratch_)) continue;
       output_.WriteLine(expanded);
     }
   };
   write_lines(templ);
-  if (block) WriteExceptionLines(*block, context, output_);
+  if (block) WriteExceptionLines(*block, context, output_, scratch_);
   write_lines(tail);
   area.areanum = current_name_;
   names_.emplace(std::move(key), index);

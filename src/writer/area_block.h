@@ -44,6 +44,7 @@ class AreaBlockWriter {
   CompiledSlots tails_;
   std::string current_name_ = "1";
   std::string expanded_;                                // the line being written, its room reused
+  std::string scratch_;                                 // expanded exception keys
   std::unordered_map<std::string, std::size_t> names_;  // upper-cased name -> area
 };
 

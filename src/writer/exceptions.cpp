@@ -72,6 +72,7 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
       std::size_t sep = FindSeparator(text);
       p.added.emplace(sep == std::string_view::npos ? text : text.substr(sep + 1));
     }
+    if (p.has_key) prepared.keyed.push_back(prepared.entries.size());
     prepared.entries.push_back(std::move(p));
   }
   return prepared;
@@ -107,15 +108,14 @@ const PreparedBlock* ExceptionSelector::Select(std::string_view tag) const {
 }
 
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
-                        const ExpandContext& context) {
-  thread_local std::string expanded;
+                        const ExpandContext& context, std::string& expanded) {
   // The line's first byte that is no white space, in upper case: most keys
   // differ from the line there.
   std::size_t first = 0;
   while (first < line.size() && IsWordDelimiter(line[first])) ++first;
   char lead = first < line.size() ? AsciiUpper(line[first]) : '\0';
-  for (const PreparedEntry& entry : block.entries) {
-    if (!entry.has_key) continue;
+  for (std::size_t e : block.keyed) {
+    const PreparedEntry& entry = block.entries[e];
     if (!entry.key_with_tokens) {
       // A key without a token expands to itself.
       const std::string& key = entry.squeezed_key;
@@ -130,9 +130,8 @@ bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
   return false;
 }
 
-void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context,
-                         LineSink& output) {
-  thread_local std::string expanded;
+void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context, LineSink& output,
+                         std::string& expanded) {
   for (const PreparedEntry& entry : block.entries) {
     if (!entry.added) continue;
     entry.added->ExpandInto(context, expanded);

@@ -34,6 +34,7 @@ struct PreparedEntry {
 
 struct PreparedBlock {
   std::vector<PreparedEntry> entries;
+  std::vector<std::size_t> keyed;  // the entries that have a key, in order
 };
 
 PreparedBlock PrepareBlock(const ExceptionBlock& block);
@@ -61,11 +62,12 @@ inline const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlo
 // True when a finished template or tail line is to be suppressed: the key of
 // a "-", "*" or "$" entry, expanded for the area, matches it. Keys are
 // expanded in entry order, up to the first that matches.
+// `scratch` receives expanded keys.
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
-                        const ExpandContext& context);
+                        const ExpandContext& context, std::string& scratch);
 
 // Expands and writes the lines that the block's "+", "*" and "$" entries add.
-void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context,
-                         LineSink& output);
+void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context, LineSink& output,
+                         std::string& scratch);
 
 }  // namespace vostel

@@ -52,6 +52,9 @@ class Search {
         scratch.stamp = 1;
       }
       remember_ = true;
+      after_star_ = scratch.after_star.data();
+      star_loop_ = scratch.star_loop.data();
+      stamp_ = scratch.stamp;
     }
   }
 
@@ -108,15 +111,15 @@ class Search {
     Outcome tail;
     for (;;) {
       t = NextAttempt(m, t);
-      Slot& known = scratch.star_loop[star * width_ + t];
-      if (known.stamp == scratch.stamp) {
+      Slot& known = star_loop_[star * width_ + t];
+      if (known.stamp == stamp_) {
         tail = known.outcome;
         break;
       }
       Outcome nested = AfterStar(m, t, star);
       if (nested.ok || t == text_.size()) {
         tail = nested;
-        Remember(scratch.star_loop[star * width_ + t], tail);
+        Remember(star_loop_[star * width_ + t], tail);
         break;
       }
       scratch.pending.emplace_back(t, nested.added);
@@ -126,7 +129,7 @@ class Search {
       auto [at, added] = scratch.pending.back();
       scratch.pending.pop_back();
       tail.added = SaturatingAdd(tail.added, added);
-      Remember(scratch.star_loop[star * width_ + at], tail);
+      Remember(star_loop_[star * width_ + at], tail);
     }
     return tail;
   }
@@ -143,13 +146,13 @@ class Search {
   }
 
   Outcome AfterStar(std::size_t m, std::size_t t, std::size_t star) {
-    Slot& slot = scratch.after_star[star * width_ + t];
-    if (slot.stamp != scratch.stamp) Remember(slot, Step(m, t, star + 1));
+    Slot& slot = after_star_[star * width_ + t];
+    if (slot.stamp != stamp_) Remember(slot, Step(m, t, star + 1));
     return slot.outcome;
   }
 
-  static void Remember(Slot& slot, Outcome outcome) {
-    slot.stamp = scratch.stamp;
+  void Remember(Slot& slot, Outcome outcome) const {
+    slot.stamp = stamp_;
     slot.outcome = outcome;
   }
 
@@ -157,6 +160,9 @@ class Search {
   std::string_view text_;
   std::size_t width_;
   bool remember_ = false;
+  Slot* after_star_ = nullptr;
+  Slot* star_loop_ = nullptr;
+  std::uint32_t stamp_ = 0;
 };
 
 bool IsWildcard(char c) { return c == '*' || c == '?'; }

@@ -112,7 +112,7 @@ void CompiledLine::ExpandInto(const ExpandContext& context, std::string& out) co
   out.clear();
   for (const Piece& piece : pieces_) {
     if (piece.token == 0) {
-      out.append(text_, piece.offset, piece.length);
+      out.append(text_.data() + piece.offset, piece.length);
     } else {
       AppendValue(piece.token, context, out);
     }
