@@ -10,5 +10,5 @@
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
   vostel::StdConsole console;
-  vostel::EndProcess(vostel::RunVostel(args, console));
+  vostel::EndProcess(vostel::RunVostel(args, console, /*keep_until_exit=*/true));
 }

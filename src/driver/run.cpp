@@ -1,6 +1,8 @@
 #include "driver/run.h"
 
+#include <memory>
 #include <new>
+#include <vector>
 
 #include "driver/fatal.h"
 #include "driver/options.h"
@@ -31,7 +33,7 @@ void CreateOutputFile(const std::string& path, const std::optional<FileId>& setu
 
 }  // namespace
 
-int RunVostel(const std::vector<std::string>& args, Console& console) {
+int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_until_exit) {
   Options options;
   OutputFile output;
   try {
@@ -42,14 +44,20 @@ int RunVostel(const std::vector<std::string>& args, Console& console) {
       File fastecho = OpenFastEchoFile(*options.fastecho_path, console);
       FileSource source(fastecho);
       FastEchoHeader header = ReadFastEchoHeader(source, console);
-      AreaList areas = ReadFastEchoAreas(source, header, setup.included_groups,
-                                         options.flags.quiet_skipped, console);
+      auto areas = std::make_unique<AreaList>(ReadFastEchoAreas(
+          source, header, setup.included_groups, options.flags.quiet_skipped, console));
       CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(), console, output);
       console.set_before_note([&output] { output.Flush(); });
-      ResolveOrder(setup, areas, options.flags, console, output);
+      ResolveOrder(setup, *areas, options.flags, console, output);
       output.Close();
       console.set_before_note(nullptr);
       console.Out("Operation Completed Ok\n");
+      if (keep_until_exit) {
+        // Freeing tens of thousands of records one by one would only delay
+        // the end of the process.
+        static auto* kept = new std::vector<std::unique_ptr<AreaList>>;
+        kept->push_back(std::move(areas));
+      }
       return 0;
     } catch (const std::bad_alloc&) {
       FatalError("not enough memory");

@@ -11,7 +11,8 @@
 namespace vostel {
 
 // Runs the program on its arguments (without the program's name) and returns
-// the exit code.
-int RunVostel(const std::vector<std::string>& args, Console& console);
+// the exit code. With `keep_until_exit` the area list of a successful run is
+// not taken down: the process is about to end, and its memory goes with it.
+int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_until_exit = false);
 
 }  // namespace vostel

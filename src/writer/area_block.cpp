@@ -1,21 +1,11 @@
 #include "writer/area_block.h"
 
 #include "driver/fatal.h"
-#include "setup/keyword.h"
 #include "writer/area_name.h"
 #include "writer/exceptions.h"
 #include "writer/template_expand.h"
 
 namespace vostel {
-namespace {
-
-std::string UpperName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
-}
-
-}  // namespace
 
 std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
   std::size_t slot = group + 1u;
@@ -25,8 +15,11 @@ std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
 }
 
 AreaBlockWriter::AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
-    : setup_(setup), areas_(areas), output_(output), exceptions_(setup.exceptions) {
-  names_.reserve(areas.size());
+    : setup_(setup),
+      areas_(areas),
+      output_(output),
+      exceptions_(setup.exceptions),
+      names_(areas.size()) {
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
       if (!kind.slots[slot]) continue;
@@ -42,11 +35,9 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   const std::vector<CompiledLine>& templ =
       templates_[SelectGroupSlot(setup_.templates, area.group)];
   const std::vector<CompiledLine>& tail = tails_[SelectGroupSlot(setup_.tails, area.group)];
-  std::string key = UpperName(current_name_);
-  auto held = names_.find(key);
-  if (held != names_.end()) {
+  if (std::optional<std::size_t> held = names_.Find(current_name_)) {
     FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
-               areas_[held->second].tag);
+               areas_[*held].tag);
   }
   const PreparedBlock* block = exceptions_.Select(area.tag);
   ExpandContext context{area, setup_.access, current_name_};
@@ -62,7 +53,7 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   if (block) WriteExceptionLines(*block, context, output_, scratch_);
   write_lines(tail);
   area.areanum = current_name_;
-  names_.emplace(std::move(key), index);
+  names_.Insert(current_name_, index);
   UpdateAreaName(current_name_);
 }
 

@@ -6,13 +6,13 @@
 #include <array>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "fastecho/area.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
 #include "writer/exceptions.h"
+#include "writer/name_table.h"
 #include "writer/template_expand.h"
 
 namespace vostel {
@@ -43,9 +43,9 @@ class AreaBlockWriter {
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  std::string expanded_;                                // the line being written, its room reused
-  std::string scratch_;                                 // expanded exception keys
-  std::unordered_map<std::string, std::size_t> names_;  // upper-cased name -> area
+  std::string expanded_;  // the line being written, its room reused
+  std::string scratch_;   // expanded exception keys
+  NameTable names_;
 };
 
 }  // namespace vostel
