@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "expect_fatal.h"
 #include "writer/area_block.h"
 
@@ -38,6 +40,31 @@ TEST(ExceptionsTest, BlockChoice) {
   EXPECT_EQ(SelectExceptionBlock(blocks, "FIDO.TALK"), &blocks[0]);
   blocks.erase(blocks.begin());
   EXPECT_EQ(SelectExceptionBlock(blocks, "FIDO.TALK"), nullptr);
+}
+
+TEST(ExceptionsTest, ChoiceAgreesWithTheLiteralScan) {
+  std::mt19937 rng(99);
+  const char* parts[] = {"A", "B", ".", "*", "?", "AB", "*."};
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<ExceptionBlock> blocks(rng() % 6);
+    for (ExceptionBlock& b : blocks) {
+      int n = 1 + static_cast<int>(rng() % 3);
+      for (int k = 0; k < n; ++k) b.mask += parts[rng() % 7];
+    }
+    std::string tag;
+    int len = static_cast<int>(rng() % 5);
+    for (int k = 0; k < len; ++k) tag += "AB."[rng() % 3];
+    const ExceptionBlock* want = nullptr;
+    MatchCount best = -1;
+    for (const ExceptionBlock& b : blocks) {
+      MatchCount c = 0;
+      if (MatchMask(b.mask, tag, &c) && c > best) {
+        best = c;
+        want = &b;
+      }
+    }
+    ASSERT_EQ(SelectExceptionBlock(blocks, tag), want) << "round " << round;
+  }
 }
 
 // The lines an area's block gets from `templ` and `tail` with `block`.
