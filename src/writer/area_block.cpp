@@ -44,9 +44,13 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   std::string& expanded = expanded_;
   auto write_lines = [&](const std::vector<CompiledLine>& lines) {
     for (const CompiledLine& line : lines) {
-      line.ExpandInto(context, expanded);
-      if (block && FilterExpandedLine(*block, expanded, context, scratch_)) continue;
-      output_.WriteLine(expanded);
+      const std::string* finished = line.literal();
+      if (finished == nullptr) {
+        line.ExpandInto(context, expanded);
+        finished = &expanded;
+      }
+      if (block && FilterExpandedLine(*block, *finished, context, scratch_)) continue;
+      output_.WriteLine(*finished);
     }
   };
   write_lines(templ);

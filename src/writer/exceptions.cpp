@@ -72,7 +72,14 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
       std::size_t sep = FindSeparator(text);
       p.added.emplace(sep == std::string_view::npos ? text : text.substr(sep + 1));
     }
-    if (p.has_key) prepared.keyed.push_back(prepared.entries.size());
+    if (p.has_key) {
+      prepared.keyed.push_back(prepared.entries.size());
+      if (p.key_with_tokens || p.squeezed_key.empty()) {
+        prepared.any_lead = true;
+      } else {
+        prepared.leads.set(static_cast<unsigned char>(p.squeezed_key[0]));
+      }
+    }
     prepared.entries.push_back(std::move(p));
   }
   return prepared;
@@ -114,6 +121,10 @@ bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
   std::size_t first = 0;
   while (first < line.size() && IsWordDelimiter(line[first])) ++first;
   char lead = first < line.size() ? AsciiUpper(line[first]) : '\0';
+  if (!block.any_lead &&
+      (first == line.size() || !block.leads.test(static_cast<unsigned char>(lead)))) {
+    return false;
+  }
   for (std::size_t e : block.keyed) {
     const PreparedEntry& entry = block.entries[e];
     if (!entry.key_with_tokens) {

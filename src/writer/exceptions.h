@@ -3,6 +3,7 @@
 // it adds after the template lines.
 #pragma once
 
+#include <bitset>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,6 +36,10 @@ struct PreparedEntry {
 struct PreparedBlock {
   std::vector<PreparedEntry> entries;
   std::vector<std::size_t> keyed;  // the entries that have a key, in order
+  // The first bytes of the keys without tokens; a key that is empty or has a
+  // token can match a line of any first byte.
+  std::bitset<256> leads;
+  bool any_lead = false;
 };
 
 PreparedBlock PrepareBlock(const ExceptionBlock& block);

@@ -185,12 +185,53 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
   if (prefix_ < mask_.size()) {
     while (suffix_ < mask_.size() && !IsWildcard(mask_[mask_.size() - 1 - suffix_])) ++suffix_;
   }
+  for (std::size_t start = 0;;) {
+    std::size_t star = mask_.find('*', start);
+    std::size_t end = star == std::string::npos ? mask_.size() : star;
+    segments_.emplace_back(start, end - start);
+    if (star == std::string::npos) break;
+    start = star + 1;
+  }
   if (!mask_.empty() && !IsWildcard(mask_.front())) {
     first_literal_ = static_cast<unsigned char>(mask_.front());
   }
   if (!mask_.empty() && !IsWildcard(mask_.back())) {
     last_literal_ = static_cast<unsigned char>(mask_.back());
   }
+}
+
+namespace {
+
+// Whether the run of mask bytes matches the text at `at` (the text holds it).
+bool RunMatchesAt(std::string_view mask, std::pair<std::size_t, std::size_t> run,
+                  std::string_view text, std::size_t at) {
+  for (std::size_t i = 0; i < run.second; ++i) {
+    char m = mask[run.first + i];
+    if (m != '?' && m != text[at + i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool CompiledMask::CanMatch(std::string_view text) const {
+  if (stars_ == 0) return Match(text);
+  const auto& first = segments_.front();
+  const auto& last = segments_.back();
+  if (text.size() < fixed_) return false;
+  if (!RunMatchesAt(mask_, first, text, 0)) return false;
+  std::size_t end = text.size() - last.second;
+  if (!RunMatchesAt(mask_, last, text, end)) return false;
+  // The runs between stars, each at its leftmost place behind the one before:
+  // if they do not fit that way, they fit no way.
+  std::size_t at = first.second;
+  for (std::size_t k = 1; k + 1 < segments_.size(); ++k) {
+    const auto& run = segments_[k];
+    while (at + run.second <= end && !RunMatchesAt(mask_, run, text, at)) ++at;
+    if (at + run.second > end) return false;
+    at += run.second;
+  }
+  return true;
 }
 
 bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
@@ -211,6 +252,9 @@ bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
                         suffix_)) {
     // The literal bytes before the first and after the last wildcard stand at
     // the ends of every text that matches: this one cannot.
+    result.ok = false;
+  } else if (stars_ > 1 && !CanMatch(text)) {
+    // The count of a failed match has no meaning: the search is not needed.
     result.ok = false;
   } else {
     result = Search(mask_, text, stars_).Step(0, 0, 0);

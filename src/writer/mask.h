@@ -24,6 +24,9 @@ class CompiledMask {
   // it receives the literal count (meaningful after a match only); it
   // saturates at the largest MatchCount instead of overflowing.
   bool Match(std::string_view text, MatchCount* count = nullptr) const;
+  // Whether `text` matches, without the count: the runs between the stars
+  // are placed leftmost, one after the other.
+  bool CanMatch(std::string_view text) const;
 
   const std::string& mask() const { return mask_; }
   // The first byte when it is a literal; -1 when the mask begins with a
@@ -43,6 +46,9 @@ class CompiledMask {
   std::size_t fixed_ = 0;   // bytes that are no star
   std::size_t prefix_ = 0;  // literal bytes before the first wildcard
   std::size_t suffix_ = 0;  // literal bytes after the last wildcard
+  // The runs between stars (positions in the mask), for deciding quickly
+  // whether a text can match at all.
+  std::vector<std::pair<std::size_t, std::size_t>> segments_;
   int first_literal_ = -1;
   int last_literal_ = -1;
 };
@@ -103,7 +109,11 @@ class MaskSet {
   }
   struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const {
+      std::uint64_t h = 1469598103934665603ull;  // FNV-1a: tags are short
+      for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+      return static_cast<std::size_t>(h);
+    }
   };
 
   std::vector<CompiledMask> masks_;

@@ -33,6 +33,11 @@ class CompiledLine {
   explicit CompiledLine(std::string_view line);
   // The message of the line's first bad token, if it has one.
   const std::optional<std::string>& error() const { return error_; }
+  // The line when it holds no token: it is written as it stands.
+  const std::string* literal() const {
+    return pieces_.size() <= 1 && !error_ && (pieces_.empty() || pieces_[0].token == 0) ? &text_
+                                                                                        : nullptr;
+  }
   void ExpandInto(const ExpandContext& context, std::string& out) const;
 
  private:
