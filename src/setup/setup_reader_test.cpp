@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "crlf.h"
 #include "expect_fatal.h"
 #include "rt/byte_source.h"
 #include "setup/group_id.h"
@@ -9,14 +10,7 @@
 namespace vostel {
 namespace {
 
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using fetest::Crlf;
 
 // Reads `text` (line feeds standing for CR LF) as a setup file.
 Setup Read(const std::string& text, OptionFlags flags = {}, CaptureConsole* console = nullptr) {

@@ -131,8 +131,4 @@ std::string ExpandTemplateLine(std::string_view line, const ExpandContext& conte
   return out;
 }
 
-void ExpandTemplateLineInto(std::string_view line, const ExpandContext& context, std::string& out) {
-  CompiledLine(line).ExpandInto(context, out);
-}
-
 }  // namespace vostel

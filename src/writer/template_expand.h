@@ -56,7 +56,5 @@ void CheckTemplateLine(std::string_view line);
 
 // The finished line. Values are copied verbatim and never expanded again.
 std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context);
-// The same, into `out` (which is cleared first), so that its room is reused.
-void ExpandTemplateLineInto(std::string_view line, const ExpandContext& context, std::string& out);
 
 }  // namespace vostel

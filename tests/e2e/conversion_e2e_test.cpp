@@ -144,6 +144,13 @@ TEST(ConversionTest, BothRevisions) {
   }
 }
 
+TEST(ConversionTest, EveryLineFeedBecomesCrLf) {
+  fetest::Area a = EchoArea("LF");
+  a.desc = "two\nlines";
+  Conversion r = Convert("#groups *\n#template\n[%desc%]\n\n#end\n#tail\n#end\n#order\n*\n", {a});
+  EXPECT_EQ(r.output, "[two\r\nlines]\r\n\r\n");
+}
+
 TEST(ConversionTest, DebugListingsInTheirPlace) {
   Sandbox box;
   box.Write("vostel.cfg", Crlf("#groups A\n#template\nT %tag%\n#end\n#tail\n#end\n#order\n*\nNONE\n"

@@ -76,15 +76,6 @@ RunResult Sandbox::RunProgram(const std::string& program,
   return r;
 }
 
-std::string Crlf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
-
 std::string Notes(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& l : lines) out += Crlf(l) + "\r\n";

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "crlf.h"
 #include "fastecho_builder.h"
 
 namespace e2e {
@@ -38,8 +39,7 @@ class Sandbox {
   std::filesystem::path dir_;
 };
 
-// `text` with every "\n" written as CR LF, as a setup file holds it.
-std::string Crlf(const std::string& text);
+using fetest::Crlf;
 
 // The console notes of a run, each line given without its line end.
 std::string Notes(const std::vector<std::string>& lines);
