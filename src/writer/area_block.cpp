@@ -41,13 +41,12 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   }
   const PreparedBlock* block = exceptions_.Select(area.tag);
   ExpandContext context{area, setup_.access, current_name_};
-  std::string& expanded = expanded_;
   auto write_lines = [&](const std::vector<CompiledLine>& lines) {
     for (const CompiledLine& line : lines) {
       const std::string* finished = line.literal();
       if (finished == nullptr) {
-        line.ExpandInto(context, expanded);
-        finished = &expanded;
+        line.ExpandInto(context, expanded_);
+        finished = &expanded_;
       }
       if (block && FilterExpandedLine(*block, *finished, context, scratch_)) continue;
       output_.WriteLine(*finished);

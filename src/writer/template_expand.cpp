@@ -29,7 +29,7 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
   const AreaRec& a = c.area;
   switch (token) {
     case T_ACCESS:
-      out += a.group < c.access.size() ? c.access[a.group] : std::string();
+      if (a.group < c.access.size()) out += c.access[a.group];
       break;
     case T_TAG:
       out += a.tag;
