@@ -12,11 +12,8 @@ std::string Upper(std::string_view name) {
 }
 
 std::uint64_t Hash(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (char c : s) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
+  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
+  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
   return h;
 }
 
@@ -31,34 +28,45 @@ NameTable::NameTable(std::size_t expected) {
 std::size_t NameTable::SlotOf(std::string_view upper) const {
   std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(Hash(upper)) & mask;
-  while (slots_[i].used && slots_[i].key != upper) i = (i + 1) & mask;
+  while (slots_[i].length != 0 &&
+         std::string_view(slots_[i].key.data(), slots_[i].length) != upper) {
+    i = (i + 1) & mask;
+  }
   return i;
 }
 
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
-  const Entry& e = slots_[SlotOf(Upper(name))];
-  if (!e.used) return std::nullopt;
+  std::string upper = Upper(name);
+  if (upper.empty() || upper.size() > kKeyRoom) {
+    for (const auto& [held, area] : long_names_) {
+      if (held == upper) return area;
+    }
+    return std::nullopt;
+  }
+  const Entry& e = slots_[SlotOf(upper)];
+  if (e.length == 0) return std::nullopt;
   return e.area;
 }
 
 void NameTable::Insert(std::string_view name, std::size_t area) {
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
   std::string upper = Upper(name);
+  if (upper.empty() || upper.size() > kKeyRoom) {
+    long_names_.emplace_back(std::move(upper), area);
+    return;
+  }
+  if ((count_ + 1) * 2 > slots_.size()) Grow();
   Entry& e = slots_[SlotOf(upper)];
-  e.key = std::move(upper);
-  e.area = area;
-  e.used = true;
+  upper.copy(e.key.data(), upper.size());
+  e.length = static_cast<std::uint8_t>(upper.size());
+  e.area = static_cast<std::uint32_t>(area);
   ++count_;
 }
 
 void NameTable::Grow() {
   std::vector<Entry> old = std::move(slots_);
-  slots_.clear();
-  slots_.resize(old.size() * 2);
-  for (Entry& e : old) {
-    if (!e.used) continue;
-    Entry& to = slots_[SlotOf(e.key)];
-    to = std::move(e);
+  slots_.assign(old.size() * 2, Entry{});
+  for (const Entry& e : old) {
+    if (e.length != 0) slots_[SlotOf(std::string_view(e.key.data(), e.length))] = e;
   }
 }
 

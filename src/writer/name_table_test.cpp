@@ -16,6 +16,10 @@ TEST(NameTableTest, FindsNamesInAnyCaseAndGrows) {
   EXPECT_EQ(table.Find("ABC"), 7u);
   EXPECT_EQ(table.Find("aBc"), 7u);
   EXPECT_EQ(table.Find("ab"), std::nullopt);
+  // Names beyond the key's room are kept too.
+  table.Insert("a-name-longer-than-fifteen", 9);
+  EXPECT_EQ(table.Find("A-NAME-LONGER-THAN-FIFTEEN"), 9u);
+  EXPECT_EQ(table.Find("a-name-longer-than-sixteen"), std::nullopt);
 }
 
 }  // namespace
