@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 #include "driver/fatal.h"
@@ -61,6 +62,10 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       return 0;
     } catch (const std::bad_alloc&) {
       FatalError("not enough memory");
+    } catch (const std::logic_error& fault) {
+      // A fault of the program itself (a format that disagrees with its
+      // arguments): still one message and exit code 1.
+      FatalError("internal error #%d (%s)", 0, fault.what());
     }
   } catch (const Fatal& error) {
     console.set_before_note(nullptr);
