@@ -268,7 +268,7 @@ void MaskSet::Add(std::string_view mask) {
   masks_.emplace_back(mask);
   const CompiledMask& added = masks_.back();
   if (added.is_literal() && !mask.empty()) {
-    exact_[std::string(mask)].push_back(index);
+    exact_[TextHash(mask)].push_back(index);
   } else if (added.literal_prefix() >= 2) {
     by_first_two_[FirstTwo(mask)].push_back(index);
   } else if (added.first_literal() >= 0) {

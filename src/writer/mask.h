@@ -77,7 +77,7 @@ class MaskSet {
     };
     add(&wild_);
     if (!text.empty()) {
-      if (auto it = exact_.find(text); it != exact_.end()) add(&it->second);
+      if (auto it = exact_.find(TextHash(text)); it != exact_.end()) add(&it->second);
       if (text.size() >= 2) {
         if (auto it = by_first_two_.find(FirstTwo(text)); it != by_first_two_.end()) {
           add(&it->second);
@@ -107,17 +107,16 @@ class MaskSet {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(s[0]) << 8 |
                                       static_cast<unsigned char>(s[1]));
   }
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view s) const {
-      std::uint64_t h = 1469598103934665603ull;  // FNV-1a: tags are short
-      for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-      return static_cast<std::size_t>(h);
-    }
-  };
+  static std::uint64_t TextHash(std::string_view s) {
+    std::uint64_t h = 1469598103934665603ull;  // FNV-1a: tags are short
+    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+  }
 
   std::vector<CompiledMask> masks_;
-  std::unordered_map<std::string, std::vector<std::uint32_t>, TextHash, std::equal_to<>> exact_;
+  // Masks without wildcards by the hash of their text (a mask whose hash only
+  // collides is ruled out by matching it).
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> exact_;
   std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> by_first_two_;
   std::array<std::vector<std::uint32_t>, 256> by_first_;  // masks that begin with one literal
   std::array<std::vector<std::uint32_t>, 256> by_last_;   // others that end with a literal

@@ -36,28 +36,31 @@ std::size_t NameTable::SlotOf(std::string_view upper) const {
 }
 
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
-  std::string upper = Upper(name);
-  if (upper.empty() || upper.size() > kKeyRoom) {
+  if (name.empty() || name.size() > kKeyRoom) {
+    std::string upper = Upper(name);
     for (const auto& [held, area] : long_names_) {
       if (held == upper) return area;
     }
     return std::nullopt;
   }
-  const Entry& e = slots_[SlotOf(upper)];
+  std::array<char, kKeyRoom> key;
+  for (std::size_t i = 0; i < name.size(); ++i) key[i] = AsciiUpper(name[i]);
+  const Entry& e = slots_[SlotOf(std::string_view(key.data(), name.size()))];
   if (e.length == 0) return std::nullopt;
   return e.area;
 }
 
 void NameTable::Insert(std::string_view name, std::size_t area) {
-  std::string upper = Upper(name);
-  if (upper.empty() || upper.size() > kKeyRoom) {
-    long_names_.emplace_back(std::move(upper), area);
+  if (name.empty() || name.size() > kKeyRoom) {
+    long_names_.emplace_back(Upper(name), area);
     return;
   }
   if ((count_ + 1) * 2 > slots_.size()) Grow();
-  Entry& e = slots_[SlotOf(upper)];
-  upper.copy(e.key.data(), upper.size());
-  e.length = static_cast<std::uint8_t>(upper.size());
+  std::array<char, kKeyRoom> key;
+  for (std::size_t i = 0; i < name.size(); ++i) key[i] = AsciiUpper(name[i]);
+  Entry& e = slots_[SlotOf(std::string_view(key.data(), name.size()))];
+  e.key = key;
+  e.length = static_cast<std::uint8_t>(name.size());
   e.area = static_cast<std::uint32_t>(area);
   ++count_;
 }
