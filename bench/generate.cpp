@@ -149,13 +149,13 @@ int main(int argc, char** argv) {
     std::cerr << "bench_generate: unknown workload " << name << "\n";
     return 2;
   }
-  fetest::FastEchoSpec spec;
-  spec.revision = 6;
-  spec.node_count = 20;
-  spec.node_size = 256;
-  spec.area_record_size = 190;
-  spec.areas = w.areas;
-  std::string fe = fetest::BuildFastEcho(spec);
+  fetest::FastEchoPlan plan;
+  plan.revision = 6;
+  plan.node_count = 20;
+  plan.node_size = 256;
+  plan.area_record_size = 190;
+  plan.areas = w.areas;
+  std::string fe = fetest::BuildFastEcho(plan);
   std::string setup;
   for (char c : w.setup) {
     if (c == '\n') setup += '\r';

@@ -39,11 +39,11 @@ fetest::Area Squish(const std::string& tag, std::uint8_t group = 0) {
 }
 
 TEST(FastEchoHeaderTest, OffsetExample) {
-  fetest::FastEchoSpec spec;
-  spec.node_count = 3;
-  spec.node_size = 256;
-  for (int i = 0; i < 12; ++i) spec.areas.push_back(Squish("A" + std::to_string(i)));
-  Read r = ReadAll(fetest::BuildFastEcho(spec));
+  fetest::FastEchoPlan plan;
+  plan.node_count = 3;
+  plan.node_size = 256;
+  for (int i = 0; i < 12; ++i) plan.areas.push_back(Squish("A" + std::to_string(i)));
+  Read r = ReadAll(fetest::BuildFastEcho(plan));
   EXPECT_EQ(r.out,
             "Fastecho configuration revision 6\r\nArea list found at offset 1524 (12 areas)\r\n"
             "12 good areas readed in memory\r\n");
@@ -51,30 +51,30 @@ TEST(FastEchoHeaderTest, OffsetExample) {
 }
 
 TEST(FastEchoHeaderTest, ExtensionBlocks) {
-  fetest::FastEchoSpec spec;
-  spec.areas = {Squish("ONE")};
-  spec.extensions = {{1, 10}, {2, 0}, {3, 100}};  // 16 + 6 + 106 = 128
-  EXPECT_EQ(ReadAll(fetest::BuildFastEcho(spec)).areas.at(0).tag, "ONE");
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("ONE")};
+  plan.extensions = {{1, 10}, {2, 0}, {3, 100}};  // 16 + 6 + 106 = 128
+  EXPECT_EQ(ReadAll(fetest::BuildFastEcho(plan)).areas.at(0).tag, "ONE");
   // A size that the blocks overshoot: the walk stops after the block that
   // passes it, here the first one.
-  spec.extensions = {{1, 10}};
-  spec.extension_size = 7;
-  EXPECT_NE(ReadAll(fetest::BuildFastEcho(spec)).out.find("offset 1234 (1 areas)"),
+  plan.extensions = {{1, 10}};
+  plan.extension_size = 7;
+  EXPECT_NE(ReadAll(fetest::BuildFastEcho(plan)).out.find("offset 1234 (1 areas)"),
             std::string::npos);
   // A zero-length block counts 6 bytes: two of them reach a size of 12.
-  spec.extensions = {{1, 0}, {2, 0}};
-  spec.extension_size = 12;
-  EXPECT_NE(ReadAll(fetest::BuildFastEcho(spec)).out.find("offset 1230 (1 areas)"),
+  plan.extensions = {{1, 0}, {2, 0}};
+  plan.extension_size = 12;
+  EXPECT_NE(ReadAll(fetest::BuildFastEcho(plan)).out.find("offset 1230 (1 areas)"),
             std::string::npos);
 }
 
 TEST(FastEchoHeaderTest, Revisions) {
-  fetest::FastEchoSpec spec;
-  spec.areas = {Squish("X")};
-  spec.node_count = 1;
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("X")};
+  plan.node_count = 1;
   for (std::uint16_t rev : {5, 0, 7, 0xFFFF}) {
-    spec.revision = rev;
-    Read r = ReadAll(fetest::BuildFastEcho(spec));
+    plan.revision = rev;
+    Read r = ReadAll(fetest::BuildFastEcho(plan));
     int shown = static_cast<std::int16_t>(rev);
     EXPECT_EQ(r.out,
               "Fastecho configuration revision " + std::to_string(shown) +
@@ -85,33 +85,33 @@ TEST(FastEchoHeaderTest, Revisions) {
   }
   // Revision 4 takes 282-byte nodes and 160-byte records whatever the header
   // fields say.
-  spec.revision = 4;
-  spec.node_size = 7;
-  spec.area_record_size = 3;
-  Read r = ReadAll(fetest::BuildFastEcho(spec));
+  plan.revision = 4;
+  plan.node_size = 7;
+  plan.area_record_size = 3;
+  Read r = ReadAll(fetest::BuildFastEcho(plan));
   EXPECT_NE(r.out.find("offset 133E (1 areas)"), std::string::npos) << r.out;
   EXPECT_EQ(r.areas.at(0).tag, "X");
 }
 
 TEST(FastEchoHeaderTest, Errors) {
-  fetest::FastEchoSpec spec;
-  spec.areas = {Squish("X")};
-  std::string good = fetest::BuildFastEcho(spec);
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("X")};
+  std::string good = fetest::BuildFastEcho(plan);
   EXPECT_EQ(ReadAll(good.substr(0, 4643)).out, "FATAL config file corrupted");
   EXPECT_EQ(ReadAll("").out, "FATAL config file corrupted");
   // Exactly the header: passes it, fails at the first area record.
   EXPECT_EQ(ReadAll(good.substr(0, 4644)).out,
             "Fastecho configuration revision 6\r\nArea list found at offset 1224 (1 areas)\r\n"
             "FATAL unable to read areas");
-  spec.area_count = 0;
-  EXPECT_EQ(ReadAll(fetest::BuildFastEcho(spec)).out, "FATAL no areas defined");
-  spec.area_count.reset();
-  spec.extensions = {{1, 4}};
-  spec.extension_size = 100;  // a second block header is looked for
-  EXPECT_EQ(ReadAll(fetest::BuildFastEcho(spec).substr(0, 4644 + 10 + 3)).out,
+  plan.area_count = 0;
+  EXPECT_EQ(ReadAll(fetest::BuildFastEcho(plan)).out, "FATAL no areas defined");
+  plan.area_count.reset();
+  plan.extensions = {{1, 4}};
+  plan.extension_size = 100;  // a second block header is looked for
+  EXPECT_EQ(ReadAll(fetest::BuildFastEcho(plan).substr(0, 4644 + 10 + 3)).out,
             "Fastecho configuration revision 6\r\nFATAL config file corrupted");
-  spec.extension_size.reset();
-  std::string two = fetest::BuildFastEcho(spec);
+  plan.extension_size.reset();
+  std::string two = fetest::BuildFastEcho(plan);
   EXPECT_TRUE(ReadAll(two.substr(0, two.size() - 1)).out.ends_with("FATAL unable to read areas"));
 }
 
@@ -165,21 +165,21 @@ TEST(FastEchoAreaTest, Revision6FieldsAndShortRecords) {
 }
 
 TEST(FastEchoAreaTest, RecordSizesOfRevision6) {
-  fetest::FastEchoSpec spec;
-  spec.areas = {Squish("FIRST"), Squish("SECOND")};
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("FIRST"), Squish("SECOND")};
   for (std::uint16_t size : {190, 300, 150}) {
-    spec.area_record_size = size;
-    Read r = ReadAll(fetest::BuildFastEcho(spec));
+    plan.area_record_size = size;
+    Read r = ReadAll(fetest::BuildFastEcho(plan));
     ASSERT_EQ(r.areas.size(), 2u) << size << r.out;
     EXPECT_EQ(r.areas[1].tag, "SECOND");
   }
 }
 
 TEST(FastEchoAreaTest, RecordSizeZeroReadsNothing) {
-  fetest::FastEchoSpec spec;
-  spec.areas = {Squish("GONE"), Squish("ALSO")};
-  spec.area_record_size = 0;
-  Read r = ReadAll(fetest::BuildFastEcho(spec));
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("GONE"), Squish("ALSO")};
+  plan.area_record_size = 0;
+  Read r = ReadAll(fetest::BuildFastEcho(plan));
   EXPECT_NE(r.out.find("* skipping area A:[]: unsupported storage\r\n"
                        "* skipping area A:[]: unsupported storage\r\n"
                        "0 good areas readed in memory\r\nFATAL no areas to process!"),
@@ -188,7 +188,7 @@ TEST(FastEchoAreaTest, RecordSizeZeroReadsNothing) {
 }
 
 TEST(FastEchoAreaTest, KeepingAndSkipping) {
-  fetest::FastEchoSpec spec;
+  fetest::FastEchoPlan plan;
   auto area = [](std::string tag, std::uint8_t storage, std::uint8_t group) {
     fetest::Area a;
     a.tag = std::move(tag);
@@ -196,10 +196,10 @@ TEST(FastEchoAreaTest, KeepingAndSkipping) {
     a.group = group;
     return a;
   };
-  spec.areas = {area("KEEP.A", 2, 0), area("MSG.B", 1, 1), area("OTHER.C", 2, 2),
+  plan.areas = {area("KEEP.A", 2, 0), area("MSG.B", 1, 1), area("OTHER.C", 2, 2),
                 area("PASS", 7, 2),   area("ODD", 5, 0),   area("HIGH", 2, 33),
                 area("KEEP.A", 1, 0), area("ZERO", 0, 31), area("NIBBLE", 9, 0)};
-  Read r = ReadAll(fetest::BuildFastEcho(spec), GroupMaskOf('A') | GroupMaskOf('B'));
+  Read r = ReadAll(fetest::BuildFastEcho(plan), GroupMaskOf('A') | GroupMaskOf('B'));
   EXPECT_EQ(r.out.substr(r.out.find("* skipping")),
             "* skipping area C:[OTHER.C]: group not included\r\n"
             "* skipping area A:[ODD]: unsupported storage\r\n"
@@ -213,24 +213,24 @@ TEST(FastEchoAreaTest, KeepingAndSkipping) {
   EXPECT_EQ(r.areas[2].tag, "KEEP.A");
   EXPECT_EQ(r.areas[2].storage, 1);
 
-  Read quiet = ReadAll(fetest::BuildFastEcho(spec), GroupMaskOf('A'), true);
+  Read quiet = ReadAll(fetest::BuildFastEcho(plan), GroupMaskOf('A'), true);
   EXPECT_EQ(quiet.out.find("skipping"), std::string::npos);
   EXPECT_NE(quiet.out.find("2 good areas readed in memory, 1 passThru areas ignored\r\n"),
             std::string::npos);
   // A group of 32 or more is never included.
-  spec.areas = {area("HIGH", 2, 32)};
-  EXPECT_NE(ReadAll(fetest::BuildFastEcho(spec)).out.find("?:[HIGH]: group not included"),
+  plan.areas = {area("HIGH", 2, 32)};
+  EXPECT_NE(ReadAll(fetest::BuildFastEcho(plan)).out.find("?:[HIGH]: group not included"),
             std::string::npos);
 }
 
 TEST(FastEchoAreaTest, NothingKept) {
-  fetest::FastEchoSpec spec;
-  spec.areas = {Squish("A"), Squish("B")};
-  Read none = ReadAll(fetest::BuildFastEcho(spec), 0);
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("A"), Squish("B")};
+  Read none = ReadAll(fetest::BuildFastEcho(plan), 0);
   EXPECT_NE(none.out.find("0 good areas readed in memory\r\nFATAL no areas to process!"),
             std::string::npos);
-  spec.areas[0].storage = spec.areas[1].storage = 7;
-  Read pass = ReadAll(fetest::BuildFastEcho(spec), 0);
+  plan.areas[0].storage = plan.areas[1].storage = 7;
+  Read pass = ReadAll(fetest::BuildFastEcho(plan), 0);
   EXPECT_NE(pass.out.find("Area list found at offset 1224 (2 areas)\r\n0 good areas readed in "
                           "memory, 2 passThru areas ignored\r\nFATAL no areas to process!"),
             std::string::npos);

@@ -39,7 +39,7 @@ class Stager {
   std::string staged_;
 };
 
-struct Spec {
+struct Directive {
   bool minus = false, plus = false, space = false, alt = false, zero = false;
   std::int64_t width = -1;
   std::int64_t precision = -1;
@@ -74,18 +74,18 @@ std::string Digits(std::uint64_t v, unsigned base, bool upper) {
   return out;
 }
 
-void EmitField(Stager& st, const Spec& spec, std::string_view prefix, std::string_view body,
+void EmitField(Stager& st, const Directive& dir, std::string_view prefix, std::string_view body,
                std::int64_t zeros) {
   std::int64_t len = static_cast<std::int64_t>(prefix.size() + body.size()) + zeros;
-  std::int64_t pad = spec.width > len ? spec.width - len : 0;
-  if (!spec.minus) st.Pad(' ', pad);
+  std::int64_t pad = dir.width > len ? dir.width - len : 0;
+  if (!dir.minus) st.Pad(' ', pad);
   st.Add(prefix);
   st.Pad('0', zeros);
   st.Add(body);
-  if (spec.minus) st.Pad(' ', pad);
+  if (dir.minus) st.Pad(' ', pad);
 }
 
-void EmitNumber(Stager& st, const Spec& spec, char conv, ArgCursor& args) {
+void EmitNumber(Stager& st, const Directive& dir, char conv, ArgCursor& args) {
   std::string prefix;
   std::uint64_t magnitude = 0;
   unsigned base = 10;
@@ -94,9 +94,9 @@ void EmitNumber(Stager& st, const Spec& spec, char conv, ArgCursor& args) {
     magnitude = v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
     if (v < 0) {
       prefix = "-";
-    } else if (spec.plus) {
+    } else if (dir.plus) {
       prefix = "+";
-    } else if (spec.space) {
+    } else if (dir.space) {
       prefix = " ";
     }
   } else {
@@ -104,22 +104,21 @@ void EmitNumber(Stager& st, const Spec& spec, char conv, ArgCursor& args) {
     base = conv == 'o' ? 8 : (conv == 'u' ? 10 : 16);
   }
   std::string body = Digits(magnitude, base, conv == 'X');
-  if (spec.precision == 0 && magnitude == 0) body.clear();
-  if (spec.alt && conv == 'o' && (body.empty() || body[0] != '0') &&
-      spec.precision <= static_cast<std::int64_t>(body.size())) {
+  if (dir.precision == 0 && magnitude == 0) body.clear();
+  if (dir.alt && conv == 'o' && (body.empty() || body[0] != '0') &&
+      dir.precision <= static_cast<std::int64_t>(body.size())) {
     body.insert(body.begin(), '0');
   }
-  if (spec.alt && (conv == 'x' || conv == 'X') && magnitude != 0)
-    prefix = conv == 'x' ? "0x" : "0X";
+  if (dir.alt && (conv == 'x' || conv == 'X') && magnitude != 0) prefix = conv == 'x' ? "0x" : "0X";
   std::int64_t zeros = 0;
   std::int64_t digits = static_cast<std::int64_t>(body.size());
-  if (spec.precision >= 0) {
-    zeros = spec.precision > digits ? spec.precision - digits : 0;
-  } else if (spec.zero && spec.width >= 0) {
+  if (dir.precision >= 0) {
+    zeros = dir.precision > digits ? dir.precision - digits : 0;
+  } else if (dir.zero && dir.width >= 0) {
     std::int64_t used = digits + static_cast<std::int64_t>(prefix.size());
-    zeros = spec.width > used ? spec.width - used : 0;
+    zeros = dir.width > used ? dir.width - used : 0;
   }
-  EmitField(st, spec, prefix, body, zeros);
+  EmitField(st, dir, prefix, body, zeros);
 }
 
 }  // namespace
@@ -142,50 +141,50 @@ void FormatEngine(std::string_view format, std::span<const FmtArg> args, Sink& s
       i = p + 1;
       continue;
     }
-    Spec spec;
+    Directive dir;
     bool minus_seen = false;
     while (p < n &&
            (format[p] == '-' || format[p] == '+' || format[p] == ' ' || format[p] == '#')) {
       switch (format[p]) {
         case '-':
-          spec.minus = minus_seen = true;
+          dir.minus = minus_seen = true;
           break;
         case '+':
-          spec.plus = true;
+          dir.plus = true;
           break;
         case ' ':
-          spec.space = true;
+          dir.space = true;
           break;
         default:
-          spec.alt = true;
+          dir.alt = true;
           break;
       }
       ++p;
     }
     if (p < n && format[p] == '0') {
-      spec.zero = !minus_seen;
+      dir.zero = !minus_seen;
       ++p;
     }
     if (p < n && format[p] == '*') {
-      spec.width = cursor.NextCount();
+      dir.width = cursor.NextCount();
       ++p;
     } else if (p < n && format[p] >= '1' && format[p] <= '9') {
-      spec.width = 0;
+      dir.width = 0;
       while (p < n && format[p] >= '0' && format[p] <= '9') {
-        spec.width = std::min<std::int64_t>(spec.width * 10 + (format[p] - '0'), 1 << 20);
+        dir.width = std::min<std::int64_t>(dir.width * 10 + (format[p] - '0'), 1 << 20);
         ++p;
       }
     }
     if (p < n && format[p] == '.') {
       ++p;
-      spec.precision = 0;
+      dir.precision = 0;
       if (p < n && format[p] == '*') {
-        spec.precision = cursor.NextCount();
-        if (spec.precision < 0) spec.precision = -1;
+        dir.precision = cursor.NextCount();
+        if (dir.precision < 0) dir.precision = -1;
         ++p;
       } else {
         while (p < n && format[p] >= '0' && format[p] <= '9') {
-          spec.precision = std::min<std::int64_t>(spec.precision * 10 + (format[p] - '0'), 1 << 20);
+          dir.precision = std::min<std::int64_t>(dir.precision * 10 + (format[p] - '0'), 1 << 20);
           ++p;
         }
       }
@@ -202,20 +201,20 @@ void FormatEngine(std::string_view format, std::span<const FmtArg> args, Sink& s
       case 'o':
       case 'x':
       case 'X':
-        EmitNumber(st, spec, conv, cursor);
+        EmitNumber(st, dir, conv, cursor);
         break;
       case 'c': {
         char c = cursor.Next(FmtArg::Kind::kChar, conv).char_value();
-        EmitField(st, spec, "", std::string_view(&c, 1), 0);
+        EmitField(st, dir, "", std::string_view(&c, 1), 0);
         break;
       }
       case 's': {
         const FmtArg& a = cursor.Next(FmtArg::Kind::kString, conv);
         std::string_view s = a.is_null() ? std::string_view("(null)") : a.string_value();
-        if (spec.precision >= 0 && static_cast<std::size_t>(spec.precision) < s.size()) {
-          s = s.substr(0, static_cast<std::size_t>(spec.precision));
+        if (dir.precision >= 0 && static_cast<std::size_t>(dir.precision) < s.size()) {
+          s = s.substr(0, static_cast<std::size_t>(dir.precision));
         }
-        EmitField(st, spec, "", s, 0);
+        EmitField(st, dir, "", s, 0);
         break;
       }
       default:

@@ -29,7 +29,7 @@ struct Failure {
 void PrintTo(const Failure& f, std::ostream* os) { *os << f.name; }
 
 std::string Fe(const std::vector<fetest::Area>& areas) { return FastEchoWith(areas); }
-std::string FeSpec(fetest::FastEchoSpec spec) { return fetest::BuildFastEcho(spec); }
+std::string FeSpec(fetest::FastEchoPlan plan) { return fetest::BuildFastEcho(plan); }
 
 std::vector<Failure> Failures() {
   const std::string one = Fe({EchoArea("ONE")});
@@ -37,13 +37,13 @@ std::vector<Failure> Failures() {
   const std::string setup_note = "Reading vostel setup (vostel.cfg)";
   const std::string area_note = "1 good areas readed in memory";
   const std::string saving = "Saving MAXIMUS area configuration (out.ctl)";
-  fetest::FastEchoSpec zero;
+  fetest::FastEchoPlan zero;
   zero.area_count = 0;
-  fetest::FastEchoSpec cut_ext;
+  fetest::FastEchoPlan cut_ext;
   cut_ext.areas = {EchoArea("ONE")};
   cut_ext.extensions = {{1, 4}};
   cut_ext.extension_size = 50;
-  fetest::FastEchoSpec cut_area;
+  fetest::FastEchoPlan cut_area;
   cut_area.areas = {EchoArea("ONE")};
   cut_area.cut = 4644 + 100;
   fetest::Area high_type = EchoArea("TYPED");

@@ -83,10 +83,10 @@ std::string Notes(const std::vector<std::string>& lines) {
 }
 
 std::string FastEchoWith(const std::vector<fetest::Area>& areas, std::uint16_t revision) {
-  fetest::FastEchoSpec spec;
-  spec.revision = revision;
-  spec.areas = areas;
-  return fetest::BuildFastEcho(spec);
+  fetest::FastEchoPlan plan;
+  plan.revision = revision;
+  plan.areas = areas;
+  return fetest::BuildFastEcho(plan);
 }
 
 fetest::Area EchoArea(const std::string& tag, std::uint8_t group) {

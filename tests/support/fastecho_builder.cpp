@@ -46,32 +46,32 @@ std::string EncodeAreaRecord(const Area& a, std::uint16_t revision, std::size_t 
   return r;
 }
 
-std::string BuildFastEcho(const FastEchoSpec& spec) {
+std::string BuildFastEcho(const FastEchoPlan& plan) {
   std::string out(kHeaderSize, '\0');
-  Put16(out, 0x0000, spec.revision);
-  Put16(out, 0x0006, spec.node_count);
-  Put16(out, 0x0008, spec.area_count.value_or(static_cast<std::uint16_t>(spec.areas.size())));
-  Put16(out, 0x1216, spec.area_record_size);
-  Put16(out, 0x121E, spec.node_size);
+  Put16(out, 0x0000, plan.revision);
+  Put16(out, 0x0006, plan.node_count);
+  Put16(out, 0x0008, plan.area_count.value_or(static_cast<std::uint16_t>(plan.areas.size())));
+  Put16(out, 0x1216, plan.area_record_size);
+  Put16(out, 0x121E, plan.node_size);
   std::uint32_t total = 0;
-  for (const ExtensionBlock& e : spec.extensions) total += e.length + 6;
-  Put32(out, 0x1220, spec.extension_size.value_or(total));
-  for (const ExtensionBlock& e : spec.extensions) {
+  for (const ExtensionBlock& e : plan.extensions) total += e.length + 6;
+  Put32(out, 0x1220, plan.extension_size.value_or(total));
+  for (const ExtensionBlock& e : plan.extensions) {
     std::string block(6, '\0');
     Put16(block, 0, e.id);
     Put32(block, 2, e.length);
     out += block;
     out.append(e.length, static_cast<char>(0xEE));
   }
-  std::size_t node_size = spec.revision == 4 ? 282 : spec.node_size;
-  out.append(static_cast<std::size_t>(spec.node_count) * node_size, static_cast<char>(0xCC));
-  std::size_t record_size = spec.revision == 4 ? 160 : spec.area_record_size;
-  for (const Area& a : spec.areas) out += EncodeAreaRecord(a, spec.revision, record_size);
-  for (const Patch& p : spec.patches) {
+  std::size_t node_size = plan.revision == 4 ? 282 : plan.node_size;
+  out.append(static_cast<std::size_t>(plan.node_count) * node_size, static_cast<char>(0xCC));
+  std::size_t record_size = plan.revision == 4 ? 160 : plan.area_record_size;
+  for (const Area& a : plan.areas) out += EncodeAreaRecord(a, plan.revision, record_size);
+  for (const Patch& p : plan.patches) {
     if (out.size() < p.offset + p.bytes.size()) out.resize(p.offset + p.bytes.size(), '\0');
     std::copy(p.bytes.begin(), p.bytes.end(), out.begin() + static_cast<std::ptrdiff_t>(p.offset));
   }
-  if (spec.cut && *spec.cut < out.size()) out.resize(*spec.cut);
+  if (plan.cut && *plan.cut < out.size()) out.resize(*plan.cut);
   return out;
 }
 

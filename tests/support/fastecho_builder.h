@@ -31,7 +31,7 @@ struct Patch {
   std::string bytes;
 };
 
-struct FastEchoSpec {
+struct FastEchoPlan {
   std::uint16_t revision = 6;
   std::uint16_t node_count = 0;
   std::uint16_t node_size = 256;         // header field 0x121E (revision 4 writes 282-byte nodes)
@@ -48,10 +48,10 @@ struct FastEchoSpec {
 std::string EncodeAreaRecord(const Area& area, std::uint16_t revision, std::size_t size);
 
 // The whole file.
-std::string BuildFastEcho(const FastEchoSpec& spec);
+std::string BuildFastEcho(const FastEchoPlan& plan);
 
 // Reads a description (see tools/make_fastecho.cpp); throws
 // std::runtime_error with the line number on a bad line.
-FastEchoSpec ParseFastEchoDescription(const std::string& text);
+FastEchoPlan ParseFastEchoDescription(const std::string& text);
 
 }  // namespace fetest

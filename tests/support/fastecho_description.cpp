@@ -60,8 +60,8 @@ std::string HexBytes(const std::string& hex, int line) {
 
 }  // namespace
 
-FastEchoSpec ParseFastEchoDescription(const std::string& text) {
-  FastEchoSpec spec;
+FastEchoPlan ParseFastEchoDescription(const std::string& text) {
+  FastEchoPlan plan;
   std::istringstream in(text);
   std::string raw;
   int line = 0;
@@ -79,28 +79,28 @@ FastEchoSpec ParseFastEchoDescription(const std::string& text) {
       return w;
     };
     if (op == "revision") {
-      spec.revision = static_cast<std::uint16_t>(Number(next(), line));
+      plan.revision = static_cast<std::uint16_t>(Number(next(), line));
     } else if (op == "nodes") {
-      spec.node_count = static_cast<std::uint16_t>(Number(next(), line));
-      spec.node_size = static_cast<std::uint16_t>(Number(next(), line));
+      plan.node_count = static_cast<std::uint16_t>(Number(next(), line));
+      plan.node_size = static_cast<std::uint16_t>(Number(next(), line));
     } else if (op == "arearecord") {
-      spec.area_record_size = static_cast<std::uint16_t>(Number(next(), line));
+      plan.area_record_size = static_cast<std::uint16_t>(Number(next(), line));
     } else if (op == "areacount") {
-      spec.area_count = static_cast<std::uint16_t>(Number(next(), line));
+      plan.area_count = static_cast<std::uint16_t>(Number(next(), line));
     } else if (op == "extension") {
       ExtensionBlock e;
       e.id = static_cast<std::uint16_t>(Number(next(), line));
       e.length = static_cast<std::uint32_t>(Number(next(), line));
-      spec.extensions.push_back(e);
+      plan.extensions.push_back(e);
     } else if (op == "extensionsize") {
-      spec.extension_size = static_cast<std::uint32_t>(Number(next(), line));
+      plan.extension_size = static_cast<std::uint32_t>(Number(next(), line));
     } else if (op == "patch") {
       Patch p;
       p.offset = Number(next(), line);
       p.bytes = HexBytes(next(), line);
-      spec.patches.push_back(p);
+      plan.patches.push_back(p);
     } else if (op == "cut") {
-      spec.cut = Number(next(), line);
+      plan.cut = Number(next(), line);
     } else if (op == "area") {
       Area a;
       a.tag = next();
@@ -115,12 +115,12 @@ FastEchoSpec ParseFastEchoDescription(const std::string& text) {
       std::getline(words, rest);
       std::size_t start = rest.find_first_not_of(" \t");
       a.desc = start == std::string::npos ? std::string() : rest.substr(start);
-      spec.areas.push_back(a);
+      plan.areas.push_back(a);
     } else {
       throw std::runtime_error("line " + std::to_string(line) + ": unknown statement '" + op + "'");
     }
   }
-  return spec;
+  return plan;
 }
 
 }  // namespace fetest
