@@ -2,8 +2,12 @@
 // file order.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vostel {
@@ -19,16 +23,46 @@ constexpr std::uint8_t AS_MSG = 1;
 constexpr std::uint8_t AS_SQUISH = 2;
 constexpr std::uint8_t AS_PASSTHRU = 7;
 
+// A string of at most N - 1 bytes kept inside the record, so that keeping
+// tens of thousands of areas costs no allocation per field. Every field that
+// the FastEcho file gives has less room than that; a longer value is cut.
+template <std::size_t N>
+class InlineString {
+ public:
+  InlineString() = default;
+  InlineString(std::string_view s) { assign(s); }  // NOLINT(google-explicit-constructor)
+  InlineString& operator=(std::string_view s) {
+    assign(s);
+    return *this;
+  }
+  void assign(std::string_view s) {
+    size_ = static_cast<std::uint8_t>(std::min(s.size(), N - 1));
+    std::memcpy(data_, s.data(), size_);
+  }
+  std::string_view view() const { return std::string_view(data_, size_); }
+  operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
+  bool empty() const { return size_ == 0; }
+  std::size_t size() const { return size_; }
+  friend bool operator==(const InlineString& a, std::string_view b) { return a.view() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const InlineString& s) {
+    return os << s.view();
+  }
+
+ private:
+  char data_[N - 1] = {};
+  std::uint8_t size_ = 0;
+};
+
 struct AreaRec {
-  std::string tag;
-  std::string path;
-  std::string desc;
+  InlineString<64> tag;
+  InlineString<64> path;
+  InlineString<64> desc;
   std::uint8_t type = 0;
   std::uint8_t storage = 0;
   std::uint8_t group = 0;
   std::uint16_t renmax = 0;
   std::uint16_t rendays = 0;
-  std::string areanum;  // the Maximus name once the area is written; empty before
+  InlineString<16> areanum;  // the Maximus name once the area is written; empty before
 };
 
 using AreaList = std::vector<AreaRec>;

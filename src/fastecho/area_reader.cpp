@@ -10,11 +10,11 @@ namespace vostel {
 namespace {
 
 // A string field: up to its NUL, or cut at the end of its room.
-std::string TakeString(const std::uint8_t* bytes, std::size_t offset, std::size_t room) {
+std::string_view TakeString(const std::uint8_t* bytes, std::size_t offset, std::size_t room) {
   const char* start = reinterpret_cast<const char*>(bytes + offset);
   const void* nul = std::memchr(start, 0, room);
-  std::size_t length = nul ? static_cast<const char*>(nul) - start : room;
-  return std::string(start, length);
+  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : room;
+  return std::string_view(start, length);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "writer/template_expand.h"
 
+#include <charconv>
+
 #include "driver/fatal.h"
 #include "setup/keyword.h"
 
@@ -23,7 +25,12 @@ enum Token : unsigned {
   T_BAR,
 };
 
-std::string RenumValue(std::uint16_t v) { return v == 0xFFFF ? "0" : std::to_string(v); }
+// A renumbering limit: decimal, with 65535 (no limit in the file) written as 0.
+void AppendRenumValue(std::uint16_t v, std::string& out) {
+  char digits[8];
+  auto end = std::to_chars(digits, digits + sizeof digits, v == 0xFFFF ? 0 : v).ptr;
+  out.append(digits, static_cast<std::size_t>(end - digits));
+}
 
 void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
   const AreaRec& a = c.area;
@@ -32,10 +39,10 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
       if (a.group < c.access.size()) out += c.access[a.group];
       break;
     case T_TAG:
-      out += a.tag;
+      out += a.tag.view();
       break;
     case T_DESC:
-      out += a.desc;
+      out += a.desc.view();
       break;
     case T_AREATYPE:
       if (a.type == AT_ECHOMAIL) {
@@ -49,13 +56,13 @@ void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
       }
       break;
     case T_PATH:
-      out += a.path;
+      out += a.path.view();
       break;
     case T_RENMAX:
-      out += RenumValue(a.renmax);
+      AppendRenumValue(a.renmax, out);
       break;
     case T_RENDAYS:
-      out += RenumValue(a.rendays);
+      AppendRenumValue(a.rendays, out);
       break;
     case T_STORAGE:
       if (a.storage == AS_MSG) {
