@@ -75,7 +75,7 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
     if (reason && !quiet_skipped) {
       console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area.group), area.tag, reason);
     }
-    if (keep) areas.push_back(std::move(area));
+    if (keep) areas.push_back(area);
   }
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);
