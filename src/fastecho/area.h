@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rt/large_block.h"
+
 namespace vostel {
 
 // Area types.
@@ -65,6 +67,7 @@ struct AreaRec {
   InlineString<16> areanum;  // the Maximus name once the area is written; empty before
 };
 
-using AreaList = std::vector<AreaRec>;
+// Kept in a large block: a FastEcho file may hold 65,535 areas.
+using AreaList = std::vector<AreaRec, LargeBlockAllocator<AreaRec>>;
 
 }  // namespace vostel

@@ -66,7 +66,7 @@ void NameTable::Insert(std::string_view name, std::size_t area) {
 }
 
 void NameTable::Grow() {
-  std::vector<Entry> old = std::move(slots_);
+  auto old = std::move(slots_);
   slots_.assign(old.size() * 2, Entry{});
   for (const Entry& e : old) {
     if (e.length != 0) slots_[SlotOf(std::string_view(e.key.data(), e.length))] = e;

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "rt/large_block.h"
+
 namespace vostel {
 
 class NameTable {
@@ -31,7 +33,7 @@ class NameTable {
   std::size_t SlotOf(std::string_view upper) const;
   void Grow();
 
-  std::vector<Entry> slots_;
+  std::vector<Entry, LargeBlockAllocator<Entry>> slots_;
   std::size_t count_ = 0;
   std::vector<std::pair<std::string, std::size_t>> long_names_;  // beyond the key's room
 };
