@@ -42,6 +42,30 @@ void OutputFile::WriteLine(std::string_view line) {
   Append("\r\n");
 }
 
+char* OutputFile::LineRoom(std::size_t bound) {
+  // The line and its line end. A line that holds a line feed is written
+  // through a copy (see CommitLine), so it needs no more room here.
+  room_in_buffer_ = bound + 2 <= kBufferSize;
+  if (!room_in_buffer_) return LineSink::LineRoom(bound);
+  if (used_ + bound + 2 > kBufferSize) Flush();
+  return buffer_.get() + used_;
+}
+
+void OutputFile::CommitLine(std::size_t length) {
+  if (!room_in_buffer_) {
+    LineSink::CommitLine(length);
+    return;
+  }
+  char* line = buffer_.get() + used_;
+  if (std::memchr(line, '\n', length) != nullptr) {
+    std::string copy(line, length);
+    WriteLine(copy);
+    return;
+  }
+  used_ += length;
+  Append("\r\n");
+}
+
 void OutputFile::Flush() {
   if (used_ == 0 || failed_) return;
   bool ok = file_.WriteAll(std::string_view(buffer_.get(), used_));

@@ -19,6 +19,10 @@ class OutputFile : public LineSink {
   bool created() const { return created_; }
 
   void WriteLine(std::string_view line) override;
+  // The room lies in the output buffer itself, so a line is built where it
+  // will be written.
+  char* LineRoom(std::size_t bound) override;
+  void CommitLine(std::size_t length) override;
   // Hands every buffered byte to the system.
   void Flush();
   // Flushes and closes; a failure ends the run.
@@ -40,6 +44,7 @@ class OutputFile : public LineSink {
   bool regular_ = false;
   bool created_ = false;
   bool failed_ = false;
+  bool room_in_buffer_ = false;
 };
 
 }  // namespace vostel

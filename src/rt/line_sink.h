@@ -11,6 +11,18 @@ class LineSink {
  public:
   virtual ~LineSink() = default;
   virtual void WriteLine(std::string_view line) = 0;
+
+  // Room for a line of at most `bound` bytes, to be built in place and then
+  // either handed to CommitLine or left, which writes nothing.
+  virtual char* LineRoom(std::size_t bound) {
+    room_.resize(bound);
+    return room_.data();
+  }
+  // Writes the first `length` bytes of the room as a line.
+  virtual void CommitLine(std::size_t length) { WriteLine(std::string_view(room_.data(), length)); }
+
+ protected:
+  std::string room_;
 };
 
 // Collects the lines as the file would hold them, for tests.

@@ -43,13 +43,19 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   ExpandContext context{area, setup_.access, current_name_};
   auto write_lines = [&](const std::vector<CompiledLine>& lines) {
     for (const CompiledLine& line : lines) {
-      const std::string* finished = line.literal();
-      if (finished == nullptr) {
-        line.ExpandInto(context, expanded_);
-        finished = &expanded_;
+      if (const std::string* literal = line.literal()) {
+        if (block && FilterExpandedLine(*block, *literal, context, scratch_)) continue;
+        output_.WriteLine(*literal);
+        continue;
       }
-      if (block && FilterExpandedLine(*block, *finished, context, scratch_)) continue;
-      output_.WriteLine(*finished);
+      // The line is built where the output will hold it; a suppressed one is
+      // simply not committed.
+      char* room = output_.LineRoom(line.Bound(context));
+      std::size_t length = static_cast<std::size_t>(line.ExpandTo(context, room) - room);
+      if (block && FilterExpandedLine(*block, std::string_view(room, length), context, scratch_)) {
+        continue;
+      }
+      output_.CommitLine(length);
     }
   };
   write_lines(templ);

@@ -43,8 +43,7 @@ class AreaBlockWriter {
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  std::string expanded_;  // the line being written, its room reused
-  std::string scratch_;   // expanded exception keys
+  std::string scratch_;  // expanded exception keys
   NameTable names_;
 };
 

@@ -1,6 +1,8 @@
 #include "writer/template_expand.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "driver/fatal.h"
 #include "setup/keyword.h"
@@ -25,65 +27,93 @@ enum Token : unsigned {
   T_BAR,
 };
 
+// Where expanded bytes go: a string, or a buffer known to have room.
+struct RawOut {
+  char* at;
+  void append(const char* bytes, std::size_t n) {
+    std::memcpy(at, bytes, n);
+    at += n;
+  }
+};
+
+template <typename Out>
+void Put(Out& out, std::string_view text) {
+  out.append(text.data(), text.size());
+}
+
 // A renumbering limit: decimal, with 65535 (no limit in the file) written as 0.
-void AppendRenumValue(std::uint16_t v, std::string& out) {
+template <typename Out>
+void PutRenumValue(Out& out, std::uint16_t v) {
   char digits[8];
   auto end = std::to_chars(digits, digits + sizeof digits, v == 0xFFFF ? 0 : v).ptr;
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-void AppendValue(unsigned token, const ExpandContext& c, std::string& out) {
+template <typename Out>
+void PutValue(Out& out, unsigned token, const ExpandContext& c) {
   const AreaRec& a = c.area;
   switch (token) {
     case T_ACCESS:
-      if (a.group < c.access.size()) out += c.access[a.group];
+      if (a.group < c.access.size()) Put(out, c.access[a.group]);
       break;
     case T_TAG:
-      out += a.tag.view();
+      Put(out, a.tag.view());
       break;
     case T_DESC:
-      out += a.desc.view();
+      Put(out, a.desc.view());
       break;
     case T_AREATYPE:
       if (a.type == AT_ECHOMAIL) {
-        out += "echomail";
+        Put(out, "echomail");
       } else if (a.type == AT_NETMAIL) {
-        out += "netmail";
+        Put(out, "netmail");
       } else if (a.type >= AT_MATRIX && a.type <= AT_MATRIX_LAST) {
-        out += "matrix";
+        Put(out, "matrix");
       } else {
         InternalError(3, "AT_XXX");
       }
       break;
     case T_PATH:
-      out += a.path.view();
+      Put(out, a.path.view());
       break;
     case T_RENMAX:
-      AppendRenumValue(a.renmax, out);
+      PutRenumValue(out, a.renmax);
       break;
     case T_RENDAYS:
-      AppendRenumValue(a.rendays, out);
+      PutRenumValue(out, a.rendays);
       break;
     case T_STORAGE:
       if (a.storage == AS_MSG) {
-        out += "*.msg";
+        Put(out, "*.msg");
       } else if (a.storage == AS_SQUISH) {
-        out += "squish";
+        Put(out, "squish");
       } else {
         InternalError(1, "AS_XXX");
       }
       break;
     case T_PERCENT:
-      out += '%';
+      Put(out, "%");
       break;
     case T_AREANUM:
-      out += c.area_name;
+      Put(out, c.area_name);
       break;
     case T_BAR:
-      out += '|';
+      Put(out, "|");
       break;
     default:
       InternalError(2, "T_XXX");
+  }
+}
+
+template <typename Out>
+void PutPieces(Out& out, const std::string& text, const auto& pieces,
+               const ExpandContext& context) {
+  for (const auto& piece : pieces) {
+    if (piece.token == 0) {
+      out.append(text.data() + piece.offset, piece.length);
+    } else {
+      PutValue(out, piece.token, context);
+    }
   }
 }
 
@@ -113,18 +143,36 @@ CompiledLine::CompiledLine(std::string_view line) : text_(line) {
     pieces_.push_back(Piece{token, pct, close + 1 - pct});
     i = close + 1;
   }
+  for (const Piece& piece : pieces_) {
+    if (piece.token == 0) {
+      literal_bytes_ += piece.length;
+    } else if (piece.token == T_AREANUM) {
+      ++name_tokens_;
+    } else {
+      ++value_tokens_;
+    }
+  }
 }
 
 void CompiledLine::ExpandInto(const ExpandContext& context, std::string& out) const {
   out.clear();
-  for (const Piece& piece : pieces_) {
-    if (piece.token == 0) {
-      out.append(text_.data() + piece.offset, piece.length);
-    } else {
-      AppendValue(piece.token, context, out);
-    }
-  }
+  PutPieces(out, text_, pieces_, context);
   if (error_) throw Fatal(*error_);
+}
+
+std::size_t CompiledLine::Bound(const ExpandContext& context) const {
+  std::size_t value_max = kValueMax;
+  if (context.area.group < context.access.size()) {
+    value_max = std::max(value_max, context.access[context.area.group].size());
+  }
+  return literal_bytes_ + value_tokens_ * value_max + name_tokens_ * context.area_name.size();
+}
+
+char* CompiledLine::ExpandTo(const ExpandContext& context, char* room) const {
+  RawOut out{room};
+  PutPieces(out, text_, pieces_, context);
+  if (error_) throw Fatal(*error_);
+  return out.at;
 }
 
 void CheckTemplateLine(std::string_view line) {

@@ -39,15 +39,26 @@ class CompiledLine {
                                                                                         : nullptr;
   }
   void ExpandInto(const ExpandContext& context, std::string& out) const;
+  // The most bytes the line can expand to for the context.
+  std::size_t Bound(const ExpandContext& context) const;
+  // Expands into `room`, which holds at least Bound() bytes; the end.
+  char* ExpandTo(const ExpandContext& context, char* room) const;
 
  private:
   struct Piece {
     unsigned token;  // 0 for a literal run
     std::size_t offset, length;
   };
+  // Every value but the area name and the access level has at most this
+  // many bytes.
+  static constexpr std::size_t kValueMax = 63;
+
   std::string text_;
   std::vector<Piece> pieces_;
   std::optional<std::string> error_;
+  std::size_t literal_bytes_ = 0;
+  std::size_t value_tokens_ = 0;
+  std::size_t name_tokens_ = 0;
 };
 
 // Ends the run with "misplaced '%'" or "unknown token (%s)" when a token of
