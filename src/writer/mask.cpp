@@ -192,6 +192,19 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
     if (star == std::string::npos) break;
     start = star + 1;
   }
+  for (char c : mask_) {
+    if (!IsWildcard(c)) ++literals_;
+  }
+  std::size_t questions = fixed_ - literals_;
+  if (stars_ == 0) {
+    shape_ = Shape::kNoStar;
+  } else if (fixed_ == 0) {
+    shape_ = Shape::kStarsOnly;
+  } else if (stars_ == 1 && mask_.back() == '*') {
+    shape_ = Shape::kHeadThenStar;  // "head*": the head may hold "?"
+  } else if (stars_ == 1 && mask_.front() == '*' && questions == 0) {
+    shape_ = Shape::kStarThenTail;  // "*tail" with a literal tail
+  }
   if (!mask_.empty() && !IsWildcard(mask_.front())) {
     first_literal_ = static_cast<unsigned char>(mask_.front());
   }
@@ -236,28 +249,62 @@ bool CompiledMask::CanMatch(std::string_view text) const {
 
 bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
   Outcome result;
-  if (stars_ == 0) {
-    // One attempt, byte by byte.
-    result.ok = text.size() == fixed_;
-    for (std::size_t i = 0; result.ok && i < mask_.size(); ++i) {
-      if (mask_[i] == '?') continue;
-      if (mask_[i] != text[i]) {
+  switch (shape_) {
+    case Shape::kNoStar:
+      // One attempt, byte by byte.
+      result.ok = text.size() == fixed_;
+      for (std::size_t i = 0; result.ok && i < mask_.size(); ++i) {
+        if (mask_[i] == '?') continue;
+        if (mask_[i] != text[i]) {
+          result.ok = false;
+        } else {
+          ++result.added;
+        }
+      }
+      break;
+    case Shape::kStarsOnly:
+      // The first star takes the whole text; no literal is compared.
+      result.ok = true;
+      break;
+    case Shape::kHeadThenStar:
+      // The head is matched once, then the star that ends the mask takes the rest.
+      result.ok = text.size() >= fixed_ && RunMatchesAt(mask_, segments_.front(), text, 0);
+      result.added = static_cast<MatchCount>(literals_);
+      break;
+    case Shape::kStarThenTail: {
+      // The star's run is tried shortest first; each attempt counts the bytes
+      // of the tail that match before the first difference. Only the attempt
+      // that leaves exactly the tail succeeds, and the last bytes must be it.
+      std::size_t tail = fixed_;
+      const char* t = mask_.data() + 1;
+      result.ok = text.size() >= tail && text.compare(text.size() - tail, tail, t, tail) == 0;
+      if (!result.ok) break;
+      std::size_t last = text.size() - tail;
+      for (std::size_t at = 0; at < last; ++at) {
+        const void* hit = std::memchr(text.data() + at, t[0], last - at);
+        if (hit == nullptr) break;
+        at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
+        std::size_t k = 0;
+        while (k < tail && at + k < text.size() && text[at + k] == t[k]) ++k;
+        result.added = SaturatingAdd(result.added, static_cast<MatchCount>(k));
+      }
+      result.added = SaturatingAdd(result.added, static_cast<MatchCount>(tail));
+      break;
+    }
+    case Shape::kGeneral:
+      if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
+          !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
+                     suffix_)) {
+        // The literal bytes before the first and after the last wildcard
+        // stand at the ends of every text that matches: this one cannot.
+        result.ok = false;
+      } else if (stars_ > 1 && !CanMatch(text)) {
+        // The count of a failed match has no meaning: the search is not needed.
         result.ok = false;
       } else {
-        ++result.added;
+        result = Search(mask_, text, stars_).Step(0, 0, 0);
       }
-    }
-  } else if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
-             !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
-                        suffix_)) {
-    // The literal bytes before the first and after the last wildcard stand at
-    // the ends of every text that matches: this one cannot.
-    result.ok = false;
-  } else if (stars_ > 1 && !CanMatch(text)) {
-    // The count of a failed match has no meaning: the search is not needed.
-    result.ok = false;
-  } else {
-    result = Search(mask_, text, stars_).Step(0, 0, 0);
+      break;
   }
   if (count) *count = result.added;
   return result.ok;

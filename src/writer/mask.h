@@ -41,7 +41,13 @@ class CompiledMask {
   bool is_literal() const { return prefix_ == mask_.size(); }
 
  private:
+  // Shapes whose search reduces to a direct test; the general search
+  // handles the rest.
+  enum class Shape { kGeneral, kNoStar, kStarsOnly, kHeadThenStar, kStarThenTail };
+
   std::string mask_;
+  Shape shape_ = Shape::kGeneral;
+  std::size_t literals_ = 0;  // literal bytes of the mask
   std::size_t stars_ = 0;
   std::size_t fixed_ = 0;   // bytes that are no star
   std::size_t prefix_ = 0;  // literal bytes before the first wildcard
