@@ -6,8 +6,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,15 +42,6 @@ template <typename... Args>
 
 // The next word of the scan; a missing word is internal error 8.
 std::string_view NextWordChecked(WordSplitter& words);
-
-// A new T for a block that lives until the run ends; when memory runs out the
-// run ends with "not enough memory (want %u bytes)" and `want` bytes.
-template <typename T, typename... Args>
-std::unique_ptr<T> AllocChecked(std::size_t want, Args&&... args) {
-  T* p = new (std::nothrow) T(std::forward<Args>(args)...);
-  if (p == nullptr) FatalError("not enough memory (want %u bytes)", static_cast<unsigned>(want));
-  return std::unique_ptr<T>(p);
-}
 
 // Ends the process with `code`, all of it.
 [[noreturn]] void EndProcess(int code);

@@ -43,8 +43,6 @@ class InlineString {
   }
   std::string_view view() const { return std::string_view(data_, size_); }
   operator std::string_view() const { return view(); }  // NOLINT(google-explicit-constructor)
-  bool empty() const { return size_ == 0; }
-  std::size_t size() const { return size_; }
   friend bool operator==(const InlineString& a, std::string_view b) { return a.view() == b; }
   friend std::ostream& operator<<(std::ostream& os, const InlineString& s) {
     return os << s.view();
@@ -64,7 +62,6 @@ struct AreaRec {
   std::uint8_t group = 0;
   std::uint16_t renmax = 0;
   std::uint16_t rendays = 0;
-  InlineString<16> areanum;  // the Maximus name once the area is written; empty before
 };
 
 // Kept in a large block: a FastEcho file may hold 65,535 areas.

@@ -61,7 +61,6 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   write_lines(templ);
   if (block) WriteExceptionLines(*block, context, output_, scratch_);
   write_lines(tail);
-  area.areanum = current_name_;
   names_.Insert(current_name_, index);
   UpdateAreaName(current_name_);
 }

@@ -52,7 +52,6 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
     std::string_view text = entry.text;
     if (entry.action != '+') {
       std::string_view key = text.substr(0, FindSeparator(text));
-      p.has_key = true;
       if (key.find('%') != std::string_view::npos) {
         p.key_with_tokens.emplace(key);
       } else {
@@ -72,7 +71,7 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
       std::size_t sep = FindSeparator(text);
       p.added.emplace(sep == std::string_view::npos ? text : text.substr(sep + 1));
     }
-    if (p.has_key) {
+    if (entry.action != '+') {
       prepared.keyed.push_back(prepared.entries.size());
       if (p.key_with_tokens || p.squeezed_key.empty()) {
         prepared.any_lead = true;

@@ -27,7 +27,6 @@ bool KeyMatches(std::string_view key, std::string_view line);
 // One entry of a block, worked out once: its key (for "-", "*" and "$") and
 // the line it adds (for "+", "*" and "$"), both still to be expanded.
 struct PreparedEntry {
-  bool has_key = false;
   std::optional<CompiledLine> key_with_tokens;
   std::string squeezed_key;  // a key without tokens, without white space, upper case
   std::optional<CompiledLine> added;
@@ -57,12 +56,6 @@ class ExceptionSelector {
   std::vector<std::size_t> block_of_mask_;  // the block that each distinct mask stands for
   std::vector<PreparedBlock> prepared_;
 };
-
-inline const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlock>& blocks,
-                                                  std::string_view tag) {
-  std::optional<std::size_t> i = ExceptionSelector(blocks).SelectIndex(tag);
-  return i ? &blocks[*i] : nullptr;
-}
 
 // True when a finished template or tail line is to be suppressed: the key of
 // a "-", "*" or "$" entry, expanded for the area, matches it. Keys are

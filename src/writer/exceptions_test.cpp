@@ -33,6 +33,13 @@ TEST(ExceptionsTest, Separators) {
   EXPECT_EQ(FindSeparator("50%|x"), std::string_view::npos);
 }
 
+// The block that the selector chooses for `tag`, or none.
+const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlock>& blocks,
+                                           std::string_view tag) {
+  std::optional<std::size_t> i = ExceptionSelector(blocks).SelectIndex(tag);
+  return i ? &blocks[*i] : nullptr;
+}
+
 TEST(ExceptionsTest, BlockChoice) {
   std::vector<ExceptionBlock> blocks = {{"*", {}}, {"RU.*", {}}, {"RU.SYS*", {}}, {"RU.*", {}}};
   EXPECT_EQ(SelectExceptionBlock(blocks, "RU.SYSOP"), &blocks[2]);

@@ -28,7 +28,6 @@ class CompiledMask {
   // are placed leftmost, one after the other.
   bool CanMatch(std::string_view text) const;
 
-  const std::string& mask() const { return mask_; }
   // The first byte when it is a literal; -1 when the mask begins with a
   // wildcard or is empty.
   int first_literal() const { return first_literal_; }

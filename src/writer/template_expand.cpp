@@ -119,8 +119,6 @@ void PutPieces(Out& out, const std::string& text, const auto& pieces,
 
 }  // namespace
 
-std::span<const std::string_view> TemplateTokens() { return kTokens; }
-
 CompiledLine::CompiledLine(std::string_view line) : text_(line) {
   std::size_t i = 0;
   while (i < line.size()) {

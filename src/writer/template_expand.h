@@ -5,7 +5,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +12,6 @@
 #include "fastecho/area.h"
 
 namespace vostel {
-
-// The token names, in table order (token numbers count from 1).
-std::span<const std::string_view> TemplateTokens();
 
 // What output mode reads: the area, the access levels of the groups and the
 // Maximus name that the area receives.

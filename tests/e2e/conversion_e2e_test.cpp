@@ -98,9 +98,9 @@ TEST(ConversionTest, GroupSlotsAreChosenIndependently) {
       "#groups *\n#access B Worthy\n#template\nT0 %tag% %access%\n#end\n#template B\nTB %tag% "
       "%access%\n"
       "#end\n#template C\n#end\n#tail\nE0\n#end\n#tail A\nEA\n#end\n#tail c\n#end\n"
-      "#template 6\nT6\n#end\n#order\n*\n",
+      "#template 6\nT6 %areanum%\n#end\n#order\n*\n",
       areas);
-  EXPECT_EQ(r.output, "T0 IN.A sysop\r\nEA\r\nTB IN.B Worthy\r\nE0\r\nT6\r\nE0\r\n");
+  EXPECT_EQ(r.output, "T0 IN.A sysop\r\nEA\r\nTB IN.B Worthy\r\nE0\r\nT6 4\r\nE0\r\n");
 }
 
 TEST(ConversionTest, ExceptionsWorkedExamples) {
