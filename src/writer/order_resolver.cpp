@@ -1,5 +1,6 @@
 #include "writer/order_resolver.h"
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +62,21 @@ std::optional<std::string_view> TakeOrderName(const OrderLine& line) {
   return line.name;
 }
 
+// Whether TakeOrderName ends the run for the line. That never depends on the
+// names taken so far: a line is marked used only once its name was taken, and
+// a name too long is never taken.
+bool NamingFails(const OrderLine& line) {
+  if (!line.name) return line.name_only;
+  return !line.used && line.name->size() > kAreaNameMax;
+}
+
+// An area in writing order, with the one naming line whose TakeOrderName
+// decides its name.
+struct Placement {
+  std::uint32_t area;
+  std::uint32_t naming_line;
+};
+
 }  // namespace
 
 void ResolveOrder(const Setup& setup, AreaList& areas, const OptionFlags& flags, Console& console,
@@ -80,22 +96,29 @@ void ResolveOrder(const Setup& setup, AreaList& areas, const OptionFlags& flags,
   }
 
   // For each area, once: the line it is placed under, and the lines that
-  // become the best naming line in turn as the list is scanned.
-  std::vector<std::vector<std::size_t>> placed(lines.size());
-  std::vector<std::size_t> naming_start(areas.size() + 1, 0);
-  std::vector<std::size_t> naming_lines;
+  // become the best naming line in turn as the list is scanned. Each of those
+  // is handed to TakeOrderName in turn, and only the last one's answer is
+  // kept: unless one of them ends the run, that is the last line's answer.
+  constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
+  std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
+  std::vector<std::uint32_t> naming(areas.size(), 0);
+  std::vector<std::uint32_t> per_line(lines.size() + 1, 0);
+  std::vector<bool> fails(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
   MaskSet compiled;
   for (const DistinctMask& d : masks) compiled.Add(d.mask);
   for (std::size_t a = 0; a < areas.size(); ++a) {
-    naming_start[a] = naming_lines.size();
     MatchCount best_naming = -1;
     MatchCount best_placing = -1;
     std::optional<std::size_t> placing_line;
+    std::optional<std::size_t> naming_line;
+    bool failing = false;
     compiled.ForEachMatch(areas[a].tag, [&](std::size_t k, MatchCount count) {
       const DistinctMask& d = masks[k];
-      if (count > best_naming) {
+      if (count > best_naming && !failing) {
         best_naming = count;
-        naming_lines.push_back(d.first_line);
+        naming_line = d.first_line;
+        failing = fails[d.first_line];
       }
       if (d.first_ordinary &&
           (count > best_placing || (count == best_placing && *d.first_ordinary < *placing_line))) {
@@ -103,25 +126,35 @@ void ResolveOrder(const Setup& setup, AreaList& areas, const OptionFlags& flags,
         placing_line = d.first_ordinary;
       }
     });
-    if (placing_line) placed[*placing_line].push_back(a);
+    if (!placing_line) continue;
+    placing[a] = static_cast<std::uint32_t>(*placing_line);
+    naming[a] = static_cast<std::uint32_t>(*naming_line);
+    ++per_line[*placing_line + 1];
   }
-  naming_start[areas.size()] = naming_lines.size();
+
+  // The areas in writing order: line after line, each line's areas in file order.
+  for (std::size_t i = 0; i < lines.size(); ++i) per_line[i + 1] += per_line[i];
+  std::vector<Placement> order(per_line[lines.size()]);
+  {
+    std::vector<std::uint32_t> next(per_line.begin(), per_line.end() - 1);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      if (placing[a] == kNotPlaced) continue;
+      order[next[placing[a]]++] = Placement{static_cast<std::uint32_t>(a), naming[a]};
+    }
+  }
 
   AreaBlockWriter writer(setup, areas, output);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].name_only) continue;
-    for (std::size_t a : placed[i]) {
-      std::optional<std::size_t> candidate_line;
-      std::optional<std::string_view> candidate;
-      for (std::size_t k = naming_start[a]; k < naming_start[a + 1]; ++k) {
-        candidate = TakeOrderName(lines[naming_lines[k]]);
-        candidate_line = naming_lines[k];
-      }
+    for (std::uint32_t p = per_line[i]; p < per_line[i + 1]; ++p) {
+      const Placement& placement = order[p];
+      OrderLine& naming_line = lines[placement.naming_line];
+      std::optional<std::string_view> candidate = TakeOrderName(naming_line);
       if (candidate) writer.current_name() = std::string(*candidate);
-      writer.WriteAreaBlock(a);
-      if (candidate) lines[*candidate_line].used = true;
+      writer.WriteAreaBlock(placement.area);
+      if (candidate) naming_line.used = true;
     }
-    if (placed[i].empty() && !flags.quiet_not_found) {
+    if (per_line[i] == per_line[i + 1] && !flags.quiet_not_found) {
       console.Out("* area mask [%s] declared in order but not found\n", lines[i].text);
     }
   }
