@@ -9,38 +9,51 @@
 namespace vostel {
 namespace {
 
-// A string field: up to its NUL, or cut at the end of its room.
-std::string_view TakeString(const std::uint8_t* bytes, std::size_t offset, std::size_t room) {
-  const char* start = reinterpret_cast<const char*>(bytes + offset);
-  const void* nul = std::memchr(start, 0, room);
-  std::size_t length = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : room;
-  return std::string_view(start, length);
-}
+// One record's bytes; those beyond its end read as zero.
+struct RecordBytes {
+  const std::uint8_t* bytes;
+  std::size_t size;
+
+  std::uint8_t At(std::size_t offset) const { return offset < size ? bytes[offset] : 0; }
+  std::uint16_t Le16At(std::size_t offset) const {
+    return static_cast<std::uint16_t>(At(offset) | At(offset + 1) << 8);
+  }
+  // A string field: up to its NUL, or cut at the end of its room. A room that
+  // runs past the record's end has a NUL where the record ends.
+  std::string_view String(std::size_t offset, std::size_t room) const {
+    if (offset >= size) return std::string_view();
+    room = std::min(room, size - offset);
+    const char* start = reinterpret_cast<const char*>(bytes + offset);
+    const void* nul = std::memchr(start, 0, room);
+    std::size_t length =
+        nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - start) : room;
+    return std::string_view(start, length);
+  }
+};
 
 }  // namespace
 
 AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint16_t revision) {
-  std::uint8_t record[kRevision6ReadMax] = {};
-  if (size != 0) std::memcpy(record, bytes, std::min(size, sizeof record));
+  RecordBytes record{bytes, size};
   AreaRec area;
   if (revision == 4) {
-    area.tag = TakeString(record, 0x00, 41);
-    area.type = record[0x29];
-    area.renmax = Le16(&record[0x2C]);
-    area.group = static_cast<std::uint8_t>(record[0x2E] >> 3);
-    area.storage = static_cast<std::uint8_t>(record[0x2F] & 0x07);
-    area.rendays = Le16(&record[0x30]);
-    area.path = TakeString(record, 0x3A, 56);
-    area.desc = TakeString(record, 0x72, 46);
+    area.tag = record.String(0x00, 41);
+    area.type = record.At(0x29);
+    area.renmax = record.Le16At(0x2C);
+    area.group = static_cast<std::uint8_t>(record.At(0x2E) >> 3);
+    area.storage = static_cast<std::uint8_t>(record.At(0x2F) & 0x07);
+    area.rendays = record.Le16At(0x30);
+    area.path = record.String(0x3A, 56);
+    area.desc = record.String(0x72, 46);
   } else {
-    area.tag = TakeString(record, 0x00, 61);
-    area.group = record[0x3D];
-    area.storage = static_cast<std::uint8_t>(record[0x3E] & 0x0F);
-    area.type = static_cast<std::uint8_t>(record[0x3E] >> 4);
-    area.rendays = Le16(&record[0x4C]);
-    area.renmax = Le16(&record[0x4E]);
-    area.path = TakeString(record, 0x52, 56);
-    area.desc = TakeString(record, 0x8A, 52);
+    area.tag = record.String(0x00, 61);
+    area.group = record.At(0x3D);
+    area.storage = static_cast<std::uint8_t>(record.At(0x3E) & 0x0F);
+    area.type = static_cast<std::uint8_t>(record.At(0x3E) >> 4);
+    area.rendays = record.Le16At(0x4C);
+    area.renmax = record.Le16At(0x4E);
+    area.path = record.String(0x52, 56);
+    area.desc = record.String(0x8A, 52);
   }
   return area;
 }

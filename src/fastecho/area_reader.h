@@ -15,7 +15,8 @@ namespace vostel {
 
 constexpr std::size_t kRevision6ReadMax = 190;
 
-// The area taken from one record's bytes (missing bytes read as zero).
+// The area taken from one record's bytes (missing bytes read as zero). Its
+// strings are views into `bytes`.
 AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint16_t revision);
 
 // Reads every area record from the source, which stands at the first one.

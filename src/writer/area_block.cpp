@@ -14,7 +14,7 @@ std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
   return slot;
 }
 
-AreaBlockWriter::AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output)
+AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, LineSink& output)
     : setup_(setup),
       areas_(areas),
       output_(output),
@@ -31,7 +31,7 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& 
 }
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
-  AreaRec& area = areas_[index];
+  const AreaRec& area = areas_[index];
   const std::vector<CompiledLine>& templ =
       templates_[SelectGroupSlot(setup_.templates, area.group)];
   const std::vector<CompiledLine>& tail = tails_[SelectGroupSlot(setup_.tails, area.group)];

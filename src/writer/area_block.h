@@ -24,7 +24,7 @@ std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group);
 // Writes area blocks and keeps the names already given.
 class AreaBlockWriter {
  public:
-  AreaBlockWriter(const Setup& setup, AreaList& areas, LineSink& output);
+  AreaBlockWriter(const Setup& setup, const AreaList& areas, LineSink& output);
 
   // The name that the next written area receives; starts as "1".
   std::string& current_name() { return current_name_; }
@@ -36,7 +36,7 @@ class AreaBlockWriter {
 
  private:
   const Setup& setup_;
-  AreaList& areas_;
+  const AreaList& areas_;
   LineSink& output_;
   ExceptionSelector exceptions_;
   using CompiledSlots = std::array<std::vector<CompiledLine>, kSlotCount>;

@@ -84,10 +84,12 @@ std::string Block(const std::vector<std::string>& templ, const std::vector<std::
   for (const auto& l : templ) setup.templates.slots[0]->Append(l);
   for (const auto& l : tail) setup.tails.slots[0]->Append(l);
   setup.exceptions.push_back(ExceptionBlock{"RU.*", entries});
-  AreaList areas(1);
-  areas[0].tag = tag;
-  areas[0].path = "/old";
-  areas[0].storage = AS_SQUISH;
+  AreaRec area;
+  area.tag = tag;
+  area.path = "/old";
+  area.storage = AS_SQUISH;
+  AreaList areas;
+  areas.push_back(area);
   StringLineSink out;
   AreaBlockWriter writer(setup, areas, out);
   writer.current_name() = "5";

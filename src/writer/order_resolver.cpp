@@ -79,7 +79,7 @@ struct Placement {
 
 }  // namespace
 
-void ResolveOrder(const Setup& setup, AreaList& areas, const OptionFlags& flags, Console& console,
+void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags, Console& console,
                   LineSink& output) {
   std::vector<OrderLine> lines = SplitOrderList(setup.order_list);
 

@@ -57,10 +57,10 @@ void PutValue(Out& out, unsigned token, const ExpandContext& c) {
       if (a.group < c.access.size()) Put(out, c.access[a.group]);
       break;
     case T_TAG:
-      Put(out, a.tag.view());
+      Put(out, a.tag);
       break;
     case T_DESC:
-      Put(out, a.desc.view());
+      Put(out, a.desc);
       break;
     case T_AREATYPE:
       if (a.type == AT_ECHOMAIL) {
@@ -74,7 +74,7 @@ void PutValue(Out& out, unsigned token, const ExpandContext& c) {
       }
       break;
     case T_PATH:
-      Put(out, a.path.view());
+      Put(out, a.path);
       break;
     case T_RENMAX:
       PutRenumValue(out, a.renmax);
@@ -159,9 +159,10 @@ void CompiledLine::ExpandInto(const ExpandContext& context, std::string& out) co
 }
 
 std::size_t CompiledLine::Bound(const ExpandContext& context) const {
-  std::size_t value_max = kValueMax;
-  if (context.area.group < context.access.size()) {
-    value_max = std::max(value_max, context.access[context.area.group].size());
+  const AreaRec& a = context.area;
+  std::size_t value_max = std::max({kValueMax, a.tag.size(), a.path.size(), a.desc.size()});
+  if (a.group < context.access.size()) {
+    value_max = std::max(value_max, context.access[a.group].size());
   }
   return literal_bytes_ + value_tokens_ * value_max + name_tokens_ * context.area_name.size();
 }

@@ -45,8 +45,8 @@ class CompiledLine {
     unsigned token;  // 0 for a literal run
     std::size_t offset, length;
   };
-  // Every value but the area name and the access level has at most this
-  // many bytes.
+  // Every value but the strings of the area, the area name and the access
+  // level has at most this many bytes.
   static constexpr std::size_t kValueMax = 63;
 
   std::string text_;

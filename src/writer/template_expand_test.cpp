@@ -60,7 +60,8 @@ TEST(TemplateExpandTest, Errors) {
 
 TEST(TemplateExpandTest, LongLinesAreWrittenWhole) {
   Fixture f;
-  f.area.desc = std::string(60, 'd');
+  std::string desc(60, 'd');
+  f.area.desc = desc;
   std::string line;
   for (int i = 0; i < 30; ++i) line += "%desc%";
   EXPECT_EQ(f.Expand(line).size(), 1800u);
