@@ -66,6 +66,12 @@ void OutputFile::CommitLine(std::size_t length) {
   Append("\r\n");
 }
 
+char* OutputFile::BytesRoom(std::size_t bound) {
+  if (bound > kBufferSize) return nullptr;
+  if (used_ + bound > kBufferSize) Flush();
+  return buffer_.get() + used_;
+}
+
 void OutputFile::Flush() {
   if (used_ == 0 || failed_) return;
   bool ok = file_.WriteAll(std::string_view(buffer_.get(), used_));

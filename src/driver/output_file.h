@@ -23,6 +23,8 @@ class OutputFile : public LineSink {
   // will be written.
   char* LineRoom(std::size_t bound) override;
   void CommitLine(std::size_t length) override;
+  char* BytesRoom(std::size_t bound) override;
+  void CommitBytes(std::size_t length) override { used_ += length; }
   // Hands every buffered byte to the system.
   void Flush();
   // Flushes and closes; a failure ends the run.

@@ -21,6 +21,12 @@ class LineSink {
   // Writes the first `length` bytes of the room as a line.
   virtual void CommitLine(std::size_t length) { WriteLine(std::string_view(room_.data(), length)); }
 
+  // Room for whole finished lines of at most `bound` bytes, CR LF line ends
+  // included, to be built in place and handed to CommitBytes; null when the
+  // sink has no room that large.
+  virtual char* BytesRoom(std::size_t bound) = 0;
+  virtual void CommitBytes(std::size_t length) = 0;
+
  protected:
   std::string room_;
 };
@@ -29,6 +35,8 @@ class LineSink {
 class StringLineSink : public LineSink {
  public:
   void WriteLine(std::string_view line) override;
+  char* BytesRoom(std::size_t bound) override { return LineRoom(bound); }
+  void CommitBytes(std::size_t length) override { text_.append(room_.data(), length); }
   const std::string& text() const { return text_; }
 
  private:

@@ -30,17 +30,55 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, Line
   compile(setup.tails, tails_);
 }
 
+namespace {
+
+// Programs are a shortcut: past this much memory, further kinds of block are
+// written line by line.
+constexpr std::size_t kProgramMemory = std::size_t{8} << 20;
+
+}  // namespace
+
+const BlockProgram* AreaBlockWriter::ProgramFor(std::optional<std::size_t> block, std::size_t templ,
+                                                std::size_t tail) {
+  std::uint64_t key = ((block ? *block + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
+  auto it = programs_.find(key);
+  if (it == programs_.end()) {
+    if (program_bytes_ > kProgramMemory) return nullptr;
+    std::optional<BlockProgram> program = BlockProgram::Build(
+        templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail]);
+    program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
+    it = programs_.emplace(key, std::move(program)).first;
+  }
+  return it->second ? &*it->second : nullptr;
+}
+
 void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   const AreaRec& area = areas_[index];
-  const std::vector<CompiledLine>& templ =
-      templates_[SelectGroupSlot(setup_.templates, area.group)];
-  const std::vector<CompiledLine>& tail = tails_[SelectGroupSlot(setup_.tails, area.group)];
+  std::size_t templ = SelectGroupSlot(setup_.templates, area.group);
+  std::size_t tail = SelectGroupSlot(setup_.tails, area.group);
   if (std::optional<std::size_t> held = names_.Find(current_name_)) {
     FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
                areas_[*held].tag);
   }
-  const PreparedBlock* block = exceptions_.Select(area.tag);
+  std::optional<std::size_t> block = exceptions_.SelectIndex(area.tag);
   ExpandContext context{area, setup_.access, current_name_};
+  const BlockProgram* program = ProgramFor(block, templ, tail);
+  char* room = nullptr;
+  if (program && program->Fits(area)) room = output_.BytesRoom(program->Bound(context));
+  if (room) {
+    output_.CommitBytes(static_cast<std::size_t>(program->Run(context, room) - room));
+  } else {
+    WriteLineByLine(templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail],
+                    context);
+  }
+  names_.Insert(current_name_, index);
+  UpdateAreaName(current_name_);
+}
+
+void AreaBlockWriter::WriteLineByLine(const std::vector<CompiledLine>& templ,
+                                      const PreparedBlock* block,
+                                      const std::vector<CompiledLine>& tail,
+                                      const ExpandContext& context) {
   auto write_lines = [&](const std::vector<CompiledLine>& lines) {
     for (const CompiledLine& line : lines) {
       if (const std::string* literal = line.literal()) {
@@ -61,8 +99,6 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   write_lines(templ);
   if (block) WriteExceptionLines(*block, context, output_, scratch_);
   write_lines(tail);
-  names_.Insert(current_name_, index);
-  UpdateAreaName(current_name_);
 }
 
 }  // namespace vostel

@@ -4,13 +4,17 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "fastecho/area.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "writer/block_program.h"
 #include "writer/exceptions.h"
 #include "writer/name_table.h"
 #include "writer/template_expand.h"
@@ -35,6 +39,13 @@ class AreaBlockWriter {
   void WriteAreaBlock(std::size_t index);
 
  private:
+  // The program of the block kind, worked out on first use; null when the
+  // kind has none or the programs already hold their share of memory.
+  const BlockProgram* ProgramFor(std::optional<std::size_t> block, std::size_t templ,
+                                 std::size_t tail);
+  void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
+                       const std::vector<CompiledLine>& tail, const ExpandContext& context);
+
   const Setup& setup_;
   const AreaList& areas_;
   LineSink& output_;
@@ -44,6 +55,8 @@ class AreaBlockWriter {
   CompiledSlots tails_;
   std::string current_name_ = "1";
   std::string scratch_;  // expanded exception keys
+  std::unordered_map<std::uint64_t, std::optional<BlockProgram>> programs_;
+  std::size_t program_bytes_ = 0;
   NameTable names_;
 };
 

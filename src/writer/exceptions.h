@@ -50,6 +50,7 @@ class ExceptionSelector {
   explicit ExceptionSelector(const std::vector<ExceptionBlock>& blocks);
   std::optional<std::size_t> SelectIndex(std::string_view tag) const;
   const PreparedBlock* Select(std::string_view tag) const;
+  const PreparedBlock& block(std::size_t index) const { return prepared_[index]; }
 
  private:
   MaskSet masks_;

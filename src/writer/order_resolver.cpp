@@ -79,8 +79,8 @@ struct Placement {
 
 }  // namespace
 
-void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags, Console& console,
-                  LineSink& output) {
+void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
+                  Console& console, LineSink& output) {
   std::vector<OrderLine> lines = SplitOrderList(setup.order_list);
 
   // Lines with the same mask give every tag the same count, so only the first

@@ -15,7 +15,7 @@ namespace vostel {
 
 // Writes the whole control file to `output` and prints the notices of lines
 // that found no area (unless `flags.quiet_not_found`).
-void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags, Console& console,
-                  LineSink& output);
+void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
+                  Console& console, LineSink& output);
 
 }  // namespace vostel

@@ -105,6 +105,10 @@ void PutValue(Out& out, unsigned token, const ExpandContext& c) {
   }
 }
 
+// Every value but the strings of the area, the area name and the access level
+// has at most this many bytes.
+constexpr std::size_t kValueMax = 63;
+
 template <typename Out>
 void PutPieces(Out& out, const std::string& text, const auto& pieces,
                const ExpandContext& context) {
@@ -159,18 +163,33 @@ void CompiledLine::ExpandInto(const ExpandContext& context, std::string& out) co
 }
 
 std::size_t CompiledLine::Bound(const ExpandContext& context) const {
-  const AreaRec& a = context.area;
-  std::size_t value_max = std::max({kValueMax, a.tag.size(), a.path.size(), a.desc.size()});
-  if (a.group < context.access.size()) {
-    value_max = std::max(value_max, context.access[a.group].size());
-  }
-  return literal_bytes_ + value_tokens_ * value_max + name_tokens_ * context.area_name.size();
+  return literal_bytes_ + value_tokens_ * ValueBound(context) +
+         name_tokens_ * context.area_name.size();
 }
 
 char* CompiledLine::ExpandTo(const ExpandContext& context, char* room) const {
   RawOut out{room};
   PutPieces(out, text_, pieces_, context);
   if (error_) throw Fatal(*error_);
+  return out.at;
+}
+
+std::size_t ValueBound(const ExpandContext& context) {
+  const AreaRec& a = context.area;
+  std::size_t value_max = std::max({kValueMax, a.tag.size(), a.path.size(), a.desc.size()});
+  if (a.group < context.access.size()) {
+    value_max = std::max(value_max, context.access[a.group].size());
+  }
+  return value_max;
+}
+
+bool IsAreaNameToken(unsigned token) { return token == T_AREANUM; }
+
+bool TokenCanFail(unsigned token) { return token == T_AREATYPE || token == T_STORAGE; }
+
+char* ExpandTokenTo(unsigned token, const ExpandContext& context, char* at) {
+  RawOut out{at};
+  PutValue(out, token, context);
   return out.at;
 }
 

@@ -26,7 +26,14 @@ struct ExpandContext {
 // before it and the message, which expanding raises at that place.
 class CompiledLine {
  public:
+  struct Piece {
+    unsigned token;  // 0 for a literal run of the line's text
+    std::size_t offset, length;
+  };
+
   explicit CompiledLine(std::string_view line);
+  const std::string& text() const { return text_; }
+  const std::vector<Piece>& pieces() const { return pieces_; }
   // The message of the line's first bad token, if it has one.
   const std::optional<std::string>& error() const { return error_; }
   // The line when it holds no token: it is written as it stands.
@@ -41,14 +48,6 @@ class CompiledLine {
   char* ExpandTo(const ExpandContext& context, char* room) const;
 
  private:
-  struct Piece {
-    unsigned token;  // 0 for a literal run
-    std::size_t offset, length;
-  };
-  // Every value but the strings of the area, the area name and the access
-  // level has at most this many bytes.
-  static constexpr std::size_t kValueMax = 63;
-
   std::string text_;
   std::vector<Piece> pieces_;
   std::optional<std::string> error_;
@@ -56,6 +55,16 @@ class CompiledLine {
   std::size_t value_tokens_ = 0;
   std::size_t name_tokens_ = 0;
 };
+
+// The most bytes that one token other than %areanum% expands to for the
+// context; %areanum% expands to the area name.
+std::size_t ValueBound(const ExpandContext& context);
+bool IsAreaNameToken(unsigned token);
+// Whether expanding the token can end the run (an area type or storage type
+// that has no word).
+bool TokenCanFail(unsigned token);
+// Writes the value of a token at `at`, which has room for it; the end.
+char* ExpandTokenTo(unsigned token, const ExpandContext& context, char* at);
 
 // Ends the run with "misplaced '%'" or "unknown token (%s)" when a token of
 // `line` is unmatched or unknown.

@@ -1,0 +1,58 @@
+// An area block worked out once for every area of its kind: for a group's
+// template and tail and an exception block (or none), the lines that stay and
+// the lines that the block adds, as one run of literal bytes and values.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fastecho/area.h"
+#include "writer/exceptions.h"
+#include "writer/template_expand.h"
+
+namespace vostel {
+
+// What the keys of a block do to a template or tail line, as far as the
+// line's text before its first token tells.
+enum class LineFate { kKept, kDropped, kDepends };
+LineFate FateOfLine(const PreparedBlock& block, const CompiledLine& line);
+
+class BlockProgram {
+ public:
+  // None when some line's fate depends on the area, or a line holds a bad
+  // token: such blocks are written line by line.
+  static std::optional<BlockProgram> Build(const std::vector<CompiledLine>& templ,
+                                           const PreparedBlock* block,
+                                           const std::vector<CompiledLine>& tail);
+
+  // Whether running the program gives the bytes of writing the block line by
+  // line for `area`: no value holds a line feed, and no token that the line by
+  // line writing expands would end the run.
+  bool Fits(const AreaRec& area) const;
+  // The most bytes that Run writes for the context.
+  std::size_t Bound(const ExpandContext& context) const;
+  // Writes the block, line ends included, at `at`, which has room for
+  // Bound() bytes; the end.
+  char* Run(const ExpandContext& context, char* at) const;
+  // The memory that the program holds.
+  std::size_t bytes() const { return literals_.size() + ops_.size() * sizeof(Op); }
+
+ private:
+  struct Op {
+    std::uint32_t token;  // 0 for literal bytes
+    std::uint32_t offset, length;
+  };
+  void AddLiteral(std::string_view bytes, bool line_end);
+  void AddLine(const CompiledLine& line);
+  void NoteTokens(const CompiledLine& line);
+
+  std::string literals_;
+  std::vector<Op> ops_;
+  std::size_t value_tokens_ = 0;
+  std::size_t name_tokens_ = 0;
+  bool expands_failing_ = false;  // a line expands the area type or the storage
+};
+
+}  // namespace vostel
