@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "driver/fatal.h"
+#include "rt/prefetch.h"
 #include "rt/words.h"
 #include "setup/limits.h"
 #include "writer/area_block.h"
@@ -143,10 +144,24 @@ void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& 
     }
   }
 
+  constexpr std::size_t kRecordsAhead = 16;
+  constexpr std::size_t kStringsAhead = 8;
   AreaBlockWriter writer(setup, areas, output);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].name_only) continue;
     for (std::uint32_t p = per_line[i]; p < per_line[i + 1]; ++p) {
+      // The areas are visited out of file order: their records, and then
+      // their strings, are asked for a few areas ahead.
+      if (p + kRecordsAhead < order.size()) {
+        const AreaRec* record = &areas[order[p + kRecordsAhead].area];
+        Prefetch(record);
+        Prefetch(reinterpret_cast<const char*>(record + 1) - 1);
+      }
+      if (p + kStringsAhead < order.size()) {
+        const AreaRec& ahead = areas[order[p + kStringsAhead].area];
+        Prefetch(ahead.tag.data());
+        Prefetch(ahead.desc.data());
+      }
       const Placement& placement = order[p];
       OrderLine& naming_line = lines[placement.naming_line];
       std::optional<std::string_view> candidate = TakeOrderName(naming_line);
