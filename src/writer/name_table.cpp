@@ -5,72 +5,65 @@
 namespace vostel {
 namespace {
 
-std::string Upper(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) c = AsciiUpper(c);
-  return out;
-}
+constexpr std::size_t kNumberDigits = 9;  // the most digits that a number holds
 
-std::uint64_t Hash(std::string_view s) {
-  std::uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return h;
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-NameTable::NameTable(std::size_t expected) {
-  std::size_t size = 16;
-  while (size < expected * 2) size *= 2;
-  slots_.resize(size);
+NameTable::NameTable(std::size_t expected) { named_.reserve(expected); }
+
+NameTable::SplitName NameTable::Split(std::string_view name) {
+  std::size_t digits = 0;
+  while (digits < name.size() && digits < kNumberDigits &&
+         IsDigit(name[name.size() - 1 - digits])) {
+    ++digits;
+  }
+  SplitName split;
+  std::size_t stem_size = name.size() - digits;
+  split.stem.reserve(stem_size + 1);
+  for (std::size_t i = 0; i < stem_size; ++i) split.stem.push_back(AsciiUpper(name[i]));
+  split.stem.push_back(static_cast<char>('0' + digits));
+  for (std::size_t i = stem_size; i < name.size(); ++i) {
+    split.number = split.number * 10 + static_cast<std::uint32_t>(name[i] - '0');
+  }
+  return split;
 }
 
-std::size_t NameTable::SlotOf(std::string_view upper) const {
-  std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(Hash(upper)) & mask;
-  while (slots_[i].length != 0 &&
-         std::string_view(slots_[i].key.data(), slots_[i].length) != upper) {
-    i = (i + 1) & mask;
-  }
-  return i;
+const NameTable::Stem* NameTable::FindStem(const std::string& stem) const {
+  auto it = stems_.find(stem);
+  return it == stems_.end() ? nullptr : &it->second;
 }
 
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
-  if (name.empty() || name.size() > kKeyRoom) {
-    std::string upper = Upper(name);
-    for (const auto& [held, area] : long_names_) {
-      if (held == upper) return area;
-    }
-    return std::nullopt;
-  }
-  std::array<char, kKeyRoom> key;
-  for (std::size_t i = 0; i < name.size(); ++i) key[i] = AsciiUpper(name[i]);
-  const Entry& e = slots_[SlotOf(std::string_view(key.data(), name.size()))];
-  if (e.length == 0) return std::nullopt;
-  return e.area;
+  SplitName split = Split(name);
+  const Stem* stem = FindStem(split.stem);
+  if (stem == nullptr) return std::nullopt;
+  auto after = stem->runs.upper_bound(split.number);
+  if (after == stem->runs.begin()) return std::nullopt;
+  const auto& [first, run] = *std::prev(after);
+  if (split.number > run.last) return std::nullopt;
+  return named_[run.at + (split.number - first)];
 }
 
 void NameTable::Insert(std::string_view name, std::size_t area) {
-  if (name.empty() || name.size() > kKeyRoom) {
-    long_names_.emplace_back(Upper(name), area);
-    return;
+  SplitName split = Split(name);
+  Stem& stem = stems_[split.stem];
+  bool extended = false;
+  if (stem.has_growing) {
+    Run& run = stem.runs.at(stem.growing);
+    // The next number, given to the next area named: the run goes on.
+    if (split.number == run.last + 1 && run.at + (run.last - stem.growing) + 1 == named_.size()) {
+      run.last = split.number;
+      extended = true;
+    }
   }
-  if ((count_ + 1) * 2 > slots_.size()) Grow();
-  std::array<char, kKeyRoom> key;
-  for (std::size_t i = 0; i < name.size(); ++i) key[i] = AsciiUpper(name[i]);
-  Entry& e = slots_[SlotOf(std::string_view(key.data(), name.size()))];
-  e.key = key;
-  e.length = static_cast<std::uint8_t>(name.size());
-  e.area = static_cast<std::uint32_t>(area);
-  ++count_;
-}
-
-void NameTable::Grow() {
-  auto old = std::move(slots_);
-  slots_.assign(old.size() * 2, Entry{});
-  for (const Entry& e : old) {
-    if (e.length != 0) slots_[SlotOf(std::string_view(e.key.data(), e.length))] = e;
+  if (!extended) {
+    stem.runs.emplace(split.number, Run{split.number, named_.size()});
+    stem.growing = split.number;
+    stem.has_growing = true;
   }
+  named_.push_back(static_cast<std::uint32_t>(area));
 }
 
 }  // namespace vostel

@@ -1,17 +1,17 @@
 // The Maximus names given so far, compared without regard to the case of the
-// ASCII letters: an open-addressing table of short upper-case keys, so that
-// checking a name costs the same however many areas have been written.
+// ASCII letters. Names come in runs that step by one ("A9", "A10", "A11"), so
+// a name is kept as its stem and number, and each stem as runs of numbers
+// given one after the other: checking a name costs the same however many
+// areas have been written, and touches little memory.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
+#include <unordered_map>
 #include <vector>
-
-#include "rt/large_block.h"
 
 namespace vostel {
 
@@ -24,18 +24,28 @@ class NameTable {
   void Insert(std::string_view name, std::size_t area);
 
  private:
-  static constexpr std::size_t kKeyRoom = 15;  // area names have at most 9 characters
-  struct Entry {
-    std::array<char, kKeyRoom> key{};
-    std::uint8_t length = 0;  // 0 for a free slot (names are never empty)
-    std::uint32_t area = 0;
+  // A name split at its last digits (nine at most): the stem is the rest in
+  // upper case with the number of those digits, so that "E07" and "E7" differ.
+  struct SplitName {
+    std::string stem;
+    std::uint32_t number = 0;
   };
-  std::size_t SlotOf(std::string_view upper) const;
-  void Grow();
+  static SplitName Split(std::string_view name);
 
-  std::vector<Entry, LargeBlockAllocator<Entry>> slots_;
-  std::size_t count_ = 0;
-  std::vector<std::pair<std::string, std::size_t>> long_names_;  // beyond the key's room
+  // Numbers first..last given to the areas named_[at] onward, one each.
+  struct Run {
+    std::uint32_t last;
+    std::size_t at;
+  };
+  struct Stem {
+    std::map<std::uint32_t, Run> runs;  // by first number
+    std::uint32_t growing = 0;          // the first number of the run given last
+    bool has_growing = false;
+  };
+  const Stem* FindStem(const std::string& stem) const;
+
+  std::unordered_map<std::string, Stem> stems_;
+  std::vector<std::uint32_t> named_;  // the areas in the order they were named
 };
 
 }  // namespace vostel
