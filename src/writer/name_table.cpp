@@ -30,9 +30,13 @@ NameTable::SplitName NameTable::Split(std::string_view name) {
   return split;
 }
 
-const NameTable::Stem* NameTable::FindStem(const std::string& stem) const {
+NameTable::Stem* NameTable::FindStem(const std::string& stem) const {
+  if (last_key_ != nullptr && *last_key_ == stem) return last_stem_;
   auto it = stems_.find(stem);
-  return it == stems_.end() ? nullptr : &it->second;
+  if (it == stems_.end()) return nullptr;
+  last_key_ = &it->first;
+  last_stem_ = it->second.get();
+  return last_stem_;
 }
 
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
@@ -48,7 +52,11 @@ std::optional<std::size_t> NameTable::Find(std::string_view name) const {
 
 void NameTable::Insert(std::string_view name, std::size_t area) {
   SplitName split = Split(name);
-  Stem& stem = stems_[split.stem];
+  Stem* found = FindStem(split.stem);
+  if (found == nullptr) {
+    found = (stems_[split.stem] = std::make_unique<Stem>()).get();
+  }
+  Stem& stem = *found;
   bool extended = false;
   if (stem.has_growing) {
     Run& run = stem.runs.at(stem.growing);

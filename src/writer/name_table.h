@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,9 +43,12 @@ class NameTable {
     std::uint32_t growing = 0;          // the first number of the run given last
     bool has_growing = false;
   };
-  const Stem* FindStem(const std::string& stem) const;
+  // The stem, or null; the stem asked for last is answered without hashing.
+  Stem* FindStem(const std::string& stem) const;
 
-  std::unordered_map<std::string, Stem> stems_;
+  std::unordered_map<std::string, std::unique_ptr<Stem>> stems_;
+  mutable const std::string* last_key_ = nullptr;  // keys of stems_ never move
+  mutable Stem* last_stem_ = nullptr;
   std::vector<std::uint32_t> named_;  // the areas in the order they were named
 };
 
