@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -112,9 +113,25 @@ class MaskSet {
     return static_cast<std::uint16_t>(static_cast<unsigned char>(s[0]) << 8 |
                                       static_cast<unsigned char>(s[1]));
   }
+  // A hash of the whole text, eight bytes at a time.
   static std::uint64_t TextHash(std::string_view s) {
-    std::uint64_t h = 1469598103934665603ull;  // FNV-1a: tags are short
-    for (char c : s) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+    std::uint64_t h = s.size() * kMultiplier;
+    std::size_t i = 0;
+    auto mix = [&](std::uint64_t word) {
+      h = (h ^ word) * kMultiplier;
+      h ^= h >> 32;
+    };
+    for (; i + 8 <= s.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, s.data() + i, 8);
+      mix(word);
+    }
+    if (i < s.size()) {
+      std::uint64_t word = 0;
+      std::memcpy(&word, s.data() + i, s.size() - i);
+      mix(word);
+    }
     return h;
   }
 
