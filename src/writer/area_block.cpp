@@ -56,7 +56,9 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   const AreaRec& area = areas_[index];
   std::size_t templ = SelectGroupSlot(setup_.templates, area.group);
   std::size_t tail = SelectGroupSlot(setup_.tails, area.group);
-  if (std::optional<std::size_t> held = names_.Find(current_name_)) {
+  // The name is taken at once: a run that fails while writing the block
+  // ends without looking at the names again.
+  if (std::optional<std::size_t> held = names_.Claim(current_name_, index)) {
     FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
                areas_[*held].tag);
   }
@@ -71,7 +73,6 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
     WriteLineByLine(templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail],
                     context);
   }
-  names_.Insert(current_name_, index);
   UpdateAreaName(current_name_);
 }
 

@@ -13,65 +13,68 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 NameTable::NameTable(std::size_t expected) { named_.reserve(expected); }
 
-NameTable::SplitName NameTable::Split(std::string_view name) {
+std::uint32_t NameTable::Split(std::string_view name) const {
   std::size_t digits = 0;
   while (digits < name.size() && digits < kNumberDigits &&
          IsDigit(name[name.size() - 1 - digits])) {
     ++digits;
   }
-  SplitName split;
   std::size_t stem_size = name.size() - digits;
-  split.stem.reserve(stem_size + 1);
-  for (std::size_t i = 0; i < stem_size; ++i) split.stem.push_back(AsciiUpper(name[i]));
-  split.stem.push_back(static_cast<char>('0' + digits));
+  key_.resize(stem_size + 1);
+  for (std::size_t i = 0; i < stem_size; ++i) key_[i] = AsciiUpper(name[i]);
+  key_[stem_size] = static_cast<char>('0' + digits);
+  std::uint32_t number = 0;
   for (std::size_t i = stem_size; i < name.size(); ++i) {
-    split.number = split.number * 10 + static_cast<std::uint32_t>(name[i] - '0');
+    number = number * 10 + static_cast<std::uint32_t>(name[i] - '0');
   }
-  return split;
+  return number;
 }
 
-NameTable::Stem* NameTable::FindStem(const std::string& stem) const {
-  if (last_key_ != nullptr && *last_key_ == stem) return last_stem_;
-  auto it = stems_.find(stem);
+NameTable::Stem* NameTable::FindStem() const {
+  if (last_key_ != nullptr && *last_key_ == key_) return last_stem_;
+  auto it = stems_.find(key_);
   if (it == stems_.end()) return nullptr;
   last_key_ = &it->first;
   last_stem_ = it->second.get();
   return last_stem_;
 }
 
-std::optional<std::size_t> NameTable::Find(std::string_view name) const {
-  SplitName split = Split(name);
-  const Stem* stem = FindStem(split.stem);
-  if (stem == nullptr) return std::nullopt;
-  auto after = stem->runs.upper_bound(split.number);
-  if (after == stem->runs.begin()) return std::nullopt;
+std::optional<std::size_t> NameTable::FindIn(const Stem& stem, std::uint32_t number) const {
+  auto after = stem.runs.upper_bound(number);
+  if (after == stem.runs.begin()) return std::nullopt;
   const auto& [first, run] = *std::prev(after);
-  if (split.number > run.last) return std::nullopt;
-  return named_[run.at + (split.number - first)];
+  if (number > run.last) return std::nullopt;
+  return named_[run.at + (number - first)];
 }
 
-void NameTable::Insert(std::string_view name, std::size_t area) {
-  SplitName split = Split(name);
-  Stem* found = FindStem(split.stem);
-  if (found == nullptr) {
-    found = (stems_[split.stem] = std::make_unique<Stem>()).get();
+std::optional<std::size_t> NameTable::Find(std::string_view name) const {
+  std::uint32_t number = Split(name);
+  const Stem* stem = FindStem();
+  if (stem == nullptr) return std::nullopt;
+  return FindIn(*stem, number);
+}
+
+std::optional<std::size_t> NameTable::Claim(std::string_view name, std::size_t area) {
+  std::uint32_t number = Split(name);
+  Stem* stem = FindStem();
+  if (stem == nullptr) {
+    stem = (stems_[key_] = std::make_unique<Stem>()).get();
+    stem->growing = stem->runs.end();
+  } else if (std::optional<std::size_t> held = FindIn(*stem, number)) {
+    return held;
   }
-  Stem& stem = *found;
-  bool extended = false;
-  if (stem.has_growing) {
-    Run& run = stem.runs.at(stem.growing);
-    // The next number, given to the next area named: the run goes on.
-    if (split.number == run.last + 1 && run.at + (run.last - stem.growing) + 1 == named_.size()) {
-      run.last = split.number;
-      extended = true;
+  // The next number, given to the next area named: the run goes on.
+  if (stem->growing != stem->runs.end()) {
+    auto& [first, run] = *stem->growing;
+    if (number == run.last + 1 && run.at + (run.last - first) + 1 == named_.size()) {
+      run.last = number;
+      named_.push_back(static_cast<std::uint32_t>(area));
+      return std::nullopt;
     }
   }
-  if (!extended) {
-    stem.runs.emplace(split.number, Run{split.number, named_.size()});
-    stem.growing = split.number;
-    stem.has_growing = true;
-  }
+  stem->growing = stem->runs.emplace(number, Run{number, named_.size()}).first;
   named_.push_back(static_cast<std::uint32_t>(area));
+  return std::nullopt;
 }
 
 }  // namespace vostel

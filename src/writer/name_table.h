@@ -21,34 +21,35 @@ class NameTable {
   explicit NameTable(std::size_t expected = 0);
   // The area that holds `name` in any letter case, if one does.
   std::optional<std::size_t> Find(std::string_view name) const;
-  // Records that `area` holds `name`, which no area holds yet.
-  void Insert(std::string_view name, std::size_t area);
+  // The area that holds `name` in any letter case, if one does; else `area`
+  // holds it from now on.
+  std::optional<std::size_t> Claim(std::string_view name, std::size_t area);
 
  private:
-  // A name split at its last digits (nine at most): the stem is the rest in
-  // upper case with the number of those digits, so that "E07" and "E7" differ.
-  struct SplitName {
-    std::string stem;
-    std::uint32_t number = 0;
-  };
-  static SplitName Split(std::string_view name);
-
   // Numbers first..last given to the areas named_[at] onward, one each.
   struct Run {
     std::uint32_t last;
     std::size_t at;
   };
+  using Runs = std::map<std::uint32_t, Run>;  // by first number
   struct Stem {
-    std::map<std::uint32_t, Run> runs;  // by first number
-    std::uint32_t growing = 0;          // the first number of the run given last
-    bool has_growing = false;
+    Runs runs;
+    Runs::iterator growing;  // the run given a number last, if `runs` has one
   };
-  // The stem, or null; the stem asked for last is answered without hashing.
-  Stem* FindStem(const std::string& stem) const;
+  // A name split at its last digits (nine at most) into the number and the
+  // stem: the rest in upper case with the count of those digits, so that
+  // "E07" and "E7" differ. The stem is left in `key_`.
+  std::uint32_t Split(std::string_view name) const;
+  // The stem in `key_`, or null; the stem asked for last is answered without
+  // hashing.
+  Stem* FindStem() const;
+  // The area that holds `number` under `stem`, if one does.
+  std::optional<std::size_t> FindIn(const Stem& stem, std::uint32_t number) const;
 
   std::unordered_map<std::string, std::unique_ptr<Stem>> stems_;
   mutable const std::string* last_key_ = nullptr;  // keys of stems_ never move
   mutable Stem* last_stem_ = nullptr;
+  mutable std::string key_;
   std::vector<std::uint32_t> named_;  // the areas in the order they were named
 };
 
