@@ -41,15 +41,14 @@ constexpr std::size_t kProgramMemory = std::size_t{8} << 20;
 const BlockProgram* AreaBlockWriter::ProgramFor(std::optional<std::size_t> block, std::size_t templ,
                                                 std::size_t tail) {
   std::uint64_t key = ((block ? *block + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
-  auto it = programs_.find(key);
-  if (it == programs_.end()) {
-    if (program_bytes_ > kProgramMemory) return nullptr;
-    std::optional<BlockProgram> program = BlockProgram::Build(
-        templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail]);
-    program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
-    it = programs_.emplace(key, std::move(program)).first;
-  }
-  return it->second ? &*it->second : nullptr;
+  if (const auto* known = programs_.Find(key)) return known->get();
+  if (program_bytes_ > kProgramMemory) return nullptr;
+  std::optional<BlockProgram> program = BlockProgram::Build(
+      templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail]);
+  std::unique_ptr<BlockProgram>& known = programs_[key];
+  program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
+  if (program) known = std::make_unique<BlockProgram>(std::move(*program));
+  return known.get();
 }
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index) {

@@ -5,13 +5,14 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "fastecho/area.h"
+#include "rt/flat_map.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
 #include "writer/block_program.h"
@@ -54,8 +55,8 @@ class AreaBlockWriter {
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  std::string scratch_;  // expanded exception keys
-  std::unordered_map<std::uint64_t, std::optional<BlockProgram>> programs_;
+  std::string scratch_;                              // expanded exception keys
+  FlatMap<std::unique_ptr<BlockProgram>> programs_;  // null for a kind that has none
   std::size_t program_bytes_ = 0;
   NameTable names_;
 };

@@ -9,8 +9,9 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "rt/flat_map.h"
 
 namespace vostel {
 
@@ -76,35 +77,38 @@ class MaskSet {
   // the masks were added.
   template <typename Fn>
   void ForEachMatch(std::string_view text, Fn&& fn) const {
-    const std::vector<std::uint32_t>* lists[5];
+    // The lists that can hold a match; each mask is in one list only, and
+    // every list is in the order of adding, so they are merged.
+    const std::uint32_t* at[5];
+    const std::uint32_t* end[5];
     std::size_t count = 0;
     auto add = [&](const std::vector<std::uint32_t>* list) {
-      if (list != nullptr && !list->empty()) lists[count++] = list;
+      if (list == nullptr || list->empty()) return;
+      at[count] = list->data();
+      end[count] = list->data() + list->size();
+      ++count;
     };
     add(&wild_);
     if (!text.empty()) {
-      if (auto it = exact_.find(TextHash(text)); it != exact_.end()) add(&it->second);
-      if (text.size() >= 2) {
-        if (auto it = by_first_two_.find(FirstTwo(text)); it != by_first_two_.end()) {
-          add(&it->second);
-        }
-      }
+      add(exact_.Find(TextHash(text)));
+      if (text.size() >= 2) add(by_first_two_.Find(FirstTwo(text)));
       add(&by_first_[static_cast<unsigned char>(text.front())]);
       add(&by_last_[static_cast<unsigned char>(text.back())]);
     }
-    std::size_t at[5] = {0, 0, 0, 0, 0};
     for (;;) {
       std::size_t pick = count;
+      std::uint32_t next = 0;
       for (std::size_t l = 0; l < count; ++l) {
-        if (at[l] < lists[l]->size() &&
-            (pick == count || (*lists[l])[at[l]] < (*lists[pick])[at[pick]])) {
+        if (at[l] != end[l] && (pick == count || *at[l] < next)) {
           pick = l;
+          next = *at[l];
         }
       }
       if (pick == count) return;
-      std::uint32_t i = (*lists[pick])[at[pick]++];
+      ++at[pick];
       MatchCount literal_count = 0;
-      if (masks_[i].Match(text, &literal_count)) fn(static_cast<std::size_t>(i), literal_count);
+      if (masks_[next].Match(text, &literal_count))
+        fn(static_cast<std::size_t>(next), literal_count);
     }
   }
 
@@ -138,8 +142,8 @@ class MaskSet {
   std::vector<CompiledMask> masks_;
   // Masks without wildcards by the hash of their text (a mask whose hash only
   // collides is ruled out by matching it).
-  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> exact_;
-  std::unordered_map<std::uint16_t, std::vector<std::uint32_t>> by_first_two_;
+  FlatMap<std::vector<std::uint32_t>> exact_;
+  FlatMap<std::vector<std::uint32_t>> by_first_two_;
   std::array<std::vector<std::uint32_t>, 256> by_first_;  // masks that begin with one literal
   std::array<std::vector<std::uint32_t>, 256> by_last_;   // others that end with a literal
   std::vector<std::uint32_t> wild_;                       // the rest
