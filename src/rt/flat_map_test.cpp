@@ -20,9 +20,9 @@ TEST(FlatMapTest, FindsWhatWasAddedAcrossGrowth) {
     EXPECT_EQ(**found, static_cast<int>(i));
   }
   EXPECT_EQ(map.Find(1), nullptr);
-  map[5u << 40];  // asking again adds nothing
+  map[std::uint64_t{5} << 40];  // asking again adds nothing
   EXPECT_EQ(map.size(), 1000u);
-  EXPECT_EQ(**map.Find(5u << 40), 5);
+  EXPECT_EQ(**map.Find(std::uint64_t{5} << 40), 5);
 }
 
 }  // namespace
