@@ -10,6 +10,11 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 void UpdateAreaName(std::string& name) {
   if (name.empty()) InternalError(5, "UpdateAreaName: empty name");
+  // Most steps change the last digit only.
+  if (IsDigit(name.back()) && name.back() != '9' && name.size() <= kAreaNameMax) {
+    ++name.back();
+    return;
+  }
   std::string next;
   if (!IsDigit(name.back())) {
     next = name + "1";

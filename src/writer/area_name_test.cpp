@@ -34,6 +34,8 @@ TEST(UpdateAreaNameTest, Errors) {
   EXPECT_FATAL(UpdateAreaName(letters), "area name too long [9 chars max] for [ABCDEFGHI1]");
   std::string digits = "999999999";
   EXPECT_FATAL(UpdateAreaName(digits), "area name too long [9 chars max] for [1000000000]");
+  std::string long_name = "ABCDEFGHIJ1";
+  EXPECT_FATAL(UpdateAreaName(long_name), "area name too long [9 chars max] for [ABCDEFGHIJ2]");
   std::string empty;
   EXPECT_FATAL(UpdateAreaName(empty), "internal error #5 (UpdateAreaName: empty name)");
 }

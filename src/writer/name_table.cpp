@@ -13,25 +13,33 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 NameTable::NameTable(std::size_t expected) { named_.reserve(expected); }
 
-std::uint32_t NameTable::Split(std::string_view name) const {
-  std::size_t digits = 0;
-  while (digits < name.size() && digits < kNumberDigits &&
-         IsDigit(name[name.size() - 1 - digits])) {
-    ++digits;
+NameTable::Parts NameTable::Split(std::string_view name) {
+  Parts parts{name.size(), 0, 0};
+  while (parts.digits < name.size() && parts.digits < kNumberDigits &&
+         IsDigit(name[name.size() - 1 - parts.digits])) {
+    ++parts.digits;
   }
-  std::size_t stem_size = name.size() - digits;
-  key_.resize(stem_size + 1);
-  for (std::size_t i = 0; i < stem_size; ++i) key_[i] = AsciiUpper(name[i]);
-  key_[stem_size] = static_cast<char>('0' + digits);
-  std::uint32_t number = 0;
-  for (std::size_t i = stem_size; i < name.size(); ++i) {
-    number = number * 10 + static_cast<std::uint32_t>(name[i] - '0');
+  parts.stem_size = name.size() - parts.digits;
+  for (std::size_t i = parts.stem_size; i < name.size(); ++i) {
+    parts.number = parts.number * 10 + static_cast<std::uint32_t>(name[i] - '0');
   }
-  return number;
+  return parts;
 }
 
-NameTable::Stem* NameTable::FindStem() const {
-  if (last_key_ != nullptr && *last_key_ == key_) return last_stem_;
+void NameTable::MakeKey(std::string_view name, const Parts& parts) const {
+  key_.resize(parts.stem_size + 1);
+  for (std::size_t i = 0; i < parts.stem_size; ++i) key_[i] = AsciiUpper(name[i]);
+  key_[parts.stem_size] = static_cast<char>('0' + parts.digits);
+}
+
+NameTable::Stem* NameTable::FindStem(std::string_view name, const Parts& parts) const {
+  if (last_key_ != nullptr && last_key_->size() == parts.stem_size + 1 &&
+      last_key_->back() == static_cast<char>('0' + parts.digits)) {
+    std::size_t i = 0;
+    while (i < parts.stem_size && AsciiUpper(name[i]) == (*last_key_)[i]) ++i;
+    if (i == parts.stem_size) return last_stem_;
+  }
+  MakeKey(name, parts);
   auto it = stems_.find(key_);
   if (it == stems_.end()) return nullptr;
   last_key_ = &it->first;
@@ -48,30 +56,32 @@ std::optional<std::size_t> NameTable::FindIn(const Stem& stem, std::uint32_t num
 }
 
 std::optional<std::size_t> NameTable::Find(std::string_view name) const {
-  std::uint32_t number = Split(name);
-  const Stem* stem = FindStem();
+  Parts parts = Split(name);
+  const Stem* stem = FindStem(name, parts);
   if (stem == nullptr) return std::nullopt;
-  return FindIn(*stem, number);
+  return FindIn(*stem, parts.number);
 }
 
 std::optional<std::size_t> NameTable::Claim(std::string_view name, std::size_t area) {
-  std::uint32_t number = Split(name);
-  Stem* stem = FindStem();
-  if (stem == nullptr) {
+  Parts parts = Split(name);
+  std::uint32_t number = parts.number;
+  Stem* stem = FindStem(name, parts);
+  if (stem == nullptr) {  // FindStem has left the key
     stem = (stems_[key_] = std::make_unique<Stem>()).get();
     stem->growing = stem->runs.end();
-  } else if (std::optional<std::size_t> held = FindIn(*stem, number)) {
-    return held;
-  }
-  // The next number, given to the next area named: the run goes on.
-  if (stem->growing != stem->runs.end()) {
+  } else if (stem->growing != stem->runs.end()) {
+    // The next number, given to the next area named, and not yet held: the
+    // run goes on.
     auto& [first, run] = *stem->growing;
-    if (number == run.last + 1 && run.at + (run.last - first) + 1 == named_.size()) {
+    auto next = std::next(stem->growing);
+    if (number == run.last + 1 && run.at + (run.last - first) + 1 == named_.size() &&
+        (next == stem->runs.end() || next->first > number)) {
       run.last = number;
       named_.push_back(static_cast<std::uint32_t>(area));
       return std::nullopt;
     }
   }
+  if (std::optional<std::size_t> held = FindIn(*stem, number)) return held;
   stem->growing = stem->runs.emplace(number, Run{number, named_.size()}).first;
   named_.push_back(static_cast<std::uint32_t>(area));
   return std::nullopt;

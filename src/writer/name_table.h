@@ -38,11 +38,17 @@ class NameTable {
   };
   // A name split at its last digits (nine at most) into the number and the
   // stem: the rest in upper case with the count of those digits, so that
-  // "E07" and "E7" differ. The stem is left in `key_`.
-  std::uint32_t Split(std::string_view name) const;
-  // The stem in `key_`, or null; the stem asked for last is answered without
-  // hashing.
-  Stem* FindStem() const;
+  // "E07" and "E7" differ.
+  struct Parts {
+    std::size_t stem_size;
+    std::size_t digits;
+    std::uint32_t number;
+  };
+  static Parts Split(std::string_view name);
+  // The stem of `name`, or null; the stem asked for last is answered without
+  // hashing. Leaves the stem's key in `key_` when it has to hash.
+  Stem* FindStem(std::string_view name, const Parts& parts) const;
+  void MakeKey(std::string_view name, const Parts& parts) const;
   // The area that holds `number` under `stem`, if one does.
   std::optional<std::size_t> FindIn(const Stem& stem, std::uint32_t number) const;
 
