@@ -237,12 +237,23 @@ bool CompiledMask::CanMatch(std::string_view text) const {
   if (!RunMatchesAt(mask_, last, text, end)) return false;
   // The runs between stars, each at its leftmost place behind the one before:
   // if they do not fit that way, they fit no way.
+  const char* t = text.data();
   std::size_t at = first.second;
   for (std::size_t k = 1; k + 1 < segments_.size(); ++k) {
-    const auto& run = segments_[k];
-    while (at + run.second <= end && !RunMatchesAt(mask_, run, text, at)) ++at;
-    if (at + run.second > end) return false;
-    at += run.second;
+    const auto [start, length] = segments_[k];
+    if (length == 0) continue;
+    if (at + length > end) return false;
+    const std::size_t last_place = end - length;
+    const char lead = mask_[start];
+    for (;; ++at) {
+      // Places whose first byte differs are passed over without a call.
+      if (lead != '?') {
+        while (at <= last_place && t[at] != lead) ++at;
+      }
+      if (at > last_place) return false;
+      if (RunMatchesAt(mask_, segments_[k], text, at)) break;
+    }
+    at += length;
   }
   return true;
 }
