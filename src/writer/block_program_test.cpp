@@ -114,6 +114,15 @@ TEST(BlockProgramTest, AreasThatTheProgramCannotWrite) {
   area.type = 0;
   area.desc = "two\nlines";  // written with CR LF line by line
   EXPECT_FALSE(program->Fits(area));
+  for (std::size_t at = 0; at < 21; ++at) {
+    std::string path(21, '\x8b');  // bytes that differ from a line feed in one bit
+    area.desc = "";
+    area.path = path;
+    EXPECT_TRUE(program->Fits(area));
+    path[at] = '\n';
+    area.path = path;
+    EXPECT_FALSE(program->Fits(area)) << at;
+  }
   templ.emplace_back("bad %token%");
   EXPECT_FALSE(BlockProgram::Build(templ, nullptr, {}));
 }
