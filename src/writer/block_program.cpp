@@ -22,24 +22,7 @@ std::string_view LiteralPrefix(const CompiledLine& line, bool& whole) {
   return prefix;
 }
 
-// Whether `s` holds a line feed, eight bytes at a time: the strings of an
-// area are short, and asked about for every area written.
-bool HasLineFeed(std::string_view s) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ull;
-  constexpr std::uint64_t kFeeds = kOnes * '\n';
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, s.data() + i, 8);
-    word ^= kFeeds;  // a zero byte where a line feed was
-    if (((word - kOnes) & ~word & kHighs) != 0) return true;
-  }
-  for (; i < s.size(); ++i) {
-    if (s[i] == '\n') return true;
-  }
-  return false;
-}
+bool HasLineFeed(std::string_view s) { return s.find('\n') != std::string_view::npos; }
 
 }  // namespace
 
