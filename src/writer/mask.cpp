@@ -303,19 +303,25 @@ bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
       break;
     }
     case Shape::kGeneral:
-      if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
-          !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
-                     suffix_)) {
-        // The literal bytes before the first and after the last wildcard
-        // stand at the ends of every text that matches: this one cannot.
-        result.ok = false;
-      } else if (stars_ > 1 && !CanMatch(text)) {
-        // The count of a failed match has no meaning: the search is not needed.
-        result.ok = false;
-      } else {
-        result = Search(mask_, text, stars_).Step(0, 0, 0);
-      }
-      break;
+      return MatchGeneral(text, count);
+  }
+  if (count) *count = result.added;
+  return result.ok;
+}
+
+bool CompiledMask::MatchGeneral(std::string_view text, MatchCount* count) const {
+  Outcome result;
+  if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
+      !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
+                 suffix_)) {
+    // The literal bytes before the first and after the last wildcard stand at
+    // the ends of every text that matches: this one cannot.
+    result.ok = false;
+  } else if (stars_ > 1 && !CanMatch(text)) {
+    // The count of a failed match has no meaning: the search is not needed.
+    result.ok = false;
+  } else {
+    result = Search(mask_, text, stars_).Step(0, 0, 0);
   }
   if (count) *count = result.added;
   return result.ok;

@@ -42,6 +42,10 @@ class CompiledMask {
   bool is_literal() const { return prefix_ == mask_.size(); }
 
  private:
+  // The search for masks of no simpler shape, kept apart so that the direct
+  // tests stay small.
+  bool MatchGeneral(std::string_view text, MatchCount* count) const;
+
   // Shapes whose search reduces to a direct test; the general search
   // handles the rest.
   enum class Shape { kGeneral, kNoStar, kStarsOnly, kHeadThenStar, kStarThenTail };
