@@ -105,9 +105,9 @@ class AreaList {
     used_ += bytes;
     return at;
   }
+  // An empty string too is kept as a view into the block, never a null one.
   static std::string_view Keep(char*& at, std::string_view s) {
-    if (s.empty()) return std::string_view();
-    std::memcpy(at, s.data(), s.size());
+    if (!s.empty()) std::memcpy(at, s.data(), s.size());
     std::string_view kept(at, s.size());
     at += s.size();
     return kept;

@@ -31,6 +31,7 @@ enum Token : unsigned {
 struct RawOut {
   char* at;
   void append(const char* bytes, std::size_t n) {
+    if (n == 0) return;  // an empty value may have no bytes at all
     std::memcpy(at, bytes, n);
     at += n;
   }
