@@ -96,10 +96,10 @@ void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& 
     if (!lines[i].name_only && !d.first_ordinary) d.first_ordinary = i;
   }
 
-  // For each area, once: the line it is placed under, and the lines that
-  // become the best naming line in turn as the list is scanned. Each of those
-  // is handed to TakeOrderName in turn, and only the last one's answer is
-  // kept: unless one of them ends the run, that is the last line's answer.
+  // For each area, once: the line it is placed under, and the line whose
+  // TakeOrderName answer names it. Of the lines that become its best naming
+  // line in turn as the list is scanned, only the last one's answer counts,
+  // unless an earlier one ends the run: then that one is kept, to end it.
   constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
   std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
   std::vector<std::uint32_t> naming(areas.size(), 0);
