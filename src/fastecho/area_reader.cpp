@@ -71,9 +71,14 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
   areas.reserve(header.area_count());
   unsigned passthru = 0;
   for (unsigned n = 0; n < header.area_count(); ++n) {
-    if (ReadExact(source, record.data(), read_size) != 0) FatalError("unable to read areas");
-    if (pass_over != 0) source.Skip(pass_over);
-    AreaRec area = DecodeAreaRecord(record.data(), read_size, header.revision());
+    // Most records lie whole in the source's buffer and are decoded there.
+    const std::uint8_t* bytes = source.Borrow(read_size);
+    if (bytes == nullptr) {
+      if (ReadExact(source, record.data(), read_size) != 0) FatalError("unable to read areas");
+      bytes = record.data();
+    }
+    // The area's strings are views into those bytes until it is kept.
+    AreaRec area = DecodeAreaRecord(bytes, read_size, header.revision());
     const char* reason = nullptr;
     bool keep = false;
     if (area.storage == AS_MSG || area.storage == AS_SQUISH) {
@@ -89,6 +94,7 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
       console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area.group), area.tag, reason);
     }
     if (keep) areas.push_back(area);
+    if (pass_over != 0) source.Skip(pass_over);
   }
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);

@@ -1,4 +1,8 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "expect_fatal.h"
 #include "fastecho/area_reader.h"
@@ -172,6 +176,28 @@ TEST(FastEchoAreaTest, RecordSizesOfRevision6) {
     Read r = ReadAll(fetest::BuildFastEcho(plan));
     ASSERT_EQ(r.areas.size(), 2u) << size << r.out;
     EXPECT_EQ(r.areas[1].tag, "SECOND");
+  }
+}
+
+TEST(FastEchoAreaTest, RecordsAcrossTheBufferOfAFile) {
+  // 1,000 records of 190 bytes: some lie across the ends of the file
+  // source's buffer and are read by copying, the rest are decoded in place.
+  fetest::FastEchoPlan plan;
+  for (int i = 0; i < 1000; ++i) plan.areas.push_back(Squish("AREA." + std::to_string(i)));
+  std::string bytes = fetest::BuildFastEcho(plan);
+  std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("vostel_reader_test_" + std::to_string(::getpid()));
+  std::ofstream(path, std::ios::binary) << bytes;
+  std::optional<File> file = File::OpenRead(path.string());
+  ASSERT_TRUE(file);
+  FileSource source(*file);
+  CaptureConsole console;
+  FastEchoHeader header = ReadFastEchoHeader(source, console);
+  AreaList areas = ReadFastEchoAreas(source, header, kAllGroups, false, console);
+  std::filesystem::remove(path);
+  ASSERT_EQ(areas.size(), 1000u);
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    ASSERT_EQ(areas[i].tag, "AREA." + std::to_string(i));
   }
 }
 

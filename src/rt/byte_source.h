@@ -20,6 +20,13 @@ class ByteSource {
   virtual std::ptrdiff_t Read(void* buffer, std::size_t count) = 0;
   // Moves forward by `distance` bytes; the new absolute position.
   virtual std::uint64_t Skip(std::uint32_t distance) = 0;
+  // The next `count` bytes where the source already holds them together, and
+  // moves past them; null, moving nowhere, where it does not. The bytes stay
+  // valid until the next call.
+  virtual const std::uint8_t* Borrow(std::size_t count) {
+    (void)count;
+    return nullptr;
+  }
 };
 
 // Reads a file through a buffer of its own, so that many small reads cost
@@ -49,6 +56,12 @@ class FileSource : public ByteSource {
     next_ = end_ = 0;
     return file_.Skip(static_cast<std::uint32_t>(distance - buffered));
   }
+  const std::uint8_t* Borrow(std::size_t count) override {
+    if (end_ - next_ < count) return nullptr;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(buffer_ + next_);
+    next_ += count;
+    return bytes;
+  }
 
  private:
   static constexpr std::size_t kBufferSize = 1 << 16;
@@ -71,6 +84,12 @@ class MemorySource : public ByteSource {
   std::uint64_t Skip(std::uint32_t distance) override {
     pos_ += distance;
     return pos_;
+  }
+  const std::uint8_t* Borrow(std::size_t count) override {
+    if (pos_ > bytes_.size() || bytes_.size() - pos_ < count) return nullptr;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(bytes_.data() + pos_);
+    pos_ += count;
+    return bytes;
   }
 
  private:
