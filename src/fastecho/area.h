@@ -69,8 +69,6 @@ class AreaList {
   bool empty() const { return records_.empty(); }
   const AreaRec& operator[](std::size_t i) const { return records_[i]; }
   const AreaRec& at(std::size_t i) const { return records_.at(i); }
-  auto begin() const { return records_.begin(); }
-  auto end() const { return records_.end(); }
 
  private:
   // A block of text that grows no further once handed out, so that views

@@ -108,11 +108,6 @@ std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag) 
   return best;
 }
 
-const PreparedBlock* ExceptionSelector::Select(std::string_view tag) const {
-  std::optional<std::size_t> i = SelectIndex(tag);
-  return i ? &prepared_[*i] : nullptr;
-}
-
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
                         const ExpandContext& context, std::string& expanded) {
   // The line's first byte that is no white space, in upper case: most keys

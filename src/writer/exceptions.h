@@ -49,7 +49,6 @@ class ExceptionSelector {
  public:
   explicit ExceptionSelector(const std::vector<ExceptionBlock>& blocks);
   std::optional<std::size_t> SelectIndex(std::string_view tag) const;
-  const PreparedBlock* Select(std::string_view tag) const;
   const PreparedBlock& block(std::size_t index) const { return prepared_[index]; }
 
  private:

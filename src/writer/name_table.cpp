@@ -26,13 +26,13 @@ NameTable::Parts NameTable::Split(std::string_view name) {
   return parts;
 }
 
-void NameTable::MakeKey(std::string_view name, const Parts& parts) const {
+void NameTable::MakeKey(std::string_view name, const Parts& parts) {
   key_.resize(parts.stem_size + 1);
   for (std::size_t i = 0; i < parts.stem_size; ++i) key_[i] = AsciiUpper(name[i]);
   key_[parts.stem_size] = static_cast<char>('0' + parts.digits);
 }
 
-NameTable::Stem* NameTable::FindStem(std::string_view name, const Parts& parts) const {
+NameTable::Stem* NameTable::FindStem(std::string_view name, const Parts& parts) {
   if (last_key_ != nullptr && last_key_->size() == parts.stem_size + 1 &&
       last_key_->back() == static_cast<char>('0' + parts.digits)) {
     std::size_t i = 0;
@@ -43,7 +43,7 @@ NameTable::Stem* NameTable::FindStem(std::string_view name, const Parts& parts) 
   auto it = stems_.find(key_);
   if (it == stems_.end()) return nullptr;
   last_key_ = &it->first;
-  last_stem_ = it->second.get();
+  last_stem_ = &it->second;
   return last_stem_;
 }
 
@@ -55,19 +55,12 @@ std::optional<std::size_t> NameTable::FindIn(const Stem& stem, std::uint32_t num
   return named_[run.at + (number - first)];
 }
 
-std::optional<std::size_t> NameTable::Find(std::string_view name) const {
-  Parts parts = Split(name);
-  const Stem* stem = FindStem(name, parts);
-  if (stem == nullptr) return std::nullopt;
-  return FindIn(*stem, parts.number);
-}
-
 std::optional<std::size_t> NameTable::Claim(std::string_view name, std::size_t area) {
   Parts parts = Split(name);
   std::uint32_t number = parts.number;
   Stem* stem = FindStem(name, parts);
   if (stem == nullptr) {  // FindStem has left the key
-    stem = (stems_[key_] = std::make_unique<Stem>()).get();
+    stem = &stems_[key_];
     stem->growing = stem->runs.end();
   } else if (stem->growing != stem->runs.end()) {
     // The next number, given to the next area named, and not yet held: the

@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,8 +18,6 @@ namespace vostel {
 class NameTable {
  public:
   explicit NameTable(std::size_t expected = 0);
-  // The area that holds `name` in any letter case, if one does.
-  std::optional<std::size_t> Find(std::string_view name) const;
   // The area that holds `name` in any letter case, if one does; else `area`
   // holds it from now on.
   std::optional<std::size_t> Claim(std::string_view name, std::size_t area);
@@ -47,15 +44,15 @@ class NameTable {
   static Parts Split(std::string_view name);
   // The stem of `name`, or null; the stem asked for last is answered without
   // hashing. Leaves the stem's key in `key_` when it has to hash.
-  Stem* FindStem(std::string_view name, const Parts& parts) const;
-  void MakeKey(std::string_view name, const Parts& parts) const;
+  Stem* FindStem(std::string_view name, const Parts& parts);
+  void MakeKey(std::string_view name, const Parts& parts);
   // The area that holds `number` under `stem`, if one does.
   std::optional<std::size_t> FindIn(const Stem& stem, std::uint32_t number) const;
 
-  std::unordered_map<std::string, std::unique_ptr<Stem>> stems_;
-  mutable const std::string* last_key_ = nullptr;  // keys of stems_ never move
-  mutable Stem* last_stem_ = nullptr;
-  mutable std::string key_;
+  std::unordered_map<std::string, Stem> stems_;
+  const std::string* last_key_ = nullptr;  // elements of stems_ never move
+  Stem* last_stem_ = nullptr;
+  std::string key_;
   std::vector<std::uint32_t> named_;  // the areas in the order they were named
 };
 
