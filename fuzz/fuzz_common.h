@@ -1,7 +1,7 @@
 // Shared by the fuzz harnesses: a fatal error is a normal end of a run.
 #pragma once
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace vostel {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "driver/run.h"
 #include "rt/console.h"
 

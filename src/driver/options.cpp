@@ -1,6 +1,6 @@
 #include "driver/options.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace vostel {
 

@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace vostel {
+#include "base/option_flags.h"
 
-struct OptionFlags {
-  bool show_setup = false;       // -ds
-  bool show_order = false;       // -do
-  bool show_exceptions = false;  // -de
-  bool quiet_not_found = false;  // -dr
-  bool quiet_skipped = false;    // -dt
-  bool kill_output = false;      // -k
-};
+namespace vostel {
 
 struct Options {
   OptionFlags flags;

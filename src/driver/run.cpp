@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "driver/options.h"
 #include "driver/output_file.h"
 #include "fastecho/area_reader.h"

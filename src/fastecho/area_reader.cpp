@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace vostel {
 namespace {

@@ -1,3 +1,6 @@
+// Folder fastecho/: the FastEcho file (header, extension blocks, area
+// records). Uses rt/ and base/; knows nothing of the setup file or the writer.
+//
 // The area records of the FastEcho file: the fields that the output needs,
 // taken by the layout of revision 4 or 6, and the areas kept by storage type
 // and included group, in file order.
@@ -5,11 +8,11 @@
 
 #include <cstdint>
 
-#include "fastecho/area.h"
+#include "base/area.h"
+#include "base/group_id.h"
 #include "fastecho/header.h"
 #include "rt/byte_source.h"
 #include "rt/console.h"
-#include "setup/group_id.h"
 
 namespace vostel {
 

@@ -1,6 +1,6 @@
 #include "fastecho/header.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace vostel {
 

@@ -1,3 +1,7 @@
+// Folder rt/, the bottom layer: the platform (files, console, large blocks;
+// one *_posix.cpp or *_win32.cpp per system), formatted output and the line
+// reader. It knows nothing of the program above it.
+//
 // The platform layer: a small owned file handle over the operating system.
 // Nothing above this file calls the operating system for files.
 #pragma once

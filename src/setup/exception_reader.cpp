@@ -1,6 +1,6 @@
 #include "setup/exception_reader.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "rt/words.h"
 
 namespace vostel {

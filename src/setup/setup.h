@@ -1,3 +1,6 @@
+// Folder setup/: the setup file and the state it fills. Uses rt/, base/ and
+// template/; knows nothing of the FastEcho file or the writer.
+//
 // The setup state that the setup file fills: templates and tails per group,
 // access levels, included groups, the order list and the exception blocks.
 // It is fixed once the setup file has been read.
@@ -8,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/group_id.h"
+#include "base/limits.h"
 #include "rt/file.h"
-#include "setup/group_id.h"
-#include "setup/limits.h"
 #include "setup/str_pool.h"
 
 namespace vostel {

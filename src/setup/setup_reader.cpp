@@ -1,9 +1,9 @@
 #include "setup/setup_reader.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
+#include "base/keyword.h"
 #include "setup/access_groups.h"
 #include "setup/exception_reader.h"
-#include "setup/keyword.h"
 #include "setup/order_list.h"
 #include "setup/slots.h"
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/options.h"
+#include "base/option_flags.h"
 #include "rt/console.h"
 #include "rt/text_file.h"
 #include "setup/setup.h"

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "base/group_id.h"
 #include "crlf.h"
 #include "expect_fatal.h"
 #include "rt/byte_source.h"
-#include "setup/group_id.h"
 
 namespace vostel {
 namespace {

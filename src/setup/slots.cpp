@@ -1,7 +1,7 @@
 #include "setup/slots.h"
 
-#include "driver/fatal.h"
-#include "writer/template_expand.h"
+#include "base/fatal.h"
+#include "template/template_expand.h"
 
 namespace vostel {
 

@@ -1,6 +1,6 @@
 #include "setup/str_pool.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace vostel {
 

@@ -1,9 +1,9 @@
 #include "writer/area_block.h"
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
+#include "template/template_expand.h"
 #include "writer/area_name.h"
 #include "writer/exceptions.h"
-#include "writer/template_expand.h"
 
 namespace vostel {
 

@@ -11,14 +11,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fastecho/area.h"
+#include "base/area.h"
 #include "rt/flat_map.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "template/template_expand.h"
 #include "writer/block_program.h"
 #include "writer/exceptions.h"
 #include "writer/name_table.h"
-#include "writer/template_expand.h"
 
 namespace vostel {
 

@@ -1,7 +1,7 @@
 #include "writer/area_name.h"
 
-#include "driver/fatal.h"
-#include "setup/limits.h"
+#include "base/fatal.h"
+#include "base/limits.h"
 
 namespace vostel {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstring>
 
+#include "base/keyword.h"
 #include "rt/words.h"
-#include "setup/keyword.h"
 
 namespace vostel {
 namespace {

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "fastecho/area.h"
+#include "base/area.h"
+#include "template/template_expand.h"
 #include "writer/exceptions.h"
-#include "writer/template_expand.h"
 
 namespace vostel {
 

@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 namespace vostel {
 namespace {

@@ -11,8 +11,8 @@
 
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "template/template_expand.h"
 #include "writer/mask.h"
-#include "writer/template_expand.h"
 
 namespace vostel {
 

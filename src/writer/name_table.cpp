@@ -1,6 +1,6 @@
 #include "writer/name_table.h"
 
-#include "setup/keyword.h"
+#include "base/keyword.h"
 
 namespace vostel {
 namespace {

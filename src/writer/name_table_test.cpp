@@ -4,7 +4,7 @@
 
 #include <random>
 
-#include "setup/keyword.h"
+#include "base/keyword.h"
 #include "writer/area_name.h"
 
 namespace vostel {

@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
+#include "base/limits.h"
 #include "rt/prefetch.h"
 #include "rt/words.h"
-#include "setup/limits.h"
 #include "writer/area_block.h"
 #include "writer/mask.h"
 

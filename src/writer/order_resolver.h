@@ -1,3 +1,7 @@
+// Folder writer/: masks, exceptions, order resolution (placement and
+// naming), area blocks and names; reads the setup state and the area list and
+// writes the control file's lines.
+//
 // Order resolution: the order list places every area under the first
 // ordinary line whose mask gives its tag the highest literal count, writes
 // the areas line after line, and names them: the first line of the whole
@@ -5,8 +9,8 @@
 // area its name token, which then counts as used.
 #pragma once
 
-#include "driver/options.h"
-#include "fastecho/area.h"
+#include "base/area.h"
+#include "base/option_flags.h"
 #include "rt/console.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"

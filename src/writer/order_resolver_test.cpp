@@ -4,9 +4,9 @@
 
 #include <random>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
+#include "base/keyword.h"
 #include "rt/words.h"
-#include "setup/keyword.h"
 #include "writer/area_name.h"
 #include "writer/mask.h"
 

@@ -1,3 +1,7 @@
+// Folder template/: the template language (token table, compiled lines,
+// expansion and the check-only mode), used by the setup reader to check the
+// lines it stores and by the writer to expand them. Uses rt/ and base/.
+//
 // Template expansion: the %name% tokens of template, tail and exception lines
 // replaced by the values of the area being written. Check-only mode validates
 // the tokens of a line without looking up any value.
@@ -9,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fastecho/area.h"
+#include "base/area.h"
 
 namespace vostel {
 

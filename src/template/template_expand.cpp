@@ -1,11 +1,11 @@
-#include "writer/template_expand.h"
+#include "template/template_expand.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstring>
 
-#include "driver/fatal.h"
-#include "setup/keyword.h"
+#include "base/fatal.h"
+#include "base/keyword.h"
 
 namespace vostel {
 namespace {

@@ -1,4 +1,4 @@
-#include "writer/template_expand.h"
+#include "template/template_expand.h"
 
 #include <gtest/gtest.h>
 

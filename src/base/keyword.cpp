@@ -1,4 +1,4 @@
-#include "setup/keyword.h"
+#include "base/keyword.h"
 
 namespace vostel {
 

@@ -1,4 +1,4 @@
-#include "setup/group_id.h"
+#include "base/group_id.h"
 
 namespace vostel {
 

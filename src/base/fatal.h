@@ -1,3 +1,7 @@
+// Folder base/: the program's shared vocabulary, used by every folder above
+// it: the fatal error type and its reporting, the switches, group ids, the
+// keyword lookup, the limits and the area record. Uses only rt/.
+//
 // Fatal errors: every error ends the run. The reporting functions build the
 // finished message and throw it; the one handler in the driver prints it
 // behind "vostel error: ", closes (and with -k deletes) the output file and
