@@ -4,6 +4,7 @@
 # change data, signed by the maintainer on that day. Run with cmake -P:
 #   -DIN=CHANGELOG.md -DOUT=file -DPACKAGE=name -DVERSION=x.y -DMAINTAINER="Name <address>"
 file(READ "${IN}" text)
+string(PREPEND text "\n")
 string(FIND "${text}" "\n## " at)
 if(at EQUAL -1)
   message(FATAL_ERROR "${IN}: no release section (## <version> (<yyyy-mm-dd>))")

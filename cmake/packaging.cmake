@@ -1,7 +1,7 @@
 # Install rules and packages. Every program named in VOSTEL_PROGRAMS is
 # installed with its manual page, <program>.1 at the top of the source tree;
 # `cpack -G DEB` packs the same files as `cmake --install`, laid out as Debian
-# wants them (compressed manual pages, copyright and changelogs in the doc dir).
+# wants them (compressed manual pages, copyright and changelog in the doc dir).
 include(GNUInstallDirs)
 
 set(VOSTEL_MAINTAINER "vostel developers <vostel@example.org>"
