@@ -35,13 +35,18 @@ std::vector<Block> FencedBlocks(const std::string& markdown) {
   return blocks;
 }
 
+// A file of the source tree.
+std::string SourceFile(const std::string& relative) {
+  std::ifstream file(std::string(VOSTEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream s;
+  s << file.rdbuf();
+  return s.str();
+}
+
 TEST(ReadmeTest, EveryExampleGivesTheOutputShown) {
-  std::ifstream in(std::string(VOSTEL_SOURCE_DIR) + "/README.md");
-  std::stringstream readme;
-  readme << in.rdbuf();
   std::string setup, fastecho;
   int checked = 0;
-  for (const Block& b : FencedBlocks(readme.str())) {
+  for (const Block& b : FencedBlocks(SourceFile("README.md"))) {
     if (b.kind == "vostel.cfg") setup = b.text;
     if (b.kind == "fastecho.txt") fastecho = b.text;
     if (b.kind != "msgarea.ctl") continue;
@@ -61,20 +66,11 @@ TEST(ReadmeTest, EveryExampleGivesTheOutputShown) {
 // The files it names are the shipped examples or the "vostel.cfg" and
 // "fastecho.txt" blocks before it (built into fe.cfg).
 TEST(ReadmeTest, EveryExplainExampleIsWhatTheProgramPrints) {
-  std::ifstream in(std::string(VOSTEL_SOURCE_DIR) + "/README.md");
-  std::stringstream readme;
-  readme << in.rdbuf();
-  auto source = [](const std::string& relative) {
-    std::ifstream file(std::string(VOSTEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
-    std::stringstream s;
-    s << file.rdbuf();
-    return s.str();
-  };
   const std::string prompt = "$ vostel-explain ";
   const std::string exit_line = "$ echo $?\n";
   std::string setup, fastecho;
   int checked = 0;
-  for (const Block& b : FencedBlocks(readme.str())) {
+  for (const Block& b : FencedBlocks(SourceFile("README.md"))) {
     if (b.kind == "vostel.cfg") setup = b.text;
     if (b.kind == "fastecho.txt") fastecho = b.text;
     if (b.kind != "console") continue;
@@ -91,8 +87,8 @@ TEST(ReadmeTest, EveryExplainExampleIsWhatTheProgramPrints) {
     }
     Sandbox box;
     std::filesystem::create_directory(box.dir() / "examples");
-    box.Write("examples/vostel.cfg", source("examples/vostel.cfg"));
-    box.Write("examples/fastecho.cfg", source("examples/fastecho.cfg"));
+    box.Write("examples/vostel.cfg", SourceFile("examples/vostel.cfg"));
+    box.Write("examples/fastecho.cfg", SourceFile("examples/fastecho.cfg"));
     box.Write("vostel.cfg", Crlf(setup));
     if (!fastecho.empty()) {
       box.Write("fe.cfg", fetest::BuildFastEcho(fetest::ParseFastEchoDescription(fastecho)));
