@@ -70,23 +70,9 @@ AreaRecordReader::AreaRecordReader(ByteSource& source, const FastEchoHeader& hea
   record_.resize(read_size_);
 }
 
-std::optional<AreaRec> AreaRecordReader::Next() {
-  // The rest of the record before is passed over only now, so that the
-  // strings of its area stayed valid.
-  if (pass_over_due_) {
-    source_.Skip(pass_over_);
-    pass_over_due_ = false;
-  }
-  if (left_ == 0) return std::nullopt;
-  --left_;
-  // Most records lie whole in the source's buffer and are decoded there.
-  const std::uint8_t* bytes = source_.Borrow(read_size_);
-  if (bytes == nullptr) {
-    if (ReadExact(source_, record_.data(), read_size_) != 0) FatalError("unable to read areas");
-    bytes = record_.data();
-  }
-  pass_over_due_ = pass_over_ != 0;
-  return DecodeAreaRecord(bytes, read_size_, revision_);
+const std::uint8_t* AreaRecordReader::Copied() {
+  if (ReadExact(source_, record_.data(), read_size_) != 0) FatalError("unable to read areas");
+  return record_.data();
 }
 
 AreaFate FateOf(const AreaRec& area, GroupMask included) {

@@ -31,9 +31,26 @@ class AreaRecordReader {
   AreaRecordReader(ByteSource& source, const FastEchoHeader& header);
   // The next area, none after the last. Its strings are views that stay
   // valid until the next call.
-  std::optional<AreaRec> Next();
+  std::optional<AreaRec> Next() {
+    // The rest of the record before is passed over only now, so that the
+    // strings of its area stayed valid.
+    if (pass_over_due_) {
+      source_.Skip(pass_over_);
+      pass_over_due_ = false;
+    }
+    if (left_ == 0) return std::nullopt;
+    --left_;
+    // Most records lie whole in the source's buffer and are decoded there.
+    const std::uint8_t* bytes = source_.Borrow(read_size_);
+    if (bytes == nullptr) bytes = Copied();
+    pass_over_due_ = pass_over_ != 0;
+    return DecodeAreaRecord(bytes, read_size_, revision_);
+  }
 
  private:
+  // Reads the record into record_; a record cut short ends the run.
+  const std::uint8_t* Copied();
+
   ByteSource& source_;
   std::uint16_t revision_;
   std::size_t read_size_;
