@@ -6,9 +6,9 @@
 
 namespace vostel {
 
-// The number of columns of the terminal that standard output is, or none
-// when standard output is no terminal (a file, a pipe) or the width is not
-// known.
+// The number of columns that a line may fill on the terminal that standard
+// output is, or none when standard output is no terminal (a file, a pipe) or
+// the width is not known.
 std::optional<unsigned> StdoutTerminalWidth();
 
 }  // namespace vostel
