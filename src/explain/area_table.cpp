@@ -42,14 +42,28 @@ std::optional<std::uint64_t> LineNumber(const Setup& setup, std::size_t index) {
   return setup.order_line_numbers[index];
 }
 
+// The ordinary order lines under which no area is written; name-only lines
+// never place one.
+std::vector<IdleOrderLine> IdleLines(const Setup& setup, const std::vector<std::size_t>& placed) {
+  std::vector<IdleOrderLine> idle;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    std::string_view text = setup.order_list.strings()[i];
+    WordSplitter words(text);
+    std::optional<std::string_view> mask = words.Next();
+    if (placed[i] != 0 || !mask || mask->front() == '@') continue;
+    idle.push_back(IdleOrderLine{LineNumber(setup, i), text});
+  }
+  return idle;
+}
+
 }  // namespace
 
 AreaTable::AreaTable(AreaList records, std::optional<Setup> setup)
     : records_(std::move(records)), setup_(std::move(setup)) {
   if (!setup_) {
-    rows_.resize(records_.size());
-    for (std::size_t i = 0; i < records_.size(); ++i)
-      rows_[i] = Row(i + 1, records_[i], AreaFate::kKept);
+    for (std::size_t i = 0; i < records_.size(); ++i) {
+      rows_.push_back(Row(i + 1, records_[i], AreaFate::kKept));
+    }
     return;
   }
   const Setup& s = *setup_;
@@ -110,13 +124,7 @@ AreaTable::AreaTable(AreaList records, std::optional<Setup> setup)
   for (std::size_t r = 0; r < records_.size(); ++r) {
     if (!written[r]) rows_.push_back(Row(r + 1, records_[r], fates[r]));
   }
-  for (std::size_t i = 0; i < placed_by.size(); ++i) {
-    std::string_view text = s.order_list.strings()[i];
-    WordSplitter words(text);
-    std::optional<std::string_view> mask = words.Next();
-    if (placed_by[i] != 0 || !mask || mask->front() == '@') continue;
-    idle_lines_.push_back(IdleOrderLine{LineNumber(s, i), text});
-  }
+  idle_lines_ = IdleLines(s, placed_by);
 }
 
 }  // namespace vostel

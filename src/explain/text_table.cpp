@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/keyword.h"
 #include "explain/fields.h"
 #include "rt/format.h"
 
@@ -39,7 +40,7 @@ std::string Header(Field field) {
       return "W";
     default: {
       std::string name(FieldName(field));
-      for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+      for (char& c : name) c = AsciiUpper(c);
       return name;
     }
   }
@@ -250,7 +251,7 @@ std::string FormatText(const AreaTable& table, std::optional<unsigned> width) {
       what += (dropped.size() == 1 ? "the column " : "the columns ") + JoinedHeaders(dropped) +
               (dropped.size() == 1 ? " is" : " are") + " left out";
     }
-    what[0] = static_cast<char>(what[0] - 32);
+    what[0] = AsciiUpper(what[0]);
     out += "\n" + Wrapped(FormatToBuffer("%s, to fit %u columns; --width=0 or --format=tsv shows "
                                          "everything.",
                                          what, *width),
