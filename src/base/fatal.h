@@ -10,7 +10,9 @@
 
 #include <cstdint>
 #include <exception>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -46,6 +48,20 @@ template <typename... Args>
 
 // The next word of the scan; a missing word is internal error 8.
 std::string_view NextWordChecked(WordSplitter& words);
+
+// Runs `body` and gives its result. Running out of memory ends the run with
+// "not enough memory"; a fault of the program itself (a format that
+// disagrees with its arguments) with internal error 0: still one message.
+template <typename Body>
+decltype(auto) WithFaultsAsFatal(Body&& body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc&) {
+    FatalError("not enough memory");
+  } catch (const std::logic_error& fault) {
+    FatalError("internal error #%d (%s)", 0, fault.what());
+  }
+}
 
 // Ends the process with `code`, all of it.
 [[noreturn]] void EndProcess(int code);

@@ -1,10 +1,9 @@
 #include "driver/options.h"
 
 #include "base/fatal.h"
+#include "base/version.h"
 
 namespace vostel {
-
-std::string BuildStamp();
 
 const std::string& UsageText() {
   static const std::string text =
@@ -16,8 +15,8 @@ const std::string& UsageText() {
       "-dt\t\tdo NOT display 'used in list, but not found' warning\n"
       "-c<name>\talternate config file <name>\n"
       "-k\t\tkill output file on errors\n\n"
-      "vostel version 1.1, built " +
-      BuildStamp() + "\n";
+      "vostel version " +
+      std::string(kVersion) + ", built " + BuildStamp() + "\n";
   return text;
 }
 

@@ -1,8 +1,6 @@
 #include "driver/run.h"
 
 #include <memory>
-#include <new>
-#include <stdexcept>
 #include <vector>
 
 #include "base/fatal.h"
@@ -38,7 +36,7 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
   Options options;
   OutputFile output;
   try {
-    try {
+    return WithFaultsAsFatal([&] {
       options = ParseCommandLine(args);
       TextFileTable text_files;
       Setup setup = ReadSetup(options.setup_file_name, options.flags, console, text_files);
@@ -60,13 +58,7 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
         kept->push_back(std::move(areas));
       }
       return 0;
-    } catch (const std::bad_alloc&) {
-      FatalError("not enough memory");
-    } catch (const std::logic_error& fault) {
-      // A fault of the program itself (a format that disagrees with its
-      // arguments): still one message and exit code 1.
-      FatalError("internal error #%d (%s)", 0, fault.what());
-    }
+    });
   } catch (const Fatal& error) {
     console.set_before_note(nullptr);
     console.Err("vostel error: %s\n", error.message());

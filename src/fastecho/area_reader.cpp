@@ -58,43 +58,58 @@ AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint1
   return area;
 }
 
+AreaRecordReader::AreaRecordReader(ByteSource& source, const FastEchoHeader& header)
+    : source_(source),
+      revision_(header.revision()),
+      read_size_(kRevision4AreaSize),
+      left_(header.area_count()) {
+  if (revision_ != 4) {
+    read_size_ = std::min<std::size_t>(header.area_record_size(), kRevision6ReadMax);
+    pass_over_ = static_cast<std::uint32_t>(header.area_record_size() - read_size_);
+  }
+  record_.resize(read_size_);
+}
+
+const std::uint8_t* AreaRecordReader::Copied() {
+  if (ReadExact(source_, record_.data(), read_size_) != 0) FatalError("unable to read areas");
+  return record_.data();
+}
+
+AreaFate FateOf(const AreaRec& area, GroupMask included) {
+  if (area.storage == AS_MSG || area.storage == AS_SQUISH) {
+    GroupMask bit = area.group < 32 ? GroupMask{1} << area.group : 0;
+    return (included & bit) != 0 ? AreaFate::kKept : AreaFate::kGroupNotIncluded;
+  }
+  if (area.storage == AS_PASSTHRU) return AreaFate::kPassthrough;
+  return AreaFate::kUnsupportedStorage;
+}
+
+const char* SkipReason(AreaFate fate) {
+  switch (fate) {
+    case AreaFate::kGroupNotIncluded:
+      return "group not included";
+    case AreaFate::kUnsupportedStorage:
+      return "unsupported storage";
+    default:
+      return nullptr;
+  }
+}
+
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
                            bool quiet_skipped, Console& console) {
-  std::size_t read_size = kRevision4AreaSize;
-  std::uint32_t pass_over = 0;
-  if (header.revision() != 4) {
-    read_size = std::min<std::size_t>(header.area_record_size(), kRevision6ReadMax);
-    pass_over = static_cast<std::uint32_t>(header.area_record_size() - read_size);
-  }
-  std::vector<std::uint8_t> record(read_size);
+  AreaRecordReader records(source, header);
   AreaList areas;
   areas.reserve(header.area_count());
   unsigned passthru = 0;
-  for (unsigned n = 0; n < header.area_count(); ++n) {
-    // Most records lie whole in the source's buffer and are decoded there.
-    const std::uint8_t* bytes = source.Borrow(read_size);
-    if (bytes == nullptr) {
-      if (ReadExact(source, record.data(), read_size) != 0) FatalError("unable to read areas");
-      bytes = record.data();
-    }
-    // The area's strings are views into those bytes until it is kept.
-    AreaRec area = DecodeAreaRecord(bytes, read_size, header.revision());
-    const char* reason = nullptr;
-    bool keep = false;
-    if (area.storage == AS_MSG || area.storage == AS_SQUISH) {
-      GroupMask bit = area.group < 32 ? GroupMask{1} << area.group : 0;
-      keep = (included & bit) != 0;
-      if (!keep) reason = "group not included";
-    } else if (area.storage == AS_PASSTHRU) {
-      ++passthru;
-    } else {
-      reason = "unsupported storage";
-    }
+  while (std::optional<AreaRec> area = records.Next()) {
+    // The area's strings are views into the record's bytes until it is kept.
+    AreaFate fate = FateOf(*area, included);
+    if (fate == AreaFate::kPassthrough) ++passthru;
+    const char* reason = SkipReason(fate);
     if (reason && !quiet_skipped) {
-      console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area.group), area.tag, reason);
+      console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area->group), area->tag, reason);
     }
-    if (keep) areas.push_back(area);
-    if (pass_over != 0) source.Skip(pass_over);
+    if (fate == AreaFate::kKept) areas.push_back(*area);
   }
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);

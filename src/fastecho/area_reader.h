@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "base/area.h"
 #include "base/group_id.h"
@@ -21,6 +23,48 @@ constexpr std::size_t kRevision6ReadMax = 190;
 // The area taken from one record's bytes (missing bytes read as zero). Its
 // strings are views into `bytes`.
 AreaRec DecodeAreaRecord(const std::uint8_t* bytes, std::size_t size, std::uint16_t revision);
+
+// The area records one after the other, from a source that stands at the
+// first one. A record cut short ends the run with "unable to read areas".
+class AreaRecordReader {
+ public:
+  AreaRecordReader(ByteSource& source, const FastEchoHeader& header);
+  // The next area, none after the last. Its strings are views that stay
+  // valid until the next call.
+  std::optional<AreaRec> Next() {
+    // The rest of the record before is passed over only now, so that the
+    // strings of its area stayed valid.
+    if (pass_over_due_) {
+      source_.Skip(pass_over_);
+      pass_over_due_ = false;
+    }
+    if (left_ == 0) return std::nullopt;
+    --left_;
+    // Most records lie whole in the source's buffer and are decoded there.
+    const std::uint8_t* bytes = source_.Borrow(read_size_);
+    if (bytes == nullptr) bytes = Copied();
+    pass_over_due_ = pass_over_ != 0;
+    return DecodeAreaRecord(bytes, read_size_, revision_);
+  }
+
+ private:
+  // Reads the record into record_; a record cut short ends the run.
+  const std::uint8_t* Copied();
+
+  ByteSource& source_;
+  std::uint16_t revision_;
+  std::size_t read_size_;
+  std::uint32_t pass_over_ = 0;
+  bool pass_over_due_ = false;
+  unsigned left_;
+  std::vector<std::uint8_t> record_;
+};
+
+// Whether an area is kept for output, or why not.
+enum class AreaFate { kKept, kGroupNotIncluded, kUnsupportedStorage, kPassthrough };
+AreaFate FateOf(const AreaRec& area, GroupMask included);
+// The reason that the skip notice gives; none for a kept or passthrough area.
+const char* SkipReason(AreaFate fate);
 
 // Reads every area record from the source, which stands at the first one.
 // Skipped areas are noted unless `quiet_skipped`; no area kept ends the run.

@@ -28,6 +28,12 @@ class Console {
     const FmtArg list[] = {FmtArg(args)..., FmtArg("")};
     Print(kErr, format, std::span<const FmtArg>(list, sizeof...(Args)));
   }
+  // Writes `text` to standard output as it stands, without directives,
+  // every line feed as CR LF, in one piece: for long texts.
+  void OutText(std::string_view text) {
+    if (before_note_) before_note_();
+    Write(kOut, ToHandleText(text));
+  }
   // Called before each note on standard output (the driver flushes the
   // output file there, so that its failures are reported in order).
   void set_before_note(std::function<void()> hook) { before_note_ = std::move(hook); }
@@ -45,6 +51,12 @@ class Console {
 class StdConsole : public Console {
  protected:
   void Write(int handle, std::string_view bytes) override;
+};
+
+// Writes nothing: for the notes of phases whose caller does not show them.
+class NullConsole : public Console {
+ protected:
+  void Write(int /*handle*/, std::string_view /*bytes*/) override {}
 };
 
 // Keeps what would have been written, for tests.

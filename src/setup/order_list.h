@@ -9,7 +9,8 @@
 namespace vostel {
 
 // Drops blank lines and lines whose first word begins with ";"; stores every
-// other line exactly as read. With `show` the stored line is echoed.
-void StoreOrderLine(StrPool& order_list, std::string_view line, bool show, Console& console);
+// other line exactly as read, and says whether it did. With `show` the stored
+// line is echoed.
+bool StoreOrderLine(StrPool& order_list, std::string_view line, bool show, Console& console);
 
 }  // namespace vostel

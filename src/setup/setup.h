@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -42,6 +43,7 @@ struct Setup {
   SlotSet templates;
   SlotSet tails;
   StrPool order_list{kOrderListCapacity, "order list"};
+  std::vector<std::uint64_t> order_line_numbers;  // the setup-file line of each order line
   std::vector<ExceptionBlock> exceptions;
   std::optional<FileId> file_id;  // the setup file, for the output file's check
 };

@@ -53,7 +53,9 @@ Setup ReadSetupText(TextReader& reader, const OptionFlags& flags, Console& conso
         StoreSlotLine(selection, copy, flags.show_setup, console);
         continue;
       case Section::kOrder:
-        StoreOrderLine(setup.order_list, copy, flags.show_order, console);
+        if (StoreOrderLine(setup.order_list, copy, flags.show_order, console)) {
+          setup.order_line_numbers.push_back(line_number);
+        }
         continue;
       case Section::kExceptions:
         exceptions.ParseExceptionLine(copy);

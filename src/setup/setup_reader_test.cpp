@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/group_id.h"
 #include "crlf.h"
 #include "expect_fatal.h"
@@ -161,6 +163,10 @@ TEST(SetupReaderTest, OrderLines) {
                          flags, &console);
   EXPECT_EQ(s.order_list.strings(),
             (std::vector<std::string>{"  ECHO.* E1 ; remark", "A ; x", "#groups", "last"}));
+  // Each stored line keeps its line number in the setup file.
+  std::uint64_t first = std::count(kMinimal.begin(), kMinimal.end(), '\n') + 1;
+  EXPECT_EQ(s.order_line_numbers,
+            (std::vector<std::uint64_t>{first + 4, first + 5, first + 6, first + 9}));
   EXPECT_EQ(console.out(),
             "order:   ECHO.* E1 ; remark\r\norder: A ; x\r\norder: #groups\r\norder: last\r\n");
 }

@@ -51,7 +51,7 @@ const BlockProgram* AreaBlockWriter::ProgramFor(std::optional<std::size_t> block
   return known.get();
 }
 
-void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
+std::optional<std::size_t> AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   const AreaRec& area = areas_[index];
   std::size_t templ = SelectGroupSlot(setup_.templates, area.group);
   std::size_t tail = SelectGroupSlot(setup_.tails, area.group);
@@ -73,6 +73,7 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index) {
                     context);
   }
   UpdateAreaName(current_name_);
+  return block;
 }
 
 void AreaBlockWriter::WriteLineByLine(const std::vector<CompiledLine>& templ,

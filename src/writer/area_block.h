@@ -35,9 +35,10 @@ class AreaBlockWriter {
   std::string& current_name() { return current_name_; }
 
   // Writes the block of areas[index] under the current name, records the name
-  // and steps it. A name already given, in any letter case, ends the run
-  // before anything of the area is written.
-  void WriteAreaBlock(std::size_t index);
+  // and steps it; the exception block that applied, if one did. A name
+  // already given, in any letter case, ends the run before anything of the
+  // area is written.
+  std::optional<std::size_t> WriteAreaBlock(std::size_t index);
 
  private:
   // The program of the block kind, worked out on first use; null when the

@@ -18,15 +18,6 @@ namespace {
 
 constexpr char kUsedMark = 0x03;
 
-// One order line, split into its mask and its name token.
-struct OrderLine {
-  std::string_view text;
-  std::string_view mask;  // as written, "@" included
-  bool name_only = false;
-  std::optional<std::string_view> name;
-  bool used = false;
-};
-
 // A mask text as it stands on the lines that share it (without "@").
 struct DistinctMask {
   std::string_view mask;
@@ -71,18 +62,12 @@ bool NamingFails(const OrderLine& line) {
   return !line.used && line.name->size() > kAreaNameMax;
 }
 
-// An area in writing order, with the one naming line whose TakeOrderName
-// decides its name.
-struct Placement {
-  std::uint32_t area;
-  std::uint32_t naming_line;
-};
-
 }  // namespace
 
-void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
-                  Console& console, LineSink& output) {
-  std::vector<OrderLine> lines = SplitOrderList(setup.order_list);
+OrderPlacement PlaceAreas(const StrPool& order_list, const AreaList& areas) {
+  OrderPlacement placement;
+  std::vector<OrderLine>& lines = placement.lines;
+  lines = SplitOrderList(order_list);
 
   // Lines with the same mask give every tag the same count, so only the first
   // of them (and the first ordinary one) can place or name an area.
@@ -135,21 +120,32 @@ void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& 
 
   // The areas in writing order: line after line, each line's areas in file order.
   for (std::size_t i = 0; i < lines.size(); ++i) per_line[i + 1] += per_line[i];
-  std::vector<Placement> order(per_line[lines.size()]);
+  placement.order.resize(per_line[lines.size()]);
   {
     std::vector<std::uint32_t> next(per_line.begin(), per_line.end() - 1);
     for (std::size_t a = 0; a < areas.size(); ++a) {
       if (placing[a] == kNotPlaced) continue;
-      order[next[placing[a]]++] = Placement{static_cast<std::uint32_t>(a), naming[a]};
+      placement.order[next[placing[a]]++] =
+          OrderPlacement::Placed{static_cast<std::uint32_t>(a), naming[a]};
     }
   }
+  placement.starts = std::move(per_line);
+  return placement;
+}
 
+void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
+                      const OptionFlags& flags, Console& console, LineSink& output,
+                      WrittenAreaObserver* observer) {
+  std::vector<OrderLine>& lines = placement.lines;
+  const std::vector<OrderPlacement::Placed>& order = placement.order;
+  const std::vector<std::uint32_t>& starts = placement.starts;
   constexpr std::size_t kRecordsAhead = 16;
   constexpr std::size_t kStringsAhead = 8;
   AreaBlockWriter writer(setup, areas, output);
+  std::string name;  // the name of the area just written, for the observer
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (lines[i].name_only) continue;
-    for (std::uint32_t p = per_line[i]; p < per_line[i + 1]; ++p) {
+    for (std::uint32_t p = starts[i]; p < starts[i + 1]; ++p) {
       // The areas are visited out of file order: their records, and then
       // their strings, are asked for a few areas ahead.
       if (p + kRecordsAhead < order.size()) {
@@ -162,17 +158,29 @@ void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& 
         Prefetch(ahead.tag.data());
         Prefetch(ahead.desc.data());
       }
-      const Placement& placement = order[p];
-      OrderLine& naming_line = lines[placement.naming_line];
+      const OrderPlacement::Placed& placed = order[p];
+      OrderLine& naming_line = lines[placed.naming_line];
       std::optional<std::string_view> candidate = TakeOrderName(naming_line);
       if (candidate) writer.current_name() = std::string(*candidate);
-      writer.WriteAreaBlock(placement.area);
+      if (observer) name = writer.current_name();
+      std::optional<std::size_t> exception = writer.WriteAreaBlock(placed.area);
       if (candidate) naming_line.used = true;
+      if (observer) {
+        std::optional<std::size_t> name_line;
+        if (candidate) name_line = placed.naming_line;
+        observer->Written(WrittenArea{placed.area, i, name_line, name, exception});
+      }
     }
-    if (per_line[i] == per_line[i + 1] && !flags.quiet_not_found) {
+    if (starts[i] == starts[i + 1] && !flags.quiet_not_found) {
       console.Out("* area mask [%s] declared in order but not found\n", lines[i].text);
     }
   }
+}
+
+void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
+                  Console& console, LineSink& output, WrittenAreaObserver* observer) {
+  OrderPlacement placement = PlaceAreas(setup.order_list, areas);
+  WritePlacedAreas(placement, setup, areas, flags, console, output, observer);
 }
 
 }  // namespace vostel

@@ -9,17 +9,72 @@
 // area its name token, which then counts as used.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "base/area.h"
 #include "base/option_flags.h"
 #include "rt/console.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "setup/str_pool.h"
 
 namespace vostel {
 
-// Writes the whole control file to `output` and prints the notices of lines
-// that found no area (unless `flags.quiet_not_found`).
+// One order line, split into its mask and its name token.
+struct OrderLine {
+  std::string_view text;
+  std::string_view mask;  // as written, "@" included
+  bool name_only = false;
+  std::optional<std::string_view> name;
+  bool used = false;
+};
+
+// Where the order list puts the areas, worked out before anything is
+// written: line after line, the areas each ordinary line places, in file
+// order; with each area the one line whose name token decides its name. The
+// lines are views into the order list.
+struct OrderPlacement {
+  struct Placed {
+    std::uint32_t area;         // index into the area list
+    std::uint32_t naming_line;  // index into `lines`
+  };
+  std::vector<OrderLine> lines;
+  std::vector<Placed> order;  // writing order
+  // Line i places order[starts[i]] up to, not including, order[starts[i + 1]].
+  std::vector<std::uint32_t> starts;
+};
+
+OrderPlacement PlaceAreas(const StrPool& order_list, const AreaList& areas);
+
+// What the writing pass tells of an area once its block is written and the
+// name has stepped on.
+struct WrittenArea {
+  std::size_t area;                      // index into the area list
+  std::size_t placing_line;              // index into the order list
+  std::optional<std::size_t> name_line;  // the order line whose name token it took
+  std::string_view name;                 // the Maximus name it received
+  std::optional<std::size_t> exception;  // index into the setup's exception blocks
+};
+
+class WrittenAreaObserver {
+ public:
+  virtual ~WrittenAreaObserver() = default;
+  virtual void Written(const WrittenArea& area) = 0;
+};
+
+// Writes the areas of `placement` to `output`, naming them, and prints the
+// notices of lines that place no area (unless `flags.quiet_not_found`). The
+// observer, when there is one, hears of every area written; an error ends
+// the run before it hears of the area that raised it.
+void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
+                      const OptionFlags& flags, Console& console, LineSink& output,
+                      WrittenAreaObserver* observer = nullptr);
+
+// Places and writes the whole control file.
 void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
-                  Console& console, LineSink& output);
+                  Console& console, LineSink& output, WrittenAreaObserver* observer = nullptr);
 
 }  // namespace vostel

@@ -17,7 +17,27 @@ struct Outcome {
   std::string output;  // one "name tag" line per written area
   std::string notes;
   std::string error;
+  // What an observer hears: one "area placing-line name-line name" line per
+  // written area, "-" for no name line.
+  std::string observed;
   bool operator==(const Outcome&) const = default;
+};
+
+std::string Observed(std::size_t area, std::size_t placing, std::optional<std::size_t> name_line,
+                     std::string_view name) {
+  return std::to_string(area) + " " + std::to_string(placing) + " " +
+         (name_line ? std::to_string(*name_line) : "-") + " " + std::string(name) + "\n";
+}
+
+class RecordingObserver : public WrittenAreaObserver {
+ public:
+  explicit RecordingObserver(std::string& out) : out_(out) {}
+  void Written(const WrittenArea& a) override {
+    out_ += Observed(a.area, a.placing_line, a.name_line, a.name);
+  }
+
+ private:
+  std::string& out_;
 };
 
 Setup MakeSetup(const std::vector<std::string>& order) {
@@ -50,8 +70,9 @@ Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::st
   OptionFlags flags;
   flags.quiet_not_found = quiet;
   Outcome o;
+  RecordingObserver observer(o.observed);
   try {
-    ResolveOrder(setup, areas, flags, console, out);
+    ResolveOrder(setup, areas, flags, console, out, &observer);
   } catch (const Fatal& f) {
     o.error = f.message();
   }
@@ -122,8 +143,11 @@ Outcome LiteralResolve(const std::vector<std::string>& order, const std::vector<
         }
         o.output += current + " " + tags[a] + "\r\n";
         areanum[a] = current;
+        std::string name = current;
         UpdateAreaName(current);
         if (candidate) used[candidate_line] = true;
+        o.observed +=
+            Observed(a, l, candidate ? std::optional(candidate_line) : std::nullopt, name);
         written = true;
       }
       if (!written && !quiet) {
@@ -146,6 +170,8 @@ TEST(ResolveOrderTest, FirstWorkedExample) {
             "102 MISC.X\r\n");
   EXPECT_EQ(o.notes, "");
   EXPECT_EQ(o.error, "");
+  // LOC.SYSOP takes its name from the name-only line, LOC.TALK from its own.
+  EXPECT_EQ(o.observed, "1 0 - 1\n5 0 - 2\n0 1 2 50\n2 1 1 100\n4 1 - 101\n3 3 - 102\n");
   order.pop_back();
   EXPECT_EQ(Resolve(order, tags).output,
             "1 ECHO.CHAT\r\n2 ECHO.NEWS\r\n50 LOC.SYSOP\r\n100 LOC.TALK\r\n101 LOC.FAQ\r\n");
@@ -220,6 +246,7 @@ TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
     ASSERT_EQ(got.output, want.output) << "round " << round;
     ASSERT_EQ(got.notes, want.notes) << "round " << round;
     ASSERT_EQ(got.error, want.error) << "round " << round;
+    ASSERT_EQ(got.observed, want.observed) << "round " << round;
   }
 }
 

@@ -1,7 +1,9 @@
 // The README's examples are real: each "msgarea.ctl" block is what vostel
-// writes for the "vostel.cfg" and "fastecho.txt" blocks that come before it.
+// writes for the "vostel.cfg" and "fastecho.txt" blocks that come before it,
+// and each "console" block what vostel-explain prints.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,13 +35,18 @@ std::vector<Block> FencedBlocks(const std::string& markdown) {
   return blocks;
 }
 
+// A file of the source tree.
+std::string SourceFile(const std::string& relative) {
+  std::ifstream file(std::string(VOSTEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream s;
+  s << file.rdbuf();
+  return s.str();
+}
+
 TEST(ReadmeTest, EveryExampleGivesTheOutputShown) {
-  std::ifstream in(std::string(VOSTEL_SOURCE_DIR) + "/README.md");
-  std::stringstream readme;
-  readme << in.rdbuf();
   std::string setup, fastecho;
   int checked = 0;
-  for (const Block& b : FencedBlocks(readme.str())) {
+  for (const Block& b : FencedBlocks(SourceFile("README.md"))) {
     if (b.kind == "vostel.cfg") setup = b.text;
     if (b.kind == "fastecho.txt") fastecho = b.text;
     if (b.kind != "msgarea.ctl") continue;
@@ -52,6 +59,47 @@ TEST(ReadmeTest, EveryExampleGivesTheOutputShown) {
     ++checked;
   }
   EXPECT_GT(checked, 0);
+}
+
+// Each "console" block runs vostel-explain: its first line is the command, the
+// rest what it prints, then "$ echo $?" and the exit code when that is not 0.
+// The files it names are the shipped examples or the "vostel.cfg" and
+// "fastecho.txt" blocks before it (built into fe.cfg).
+TEST(ReadmeTest, EveryExplainExampleIsWhatTheProgramPrints) {
+  const std::string prompt = "$ vostel-explain ";
+  const std::string exit_line = "$ echo $?\n";
+  std::string setup, fastecho;
+  int checked = 0;
+  for (const Block& b : FencedBlocks(SourceFile("README.md"))) {
+    if (b.kind == "vostel.cfg") setup = b.text;
+    if (b.kind == "fastecho.txt") fastecho = b.text;
+    if (b.kind != "console") continue;
+    ASSERT_EQ(b.text.rfind(prompt, 0), 0u) << b.text;
+    std::size_t command_end = b.text.find('\n');
+    std::vector<std::string> args;
+    std::istringstream words(b.text.substr(prompt.size(), command_end - prompt.size()));
+    for (std::string word; words >> word;) args.push_back(word);
+    std::string shown = b.text.substr(command_end + 1);
+    int exit_code = 0;
+    if (std::size_t at = shown.find(exit_line); at != std::string::npos) {
+      exit_code = std::stoi(shown.substr(at + exit_line.size()));
+      shown = shown.substr(0, at);
+    }
+    Sandbox box;
+    std::filesystem::create_directory(box.dir() / "examples");
+    box.Write("examples/vostel.cfg", SourceFile("examples/vostel.cfg"));
+    box.Write("examples/fastecho.cfg", SourceFile("examples/fastecho.cfg"));
+    box.Write("vostel.cfg", Crlf(setup));
+    if (!fastecho.empty()) {
+      box.Write("fe.cfg", fetest::BuildFastEcho(fetest::ParseFastEchoDescription(fastecho)));
+    }
+    RunResult r = box.RunProgram(VOSTEL_EXPLAIN_BINARY, args);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.exit_code, exit_code) << b.text;
+    EXPECT_EQ(r.out, Crlf(shown));
+    ++checked;
+  }
+  EXPECT_GT(checked, 1);
 }
 
 }  // namespace

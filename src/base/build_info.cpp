@@ -1,5 +1,5 @@
-// The build's date and time, for the last line of the usage text.
-#include <string>
+// The build's date and time, for the usage text and --version.
+#include "base/version.h"
 
 namespace vostel {
 std::string BuildStamp() { return std::string(__DATE__) + " " + __TIME__; }

@@ -1,0 +1,14 @@
+// The version of the programs, and when this build was made, for the usage
+// text of vostel and the --version of vostel-explain.
+#pragma once
+
+#include <string>
+
+namespace vostel {
+
+inline constexpr char kVersion[] = "1.1";
+
+// The build's date and time.
+std::string BuildStamp();
+
+}  // namespace vostel

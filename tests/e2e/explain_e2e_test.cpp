@@ -1,0 +1,401 @@
+// vostel-explain through the built binary: the shipped examples, the names
+// and order against what vostel writes (on the examples and on random setup
+// and FastEcho files), the checks on small fixtures, the errors of the inputs
+// against vostel's own messages, the command line, and that nothing is
+// written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "sandbox.h"
+
+namespace e2e {
+namespace {
+
+RunResult Explain(const Sandbox& box, const std::vector<std::string>& args) {
+  return box.RunProgram(VOSTEL_EXPLAIN_BINARY, args);
+}
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(VOSTEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> Split(const std::string& text, const std::string& by) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t at; (at = text.find(by, start)) != std::string::npos; start = at + by.size()) {
+    parts.push_back(text.substr(start, at - start));
+  }
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
+// The rows of a TSV output, each as field name -> value.
+std::vector<std::map<std::string, std::string>> TsvRows(const std::string& out) {
+  std::vector<std::string> lines = Split(out, "\r\n");
+  EXPECT_EQ(lines.back(), "");
+  lines.pop_back();
+  std::vector<std::string> names = Split(lines.at(0), "\t");
+  std::vector<std::map<std::string, std::string>> rows;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    std::vector<std::string> values = Split(lines[i], "\t");
+    EXPECT_EQ(values.size(), names.size()) << lines[i];
+    std::map<std::string, std::string> row;
+    for (std::size_t k = 0; k < names.size() && k < values.size(); ++k) row[names[k]] = values[k];
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// "name tag" of each written area: from vostel's control file (its MsgArea
+// and Tag lines), and from explain's rows.
+std::string WrittenByVostel(const std::string& control_file) {
+  std::string out;
+  for (const std::string& line : Split(control_file, "\r\n")) {
+    if (line.rfind("MsgArea ", 0) == 0) out += line.substr(8);
+    if (line.rfind("  Tag ", 0) == 0) out += " " + line.substr(6) + "\n";
+  }
+  return out;
+}
+
+std::string WrittenByExplain(const std::vector<std::map<std::string, std::string>>& rows) {
+  std::string out;
+  for (const auto& row : rows) {
+    if (!row.at("name").empty()) out += row.at("name") + " " + row.at("tag") + "\n";
+  }
+  return out;
+}
+
+TEST(ExplainTest, ExamplesGiveTheNamesAndOrderThatVostelWritesAndNoWarning) {
+  Sandbox box;
+  box.Write("vostel.cfg", ReadSource("examples/vostel.cfg"));
+  box.Write("fastecho.cfg", ReadSource("examples/fastecho.cfg"));
+  RunResult r = Explain(box, {"-c", "vostel.cfg", "--format=tsv", "fastecho.cfg"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::map<std::string, std::string>> rows = TsvRows(r.out);
+  ASSERT_EQ(rows.size(), 13u);
+  std::string names;
+  for (const auto& row : rows) {
+    EXPECT_EQ(row.at("warnings"), "") << row.at("tag");
+    if (!row.at("name").empty()) names += row.at("name") + " ";
+  }
+  std::string vostel_names;
+  for (const std::string& line : Split(ReadSource("examples/msgarea.ctl"), "\r\n")) {
+    if (line.rfind("MsgArea ", 0) == 0) vostel_names += line.substr(8) + " ";
+  }
+  EXPECT_EQ(names, vostel_names);
+  EXPECT_EQ(names, "NET F1 F2 F3 R1 R2 R3 L1 L2 BAD DUPE ");
+  // The other two forms are silent as well.
+  for (const char* format : {"--format=text", "--format=json"}) {
+    RunResult other = Explain(box, {"-cvostel.cfg", format, "fastecho.cfg"});
+    EXPECT_EQ(other.exit_code, 0) << format;
+    EXPECT_EQ(other.out.find("Warnings"), std::string::npos) << format;
+    EXPECT_EQ(other.out.find("\"check\""), std::string::npos) << format;
+  }
+}
+
+// A random setup and FastEcho file: tags and order masks from a small
+// alphabet so that lines overlap, names that may clash or run too long,
+// groups not included, unsupported and passthrough areas, exceptions.
+struct RandomCase {
+  std::string setup;
+  std::string fastecho;
+};
+
+RandomCase MakeRandomCase(std::mt19937& rng) {
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const char* mask_parts[] = {"A", "B", ".", "*", "?", "A*", "*.", "@"};
+  const char* names[] = {"", "", "", " 1", " 5", " A9", " x", " X", " E07", " ABCDEFGH9"};
+  RandomCase c;
+  const char* groups[] = {"*", "A", "AB", "ABC", "BCD"};
+  c.setup = "#groups " + std::string(groups[pick(5)]) + "\n#access B Worthy\n";
+  c.setup += "#template\nMsgArea %areanum%\n  ACS %access%\n  Tag %tag%\n  Style %storage%\n#end\n";
+  if (pick(2) == 0) c.setup += "#template C\nMsgArea %areanum%\n  Tag %tag%\n#end\n";
+  c.setup += "#tail\nEnd MsgArea\n#end\n#order\n";
+  std::size_t lines = pick(6);
+  for (std::size_t i = 0; i < lines; ++i) {
+    std::string mask;
+    std::size_t parts = 1 + pick(3);
+    for (std::size_t k = 0; k < parts; ++k) {
+      std::string p = mask_parts[pick(8)];
+      if (p == "@" && k != 0) continue;
+      mask += p;
+    }
+    if (mask == "@") mask = "@*";
+    c.setup += mask + names[pick(10)] + "\n";
+  }
+  if (pick(3) != 0) c.setup += "*\n";
+  c.setup += "#end\n#exceptions\n";
+  if (pick(2) == 0) c.setup += "A* -[  ACS] +[  ACS Sysop]\n";
+  if (pick(2) == 0) c.setup += "*.B +[  Desc %desc%]\n";
+  c.setup += "#end\n";
+
+  fetest::FastEchoPlan plan;
+  plan.revision = pick(2) == 0 ? 4 : 6;
+  plan.area_record_size = plan.revision == 4 ? 160 : 190;
+  std::size_t areas = 1 + pick(12);
+  const std::uint8_t storages[] = {1, 2, 2, 2, 7, 3};
+  for (std::size_t i = 0; i < areas; ++i) {
+    fetest::Area a;
+    std::size_t len = 1 + pick(4);
+    for (std::size_t k = 0; k < len; ++k) a.tag += "AB."[pick(3)];
+    a.group = static_cast<std::uint8_t>(pick(4));
+    if (plan.revision == 6 && pick(20) == 0) a.group = 40;
+    a.storage = storages[pick(6)];
+    a.type = static_cast<std::uint8_t>(pick(5));
+    a.path = "/m/" + std::to_string(i);
+    a.desc = pick(4) == 0 ? "Chat; " + a.tag : "Area " + a.tag;
+    plan.areas.push_back(a);
+  }
+  c.fastecho = fetest::BuildFastEcho(plan);
+  return c;
+}
+
+TEST(ExplainTest, NamesAndOrderAgreeWithVostelOnRandomFiles) {
+  std::mt19937 rng(1313);
+  int written = 0, failed = 0;
+  for (int round = 0; round < 150; ++round) {
+    RandomCase c = MakeRandomCase(rng);
+    Sandbox box;
+    box.Write("vostel.cfg", Crlf(c.setup));
+    box.Write("fe.cfg", c.fastecho);
+    RunResult v = box.Run({"fe.cfg", "out.ctl"});
+    RunResult e = Explain(box, {"-c", "vostel.cfg", "-f", "tsv", "fe.cfg"});
+    std::string context = "round " + std::to_string(round) + "\n" + c.setup;
+    if (v.exit_code != 0) {
+      ++failed;
+      ASSERT_EQ(e.exit_code, 1) << context;
+      ASSERT_EQ(e.out, "") << context;
+      ASSERT_EQ(e.err.substr(e.err.find(':')), v.err.substr(v.err.find(':'))) << context;
+      continue;
+    }
+    ++written;
+    ASSERT_TRUE(e.exit_code == 0 || e.exit_code == 2) << context << e.err;
+    std::vector<std::map<std::string, std::string>> rows = TsvRows(e.out);
+    ASSERT_EQ(WrittenByExplain(rows), WrittenByVostel(box.Read("out.ctl"))) << context;
+    // Every record has its row, each once.
+    std::set<std::string> positions;
+    for (const auto& row : rows) positions.insert(row.at("pos"));
+    ASSERT_EQ(positions.size(), rows.size());
+  }
+  // Both kinds of outcome were seen often enough to mean something.
+  EXPECT_GT(written, 50);
+  EXPECT_GT(failed, 10);
+}
+
+const std::string kBlockHead = "#groups *\n#template\nMsgArea %areanum%\n";
+const std::string kOrderAll = "#order\n*\n#end\n";
+
+TEST(ExplainTest, EachCheckFiresOnASmallFixture) {
+  struct Case {
+    const char* check;
+    std::string templ;  // the default template's lines after the MsgArea line
+    std::string tail;
+    fetest::Area area;
+    std::string order = kOrderAll;
+  };
+  fetest::Area plain = EchoArea("ECHO");
+  fetest::Area semicolon = plain;
+  semicolon.desc = "Sysop chat; English only";
+  fetest::Area percent = plain;
+  percent.desc = "100% Linux";
+  fetest::Area no_path = plain;
+  no_path.path = "";
+  fetest::Area local = plain;
+  local.type = 2;
+  fetest::Area netmail = plain;
+  netmail.type = 1;
+  const Case cases[] = {
+      {"cut", "  ACS x\n  Desc %desc%\n", "End\n", semicolon},
+      {"cut", "  ACS x\n  Desc %desc%\n", "End\n", percent},
+      {"long-line", "  ACS x\n  Desc " + std::string(120, 'd') + "\n", "End\n", plain},
+      {"name", "  ACS x\n", "End\n", plain, "#order\n* F.1\n#end\n"},
+      {"style", "  ACS x\n  Style %storage% Pub %areatype%\n", "End\n", netmail},
+      {"matrix", "  ACS x\n  Style %storage% Pub %areatype%\n", "End\n", local},
+      {"empty-path", "  ACS x\n  Path %path%\n", "End\n", no_path},
+      {"no-acs", "  Desc %desc%\n", "End\n", plain},
+      {"no-end", "  ACS x\n", "", plain},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.Write("vostel.cfg",
+              Crlf(kBlockHead + c.templ + "#end\n#tail\n" + c.tail + "#end\n" + c.order));
+    box.Write("fe.cfg", FastEchoWith({c.area}));
+    RunResult r = Explain(box, {"--setup=vostel.cfg", "--format=tsv", "fe.cfg"});
+    EXPECT_EQ(r.exit_code, 2) << c.check;
+    EXPECT_EQ(r.err, "") << c.check;
+    std::vector<std::map<std::string, std::string>> rows = TsvRows(r.out);
+    ASSERT_EQ(rows.size(), 1u);
+    std::string warnings = rows[0].at("warnings");
+    EXPECT_EQ(warnings.rfind(std::string(c.check) + " line ", 0), 0u) << warnings;
+    EXPECT_EQ(warnings.find("\\n"), std::string::npos) << warnings;  // that one only
+  }
+}
+
+TEST(ExplainTest, ARealisticSetupWithAreatypeOnItsStyleLines) {
+  // The shipped setup, with the area type token where the distribution style
+  // belongs, and a description with ";".
+  std::string setup = ReadSource("examples/vostel.cfg");
+  for (const char* style : {"Pub Echo", "Pvt Net"}) {
+    std::size_t at = setup.find(style);
+    setup.replace(at, std::string(style).size(), std::string(style, 4) + "%areatype%");
+  }
+  std::string description = ReadSource("examples/fastecho.txt");
+  std::size_t at = description.find("FidoNet sysops chat");
+  description.replace(at, 19, "Sysop chat; English only");
+  Sandbox box;
+  box.Write("vostel.cfg", setup);
+  box.Write("fe.cfg", fetest::BuildFastEcho(fetest::ParseFastEchoDescription(description)));
+  RunResult r = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "");
+  std::size_t list = r.out.find("\r\nWarnings");
+  ASSERT_NE(list, std::string::npos) << r.out;
+  EXPECT_EQ(r.out.substr(list + 2),
+            Notes({"Warnings (lines of the control file as vostel writes it):",
+                   "  NETMAIL (NET), line 4: \"    Style   *.msg Pvt netmail\"",
+                   "      Maximus does not know the Style word \"netmail\": it reports it and "
+                   "passes over it",
+                   "  FIDO.SYSOP (F1), line 10: \"    Desc    Sysop chat; English only\"",
+                   "      the description holds \";\": Maximus cuts the line there and reads \"    "
+                   "Desc    Sysop chat\"",
+                   "  BADMAIL (BAD), line 82: \"    Style   squish Pvt matrix\"",
+                   "      Maximus reads the Style word \"matrix\" as the netmail style Net: the "
+                   "area becomes a netmail area",
+                   "  DUPES (DUPE), line 91: \"    Style   squish Pvt matrix\"",
+                   "      Maximus reads the Style word \"matrix\" as the netmail style Net: the "
+                   "area becomes a netmail area"}));
+  // The lines named are those of the control file that vostel writes.
+  ASSERT_EQ(box.Run({"fe.cfg", "msgarea.ctl"}).exit_code, 0);
+  std::vector<std::string> lines = Split(box.Read("msgarea.ctl"), "\r\n");
+  EXPECT_EQ(lines[4 - 1], "    Style   *.msg Pvt netmail");
+  EXPECT_EQ(lines[10 - 1], "    Desc    Sysop chat; English only");
+  EXPECT_EQ(lines[82 - 1], "    Style   squish Pvt matrix");
+}
+
+TEST(ExplainTest, ErrorsOfTheInputsGiveVostelsMessage) {
+  const std::string body = "#template\nA %areanum% %tag%\n#end\n#tail\n#end\n";
+  const std::string full = "#groups *\n" + body + "#order\n*\n#end\n";
+  const std::string one = FastEchoWith({EchoArea("ONE")});
+  const std::string two = FastEchoWith({EchoArea("ONE"), EchoArea("TWO")});
+  fetest::FastEchoPlan zero;
+  zero.area_count = 0;
+  fetest::FastEchoPlan cut;
+  cut.areas = {EchoArea("ONE")};
+  cut.cut = 4644 + 100;
+  fetest::Area typed = EchoArea("TYPED");
+  typed.type = 9;
+  struct Case {
+    std::string setup;
+    std::string fastecho;
+    std::string message;
+  } cases[] = {
+      {"#groups *\n", one, "default template or tail not defined"},
+      {"\n#end\n", one, "(on config line 2): misplaced statement (#end)"},
+      {"#tmplate\n", one, "(on config line 1): unknown command (#tmplate)"},
+      {"#groups 7\n", one, "(on config line 1): group id missing or invalid (#groups 7)"},
+      {"#template\n50%\n", one, "misplaced '%'"},
+      {body + "#exceptions\nM +x\n", one,
+       "exception line must be in '[]', '{}', or '()'\n\tline: x"},
+      {full, one.substr(0, 100), "config file corrupted"},
+      {full, fetest::BuildFastEcho(zero), "no areas defined"},
+      {full, fetest::BuildFastEcho(cut), "unable to read areas"},
+      {"#groups B\n" + body + "#order\n*\n", one, "no areas to process!"},
+      {"#groups *\n" + body + "#order\n@O*\n*\n", one, "area name missing for [@O*]"},
+      {"#groups *\n" + body + "#order\nONE\nTWO ABCDEFGHIJ\n", two,
+       "area name too long [9 chars max] for [TWO]"},
+      {"#groups *\n" + body + "#order\n* ABCDEFGH9\n", two,
+       "area name too long [9 chars max] for [ABCDEFGH10]"},
+      {"#groups *\n" + body + "#order\nONE\nTWO 1\n", two,
+       "area name 1 [TWO] already used in [ONE]"},
+      {"#groups *\n#template\n%tag% %areatype%\n#end\n#tail\n#end\n#order\n*\n",
+       FastEchoWith({EchoArea("ONE"), typed}), "internal error #3 (AT_XXX)"},
+      {full + "#exceptions\nONE +[%nope%]\n", one, "unknown token (nope%)"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.Write("vostel.cfg", Crlf(c.setup));
+    box.Write("fe.cfg", c.fastecho);
+    RunResult v = box.Run({"fe.cfg", "out.ctl"});
+    ASSERT_EQ(v.err, "vostel error: " + Crlf(c.message) + "\r\n");
+    RunResult e = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
+    EXPECT_EQ(e.exit_code, 1) << c.message;
+    EXPECT_EQ(e.out, "") << c.message;
+    EXPECT_EQ(e.err, "vostel-explain error: " + Crlf(c.message) + "\r\n");
+  }
+  // Missing files, and a FastEcho file read without a setup file.
+  Sandbox box;
+  box.Write("vostel.cfg", Crlf(full));
+  EXPECT_EQ(Explain(box, {"-c", "missing.cfg", "fe.cfg"}).err,
+            "vostel-explain error: cannot open my config file (missing.cfg)\r\n");
+  EXPECT_EQ(Explain(box, {"-c", "vostel.cfg", "fe.cfg"}).err,
+            "vostel-explain error: FASTECHO config not found\r\n");
+  box.Write("fe.cfg", fetest::BuildFastEcho(cut));
+  RunResult alone = Explain(box, {"fe.cfg"});
+  EXPECT_EQ(alone.err, "vostel-explain error: unable to read areas\r\n");
+  EXPECT_EQ(alone.exit_code, 1);
+}
+
+TEST(ExplainTest, CommandLine) {
+  Sandbox box;
+  RunResult help = Explain(box, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_EQ(help.out.rfind("usage: vostel-explain [options] fastecho.cfg\r\n", 0), 0u);
+  EXPECT_NE(help.out.find("\r\n  -c, --setup FILE "), std::string::npos);
+  RunResult version = Explain(box, {"-V"});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_EQ(version.out.rfind("vostel-explain version 1.1, built ", 0), 0u);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{}, "no FastEcho file given (see vostel-explain --help)"},
+      {{"-x", "fe.cfg"}, "unknown option '-x' (see vostel-explain --help)"},
+      {{"--format=csv", "fe.cfg"}, "unknown format 'csv' (see vostel-explain --help)"},
+      {{"fe.cfg", "out.ctl"}, "unexpected operand 'out.ctl' (see vostel-explain --help)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Explain(box, c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vostel-explain error: " + c.err + "\r\n");
+  }
+}
+
+TEST(ExplainTest, WritesNothingButStandardOutput) {
+  Sandbox box;
+  const std::string setup = ReadSource("examples/vostel.cfg");
+  const std::string fastecho = ReadSource("examples/fastecho.cfg");
+  box.Write("vostel.cfg", setup);
+  box.Write("fastecho.cfg", fastecho);
+  auto listing = [&] {
+    std::string names;
+    for (const auto& entry : std::filesystem::directory_iterator(box.dir())) {
+      names += entry.path().filename().string() + " " + std::to_string(entry.file_size()) + "\n";
+    }
+    return names;
+  };
+  std::string before = listing();
+  for (const char* format : {"text", "tsv", "json"}) {
+    RunResult r = Explain(box, {"-c", "vostel.cfg", "-f", format, "-w", "70", "fastecho.cfg"});
+    EXPECT_EQ(r.exit_code, 0);
+  }
+  EXPECT_EQ(box.Read("vostel.cfg"), setup);
+  EXPECT_EQ(box.Read("fastecho.cfg"), fastecho);
+  // The sandbox keeps standard output and standard error in files of its
+  // own, which it removes after each run.
+  EXPECT_EQ(listing(), before);
+}
+
+}  // namespace
+}  // namespace e2e
