@@ -1,0 +1,29 @@
+# The Windows package: in a Windows build, `cpack` makes vostel-<version>-win64.zip
+# with vostel.exe, the README, the manual page as plain text (vostel.txt,
+# formatted by groff at build time) and the examples. Its files form the
+# install component "windows".
+find_program(VOSTEL_GROFF groff)
+if(NOT VOSTEL_GROFF)
+  message(FATAL_ERROR "groff is needed to turn the manual page into text for the Windows "
+                      "package (on Debian: apt-get install groff-base)")
+endif()
+set(vostel_manual_text ${CMAKE_BINARY_DIR}/vostel.txt)
+add_custom_command(
+  OUTPUT ${vostel_manual_text}
+  COMMAND ${CMAKE_COMMAND} -DGROFF=${VOSTEL_GROFF} -DIN=${CMAKE_SOURCE_DIR}/vostel.1
+          -DOUT=${vostel_manual_text} -P ${CMAKE_SOURCE_DIR}/cmake/man_to_text.cmake
+  DEPENDS ${CMAKE_SOURCE_DIR}/vostel.1 ${CMAKE_SOURCE_DIR}/cmake/man_to_text.cmake
+  COMMENT "Formatting the manual page as text")
+add_custom_target(manual_text ALL DEPENDS ${vostel_manual_text})
+
+install(TARGETS vostel RUNTIME DESTINATION . COMPONENT windows)
+install(FILES README.md ${vostel_manual_text} DESTINATION . COMPONENT windows)
+install(FILES examples/vostel.cfg examples/fastecho.cfg examples/fastecho.txt
+              examples/msgarea.ctl
+        DESTINATION examples COMPONENT windows)
+
+set(CPACK_GENERATOR ZIP)
+set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL windows)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_PACKAGE_FILE_NAME vostel-${PROJECT_VERSION}-win64)
