@@ -48,6 +48,14 @@ std::optional<File> File::OpenRead(const std::string& path) {
 }
 
 std::optional<File> File::CreateTruncate(const std::string& path) {
+  // A read-only file is not truncated. Windows itself refuses; the check
+  // keeps that so where the file system would let it be written (wine run by
+  // root).
+  DWORD attributes = ::GetFileAttributesA(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 &&
+      (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return std::nullopt;
+  }
   // An existing file is truncated in place (it stays the same file, with
   // its links); the archive attribute is set as for any newly written file.
   HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr,

@@ -104,22 +104,27 @@ TEST_F(ConsoleTest, FullStandardHandles) {
 }
 
 TEST_F(ConsoleTest, InterruptAfterTheOutputWasCreated) {
-  if (kWindows) {
-    GTEST_SKIP() << "sends POSIX signals; a console control event cannot be sent to a program "
-                    "that shares no console with the test";
-  }
   // The seventh line is the first notice, printed after the first area's
-  // block was written; the run cannot end while the pipe is full.
-  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+  // block was written; the run cannot end while the pipe is full. On
+  // Windows the test sends Ctrl-C (wine raises no Ctrl-Break and no console
+  // close for a test), and the exit code is the system's own.
+#ifdef _WIN32
+  const std::vector<int> signals = {SIGINT};
+#else
+  const std::vector<int> signals = {SIGTERM, SIGINT, SIGHUP};
+#endif
+  for (int signal : signals) {
     box.Write("out.ctl", "an earlier control file\r\n");
     RunResult kill = box.RunReadingLines({"-k", "fe.cfg", "out.ctl"}, 7, signal);
-    EXPECT_EQ(kill.signal, signal);
-    EXPECT_EQ(kill.exit_code, 128 + signal);
+    if (!kWindows) {
+      EXPECT_EQ(kill.signal, signal);
+      EXPECT_EQ(kill.exit_code, 128 + signal);
+    }
     EXPECT_EQ(kill.err, "");
     EXPECT_FALSE(box.Exists("out.ctl")) << signal;
   }
-  RunResult keep = box.RunReadingLines({"fe.cfg", "out.ctl"}, 7, SIGTERM);
-  EXPECT_EQ(keep.signal, SIGTERM);
+  RunResult keep = box.RunReadingLines({"fe.cfg", "out.ctl"}, 7, signals.front());
+  EXPECT_EQ(keep.signal, kWindows ? 0 : signals.front());
   EXPECT_EQ(box.Read("out.ctl"), "A 1 ONE\r\n");
 }
 

@@ -5,6 +5,7 @@
 #define NOMINMAX
 #include <windows.h>
 
+#include <csignal>
 #include <stdexcept>
 
 #include "sandbox.h"
@@ -55,9 +56,10 @@ HANDLE Open(Stream stream, bool input, const fs::path& captured) {
 }
 
 // Starts the program with the given standard handles; the handle of the
-// process.
+// process. Without a console of its own, so that no console host is started
+// for it that would keep the handles open after the program has ended.
 HANDLE Start(const std::string& program, std::string command_line, const fs::path& dir, HANDLE in,
-             HANDLE out, HANDLE err) {
+             HANDLE out, HANDLE err, DWORD flags = DETACHED_PROCESS) {
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
@@ -65,12 +67,22 @@ HANDLE Start(const std::string& program, std::string command_line, const fs::pat
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                        dir.string().c_str(), &startup, &process)) {
+  if (!::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                        nullptr, dir.string().c_str(), &startup, &process)) {
     throw std::runtime_error("cannot start " + program);
   }
   ::CloseHandle(process.hThread);
   return process.hProcess;
+}
+
+// Sends Ctrl-C to the processes of the console of `pid`, which this process
+// joins; this process itself lets the event pass.
+void SendCtrlC(DWORD pid) {
+  static bool swallowing = ::SetConsoleCtrlHandler([](DWORD) -> BOOL { return TRUE; }, TRUE);
+  (void)swallowing;
+  ::FreeConsole();
+  if (!::AttachConsole(pid)) throw std::runtime_error("cannot join the console");
+  ::GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
 }
 
 int WaitForExit(HANDLE process) {
@@ -130,7 +142,7 @@ std::string Sandbox::ShortName(const std::string& name) const {
 
 RunResult Sandbox::RunReadingLines(const std::vector<std::string>& args, int lines,
                                    int signal) const {
-  if (signal != 0) throw std::logic_error("Windows has no signals to send");
+  if (signal != 0 && signal != SIGINT) throw std::logic_error("Windows sends only Ctrl-C (SIGINT)");
   fs::path err_path = dir_ / ".stderr";
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   HANDLE read_end = nullptr, write_end = nullptr;
@@ -146,8 +158,9 @@ RunResult Sandbox::RunReadingLines(const std::vector<std::string>& args, int lin
     OwnedHandle writer(write_end);
     OwnedHandle in(Open(Stream::kCaptured, true, {}));
     OwnedHandle err(Open(Stream::kCaptured, false, err_path));
+    // A console of its own, which this process joins to send the event.
     process = Start(VOSTEL_BINARY, CommandLineOf(VOSTEL_BINARY, args), dir_, in.get(), writer.get(),
-                    err.get());
+                    err.get(), signal != 0 ? CREATE_NEW_CONSOLE : DETACHED_PROCESS);
   }
   RunResult r;
   for (int seen = 0; seen < lines;) {
@@ -157,10 +170,13 @@ RunResult Sandbox::RunReadingLines(const std::vector<std::string>& args, int lin
     r.out.push_back(c);
     if (c == '\n') ++seen;
   }
+  if (signal != 0) SendCtrlC(::GetProcessId(process));
   reader.Reset();
   r.exit_code = WaitForExit(process);
+  if (signal != 0) ::FreeConsole();
   r.err = Read(".stderr");
-  fs::remove(err_path);
+  std::error_code ec;
+  fs::remove(err_path, ec);
   return r;
 }
 

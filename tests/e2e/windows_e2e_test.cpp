@@ -80,6 +80,11 @@ TEST_F(WindowsTest, QuotedPathsWithBlanks) {
   // Unquoted, the blank ends the argument: three paths.
   RunResult usage = box.RunCommandLine("my dir\\fe.cfg out.ctl");
   EXPECT_EQ(usage.err.rfind("vostel error: invalid usage\r\n", 0), 0u);
+  // A quotation mark that no blank follows stays in the argument: no escapes,
+  // no joining of quoted pieces as in the C runtime's own splitting.
+  RunResult kept = box.RunCommandLine("fe.cfg \"out.ctl\"x");
+  EXPECT_EQ(kept.err, "vostel error: cannot create output file (out.ctl\"x)\r\n");
+  EXPECT_FALSE(box.Exists("out.ctlx"));
 }
 
 TEST_F(WindowsTest, OutputNamedAsAnInputAnotherWay) {
@@ -125,21 +130,16 @@ TEST_F(WindowsTest, ReadOnlyOutputFile) {
 }
 
 TEST_F(WindowsTest, EveryNoteEndsInOneCrLfInAFileAndAPipe) {
+  std::vector<std::string> notes = NotesOf("vostel.cfg", "fe.cfg", "out.ctl");
+  notes.insert(notes.begin() + 1, {"area template: Area %areanum%", "area template: Tag %tag%",
+                                   "area template: End", "order: *"});
+  // Notes() writes each line end as CR LF, once.
   RunResult file = box.Run({"-ds", "-do", "fe.cfg", "out.ctl"});
-  EXPECT_EQ(file.exit_code, 0);
-  EXPECT_NE(file.out.find("area template: Tag %tag%\r\norder: *\r\n"), std::string::npos);
+  EXPECT_EQ(file.out, Notes(notes));
+  EXPECT_EQ(file.out.find("\r\r"), std::string::npos);
   RunResult pipe = box.RunReadingLines({"-ds", "-do", "fe.cfg", "out.ctl"}, 1000);
-  EXPECT_EQ(pipe.out, file.out);
-  for (const std::string& out : {file.out, pipe.out}) {
-    EXPECT_EQ(out.find("\r\r"), std::string::npos);
-    std::size_t lf = 0;
-    for (std::size_t i = 0; i < out.size(); ++i) {
-      if (out[i] != '\n') continue;
-      ++lf;
-      EXPECT_TRUE(i > 0 && out[i - 1] == '\r') << "at byte " << i;
-    }
-    EXPECT_EQ(lf, 11u);
-  }
+  EXPECT_EQ(pipe.out, Notes(notes));
+  EXPECT_EQ(pipe.exit_code, 0);
 }
 
 }  // namespace
