@@ -33,15 +33,6 @@ bool IsPlainFile(HANDLE handle) {
 
 }  // namespace
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    handle_ = other.handle_;
-    other.handle_ = kNoHandle;
-  }
-  return *this;
-}
-
 std::optional<File> File::OpenRead(const std::string& path) {
   // Without FILE_FLAG_BACKUP_SEMANTICS a directory does not open.
   HANDLE handle = ::CreateFileA(path.c_str(), GENERIC_READ, kShareAll, nullptr, OPEN_EXISTING,

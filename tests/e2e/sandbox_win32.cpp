@@ -93,43 +93,37 @@ int WaitForExit(HANDLE process) {
   return static_cast<int>(code);
 }
 
+// Runs `program` with `command_line` in the sandbox and collects what it
+// wrote.
+RunResult RunIn(const Sandbox& box, const std::string& program, const std::string& command_line,
+                const Handles& handles) {
+  fs::path out_path = box.dir() / ".stdout", err_path = box.dir() / ".stderr";
+  RunResult r;
+  {
+    OwnedHandle in(Open(handles.in, true, {}));
+    OwnedHandle out(Open(handles.out, false, out_path));
+    OwnedHandle err(Open(handles.err, false, err_path));
+    r.exit_code =
+        WaitForExit(Start(program, command_line, box.dir(), in.get(), out.get(), err.get()));
+  }
+  r.out = box.Read(".stdout");
+  r.err = box.Read(".stderr");
+  fs::remove(out_path);
+  fs::remove(err_path);
+  return r;
+}
+
 }  // namespace
 
 int ThisProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
 
 RunResult Sandbox::RunProgram(const std::string& program, const std::vector<std::string>& args,
                               const Handles& handles) const {
-  fs::path out_path = dir_ / ".stdout", err_path = dir_ / ".stderr";
-  RunResult r;
-  {
-    OwnedHandle in(Open(handles.in, true, {}));
-    OwnedHandle out(Open(handles.out, false, out_path));
-    OwnedHandle err(Open(handles.err, false, err_path));
-    r.exit_code = WaitForExit(
-        Start(program, CommandLineOf(program, args), dir_, in.get(), out.get(), err.get()));
-  }
-  r.out = Read(".stdout");
-  r.err = Read(".stderr");
-  fs::remove(out_path);
-  fs::remove(err_path);
-  return r;
+  return RunIn(*this, program, CommandLineOf(program, args), handles);
 }
 
 RunResult Sandbox::RunCommandLine(const std::string& argument_text) const {
-  fs::path out_path = dir_ / ".stdout", err_path = dir_ / ".stderr";
-  RunResult r;
-  {
-    OwnedHandle in(Open(Stream::kCaptured, true, {}));
-    OwnedHandle out(Open(Stream::kCaptured, false, out_path));
-    OwnedHandle err(Open(Stream::kCaptured, false, err_path));
-    std::string text = "vostel.exe " + argument_text;
-    r.exit_code = WaitForExit(Start(VOSTEL_BINARY, text, dir_, in.get(), out.get(), err.get()));
-  }
-  r.out = Read(".stdout");
-  r.err = Read(".stderr");
-  fs::remove(out_path);
-  fs::remove(err_path);
-  return r;
+  return RunIn(*this, VOSTEL_BINARY, "vostel.exe " + argument_text, {});
 }
 
 std::string Sandbox::ShortName(const std::string& name) const {
