@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/option_flags.h"
+#include "rt/command_line.h"
 
 namespace vostel {
 
@@ -17,13 +18,6 @@ struct Options {
   std::optional<std::string> fastecho_path;
   std::optional<std::string> output_path;
 };
-
-#ifdef _WIN32
-constexpr bool kSlashIsOption = true;
-#else
-// Absolute paths begin with "/" here, so only "-" introduces an option.
-constexpr bool kSlashIsOption = false;
-#endif
 
 // The message of every usage error. It holds no "%".
 const std::string& UsageText();

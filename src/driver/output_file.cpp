@@ -11,7 +11,6 @@ void OutputFile::Adopt(File file, std::string path) {
   file_ = std::move(file);
   path_ = std::move(path);
   id_ = file_.Id();
-  regular_ = file_.IsRegular();
   created_ = true;
   buffer_ = std::make_unique<char[]>(kBufferSize);
   used_ = 0;
@@ -99,7 +98,7 @@ void OutputFile::Abandon(bool kill) {
   file_.Close();
   // Only the plain file that this run created is deleted: never a device, and
   // never a file that has taken its name meanwhile.
-  if (kill && regular_ && id_ && File::IdOfPath(path_) == id_) File::Delete(path_);
+  if (kill && id_) File::DeleteIfStill(path_.c_str(), *id_);
 }
 
 }  // namespace vostel

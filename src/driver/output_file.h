@@ -43,7 +43,6 @@ class OutputFile : public LineSink {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   std::optional<FileId> id_;
-  bool regular_ = false;
   bool created_ = false;
   bool failed_ = false;
   bool room_in_buffer_ = false;

@@ -8,6 +8,7 @@
 #include "driver/output_file.h"
 #include "fastecho/area_reader.h"
 #include "fastecho/header.h"
+#include "rt/interrupt.h"
 #include "rt/text_file.h"
 #include "setup/setup_reader.h"
 #include "writer/order_resolver.h"
@@ -16,16 +17,23 @@ namespace vostel {
 namespace {
 
 // Announces and creates (or truncates) the output file. It may not be one of
-// the input files, under whatever name.
+// the input files, under whatever name. With -k an interrupt from now on
+// deletes it.
 void CreateOutputFile(const std::string& path, const std::optional<FileId>& setup_id,
-                      const std::optional<FileId>& fastecho_id, Console& console,
+                      const std::optional<FileId>& fastecho_id, bool kill, Console& console,
                       OutputFile& output) {
   console.Out("Saving MAXIMUS area configuration (%s)\n", path);
   std::optional<FileId> existing = File::IdOfPath(path);
   if (existing && (existing == setup_id || existing == fastecho_id)) {
     FatalError("output file is the same as an input file (%s)", path);
   }
-  std::optional<File> file = File::CreateTruncate(path);
+  std::optional<File> file;
+  {
+    InterruptsHeld hold;
+    file = File::CreateTruncate(path);
+    std::optional<FileId> id = file ? file->Id() : std::nullopt;
+    if (kill && id) DeleteOnInterrupt(path, *id);
+  }
   if (!file) FatalError("cannot create output file (%s)", path);
   output.Adopt(std::move(*file), path);
 }
@@ -45,10 +53,12 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       FastEchoHeader header = ReadFastEchoHeader(source, console);
       auto areas = std::make_unique<AreaList>(ReadFastEchoAreas(
           source, header, setup.included_groups, options.flags.quiet_skipped, console));
-      CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(), console, output);
+      CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(),
+                       options.flags.kill_output, console, output);
       console.set_before_note([&output] { output.Flush(); });
       ResolveOrder(setup, *areas, options.flags, console, output);
       output.Close();
+      KeepOnInterrupt();  // the control file is whole
       console.set_before_note(nullptr);
       console.Out("Operation Completed Ok\n");
       if (keep_until_exit) {
@@ -63,6 +73,7 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
     console.set_before_note(nullptr);
     console.Err("vostel error: %s\n", error.message());
     output.Abandon(options.flags.kill_output);
+    KeepOnInterrupt();
     return 1;
   }
 }

@@ -3,19 +3,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 
 #include "rt/file.h"
 
 namespace vostel {
+namespace {
 
-File& File::operator=(File&& other) noexcept {
-  if (this != &other) {
-    Close();
-    fd_ = other.fd_;
-    other.fd_ = -1;
-  }
-  return *this;
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
+FileId IdOf(const struct stat& st) {
+  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
 }
+
+}  // namespace
 
 std::optional<File> File::OpenRead(const std::string& path) {
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -34,17 +35,21 @@ std::optional<File> File::CreateTruncate(const std::string& path) {
   return File(fd);
 }
 
-bool File::Delete(const std::string& path) { return ::unlink(path.c_str()) == 0; }
+bool File::DeleteIfStill(const char* path, const FileId& id) {
+  struct stat st {};
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || !(IdOf(st) == id)) return false;
+  return ::unlink(path) == 0;
+}
 
 std::optional<FileId> File::IdOfPath(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+  return IdOf(st);
 }
 
 std::ptrdiff_t File::Read(void* buffer, std::size_t count) {
   for (;;) {
-    ssize_t got = ::read(fd_, buffer, count);
+    ssize_t got = ::read(Fd(handle_), buffer, count);
     if (got < 0 && errno == EINTR) continue;
     return got;
   }
@@ -52,7 +57,7 @@ std::ptrdiff_t File::Read(void* buffer, std::size_t count) {
 
 bool File::WriteAll(std::string_view data) {
   while (!data.empty()) {
-    ssize_t put = ::write(fd_, data.data(), data.size());
+    ssize_t put = ::write(Fd(handle_), data.data(), data.size());
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(put));
@@ -61,26 +66,36 @@ bool File::WriteAll(std::string_view data) {
 }
 
 std::uint64_t File::Skip(std::uint32_t distance) {
-  off_t pos = ::lseek(fd_, static_cast<off_t>(distance), SEEK_CUR);
+  off_t pos = ::lseek(Fd(handle_), static_cast<off_t>(distance), SEEK_CUR);
   return pos < 0 ? 0 : static_cast<std::uint64_t>(pos);
 }
 
 std::optional<FileId> File::Id() const {
   struct stat st {};
-  if (fd_ < 0 || ::fstat(fd_, &st) != 0) return std::nullopt;
-  return FileId{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
-}
-
-bool File::IsRegular() const {
-  struct stat st {};
-  return fd_ >= 0 && ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+  if (!is_open() || ::fstat(Fd(handle_), &st) != 0) return std::nullopt;
+  return IdOf(st);
 }
 
 bool File::Close() {
-  if (fd_ < 0) return true;
-  int rc = ::close(fd_);
-  fd_ = -1;
+  if (!is_open()) return true;
+  int rc = ::close(Fd(handle_));
+  handle_ = kNoHandle;
   return rc == 0;
+}
+
+void PrepareStdHandles() {
+  // A write to a pipe whose reader has gone fails with EPIPE instead.
+  ::signal(SIGPIPE, SIG_IGN);
+  // A closed standard handle gets /dev/null, so that no file opened later
+  // takes its number and receives the console's text.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+    int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+    if (null >= 0 && null != fd) {
+      ::dup2(null, fd);
+      ::close(null);
+    }
+  }
 }
 
 void WriteStdHandle(int handle, std::string_view data) {

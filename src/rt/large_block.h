@@ -1,6 +1,6 @@
-// Memory for the large tables of a run (the area list): blocks of 2 MiB and
-// more are asked for in huge pages where the system offers them, so that
-// filling them costs few page faults. Smaller blocks come from the heap.
+// Memory for the large tables of a run (the area list): on POSIX, blocks of
+// 2 MiB and more are asked for in huge pages where the system offers them, so
+// that filling them costs few page faults. Other blocks come from the heap.
 #pragma once
 
 #include <cstddef>

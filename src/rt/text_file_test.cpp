@@ -99,7 +99,7 @@ TEST(TextFileTableTest, SixteenOpenFilesAtMost) {
   std::filesystem::path dir = std::filesystem::temp_directory_path() / "vostel_text_file_test";
   std::filesystem::create_directories(dir);
   std::string path = (dir / "f.txt").string();
-  std::ofstream(path) << "one\r\n";
+  std::ofstream(path, std::ios::binary) << "one\r\n";
   TextFileTable table;
   std::vector<TextFile*> open;
   for (int i = 0; i < 16; ++i) {

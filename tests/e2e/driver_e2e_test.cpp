@@ -72,13 +72,24 @@ TEST_F(DriverTest, NormalRunCreatesOrTruncatesTheOutput) {
   EXPECT_EQ(box.Read("out.ctl"), "Area 1\r\nTag ONE\r\nEnd\r\nArea 2\r\nTag TWO\r\nEnd\r\n");
 }
 
-TEST_F(DriverTest, AbsolutePathsAreNoOptions) {
+TEST_F(DriverTest, AbsolutePaths) {
+  // On Windows a drive letter and backslashes: C:\...\fe.cfg.
   std::string fe = box.Path("fe.cfg"), out = box.Path("abs.ctl");
   RunResult r = box.Run({fe, out});
   EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_TRUE(box.Exists("abs.ctl"));
-  RunResult missing = box.Run({"/nonexistent/x.cfg", out});
+  std::vector<std::string> notes = ReadingNotes(2, 2);
+  notes[1] = "Reading FASTECHO configuration file (" + fe + ")";
+  notes.push_back("Saving MAXIMUS area configuration (" + out + ")");
+  notes.push_back("Operation Completed Ok");
+  EXPECT_EQ(r.out, Notes(notes));
+  EXPECT_EQ(box.Read("abs.ctl"), "Area 1\r\nTag ONE\r\nEnd\r\nArea 2\r\nTag TWO\r\nEnd\r\n");
+}
+
+TEST_F(DriverTest, SlashBeginsAPath) {
+  if (kWindows) GTEST_SKIP() << "on Windows \"/\" introduces an option (see WindowsTest)";
+  RunResult missing = box.Run({"/nonexistent/x.cfg", box.Path("abs.ctl")});
   EXPECT_EQ(missing.err, "vostel error: FASTECHO config not found\r\n");
+  EXPECT_EQ(missing.exit_code, 1);
 }
 
 TEST_F(DriverTest, OutputThatCannotBeCreated) {
@@ -93,7 +104,9 @@ TEST_F(DriverTest, OutputThatCannotBeCreated) {
 }
 
 TEST_F(DriverTest, FailedWritesAreReported) {
-  if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  if (kWindows || !std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "needs /dev/full, a device on which every write fails (POSIX)";
+  }
   for (const char* kill : {"-dr", "-k"}) {
     RunResult r = box.Run({kill, "fe.cfg", "/dev/full"});
     EXPECT_EQ(r.out, Notes(NotesUntilSaving("/dev/full")));
@@ -103,19 +116,29 @@ TEST_F(DriverTest, FailedWritesAreReported) {
   }
 }
 
-TEST_F(DriverTest, OutputMayNotBeAnInputFile) {
-  std::filesystem::create_hard_link(box.dir() / "fe.cfg", box.dir() / "link.cfg");
-  std::filesystem::create_symlink("vostel.cfg", box.dir() / "sym.cfg");
+void ExpectSameFileError(const Sandbox& box, const std::vector<std::string>& outputs) {
   std::string fe = box.Read("fe.cfg");
-  for (const char* out : {"fe.cfg", "vostel.cfg", "link.cfg", "sym.cfg", "./fe.cfg"}) {
+  for (const std::string& out : outputs) {
     RunResult r = box.Run({"-k", "fe.cfg", out});
-    EXPECT_EQ(r.out, Notes(NotesUntilSaving(out)));
-    EXPECT_EQ(r.err, std::string("vostel error: output file is the same as an input file (") + out +
-                         ")\r\n");
+    std::vector<std::string> notes = ReadingNotes(2, 2);
+    notes.push_back("Saving MAXIMUS area configuration (" + out + ")");
+    EXPECT_EQ(r.out, Notes(notes));
+    EXPECT_EQ(r.err, "vostel error: output file is the same as an input file (" + out + ")\r\n");
     EXPECT_EQ(r.exit_code, 1);
   }
   EXPECT_EQ(box.Read("fe.cfg"), fe);
   EXPECT_EQ(box.Read("vostel.cfg"), kSetup);
+}
+
+TEST_F(DriverTest, OutputMayNotBeAnInputFile) {
+  std::filesystem::create_hard_link(box.dir() / "fe.cfg", box.dir() / "link.cfg");
+  ExpectSameFileError(box, {"fe.cfg", "vostel.cfg", "link.cfg", "./fe.cfg", box.Path("fe.cfg")});
+}
+
+TEST_F(DriverTest, OutputMayNotBeASymbolicLinkToAnInput) {
+  if (kWindows) GTEST_SKIP() << "symbolic links need a privilege on Windows";
+  std::filesystem::create_symlink("vostel.cfg", box.dir() / "sym.cfg");
+  ExpectSameFileError(box, {"sym.cfg"});
 }
 
 TEST_F(DriverTest, KillDeletesAPartlyWrittenFileOnly) {

@@ -1,14 +1,9 @@
 #include "sandbox.h"
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 
 namespace e2e {
 namespace fs = std::filesystem;
@@ -16,14 +11,20 @@ namespace fs = std::filesystem;
 Sandbox::Sandbox() {
   static std::atomic<int> counter{0};
   dir_ = fs::temp_directory_path() /
-         ("vostel_e2e_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+         ("vostel_e2e_" + std::to_string(ThisProcessId()) + "_" + std::to_string(counter++));
   fs::remove_all(dir_);
   fs::create_directories(dir_);
 }
 
 Sandbox::~Sandbox() {
+  // Tests take rights away (a read-only file, a directory that cannot be
+  // written); they are given back first, so that everything can go.
   std::error_code ec;
   fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+  for (fs::recursive_directory_iterator it(dir_, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ignored;
+    fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+  }
   fs::remove_all(dir_, ec);
 }
 
@@ -41,39 +42,8 @@ std::string Sandbox::Read(const std::string& name) const {
 
 bool Sandbox::Exists(const std::string& name) const { return fs::exists(dir_ / name); }
 
-RunResult Sandbox::Run(const std::vector<std::string>& args) const {
-  return RunProgram(VOSTEL_BINARY, args);
-}
-
-RunResult Sandbox::RunProgram(const std::string& program,
-                              const std::vector<std::string>& args) const {
-  fs::path out_path = dir_ / ".stdout", err_path = dir_ / ".stderr";
-  pid_t pid = ::fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    if (::chdir(dir_.c_str()) != 0) ::_exit(127);
-    int in = ::open("/dev/null", O_RDONLY);
-    int out = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    int err = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(in, 0);
-    ::dup2(out, 1);
-    ::dup2(err, 2);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(program.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  RunResult r;
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-  r.out = Read(".stdout");
-  r.err = Read(".stderr");
-  fs::remove(out_path);
-  fs::remove(err_path);
-  return r;
+RunResult Sandbox::Run(const std::vector<std::string>& args, const Handles& handles) const {
+  return RunProgram(VOSTEL_BINARY, args, handles);
 }
 
 std::string Notes(const std::vector<std::string>& lines) {

@@ -1,5 +1,8 @@
 // End-to-end test support: a temporary directory in which the built vostel
 // binary runs, with its standard output, standard error and exit code kept.
+// Starting a program is the system's part (sandbox_posix.cpp,
+// sandbox_win32.cpp); tests that make sense on one system only say so and
+// skip on the other.
 #pragma once
 
 #include <filesystem>
@@ -11,10 +14,32 @@
 
 namespace e2e {
 
+#ifdef _WIN32
+inline constexpr bool kWindows = true;
+#else
+inline constexpr bool kWindows = false;
+#endif
+
 struct RunResult {
+  // The exit code; for a process ended by a signal, 128 and the signal.
   int exit_code = -1;
+  // The signal that ended the process (POSIX), 0 when it exited.
+  int signal = 0;
   std::string out;
   std::string err;
+};
+
+// Where a standard handle of the program goes.
+enum class Stream {
+  kCaptured,  // a file of the sandbox, kept in RunResult (standard input: empty)
+  kClosed,    // no handle at all
+  kFull,      // a device on which every write fails for want of room (POSIX)
+};
+
+struct Handles {
+  Stream in = Stream::kCaptured;
+  Stream out = Stream::kCaptured;
+  Stream err = Stream::kCaptured;
 };
 
 class Sandbox {
@@ -31,13 +56,27 @@ class Sandbox {
   bool Exists(const std::string& name) const;
 
   // Runs vostel in the directory with `args`.
-  RunResult Run(const std::vector<std::string>& args) const;
+  RunResult Run(const std::vector<std::string>& args, const Handles& handles = {}) const;
   // Runs any program in the directory.
-  RunResult RunProgram(const std::string& program, const std::vector<std::string>& args) const;
+  RunResult RunProgram(const std::string& program, const std::vector<std::string>& args,
+                       const Handles& handles = {}) const;
+  // Windows: runs vostel with `argument_text` behind its name as the one
+  // command-line text that the system hands over.
+  RunResult RunCommandLine(const std::string& argument_text) const;
+  // Windows: the short 8.3 name of the sandbox's file `name`.
+  std::string ShortName(const std::string& name) const;
+  // Runs vostel with its standard output on a pipe of the smallest size and
+  // reads `lines` lines from it. Then, with `signal` 0, closes the pipe (a
+  // reader that has gone); otherwise sends the signal (POSIX). Waits for the
+  // end; `out` holds the lines read.
+  RunResult RunReadingLines(const std::vector<std::string>& args, int lines, int signal = 0) const;
 
  private:
   std::filesystem::path dir_;
 };
+
+// The id of the test process, for names that tests running at once do not share.
+int ThisProcessId();
 
 using fetest::Crlf;
 

@@ -1,0 +1,34 @@
+// Interrupts: SIGINT, SIGTERM and SIGHUP on POSIX; Ctrl-C, Ctrl-Break and the
+// closing of the console on Windows. The process ends as an interrupted
+// process ends on its system; before that, the one file named here (the
+// output file of a run with -k) is deleted if its name still names it.
+#pragma once
+
+#include <string>
+
+#include "rt/file.h"
+
+namespace vostel {
+
+// Takes over the interrupts that are not ignored at start; once, before the
+// run. An ignored interrupt stays ignored.
+void StartInterruptHandling();
+
+// From now on an interrupt deletes the file that `path` names if it is still
+// the plain file `id`.
+void DeleteOnInterrupt(const std::string& path, const FileId& id);
+// From now on an interrupt deletes nothing.
+void KeepOnInterrupt();
+
+// Holds interrupts back while it lives; one that arrives meanwhile takes
+// effect when the last holder ends. So a file that is being created is either
+// known to the interrupt or not there yet.
+class InterruptsHeld {
+ public:
+  InterruptsHeld();
+  ~InterruptsHeld();
+  InterruptsHeld(const InterruptsHeld&) = delete;
+  InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
+}  // namespace vostel

@@ -1,0 +1,80 @@
+#include <unistd.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "rt/interrupt.h"
+
+namespace vostel {
+namespace {
+
+constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
+
+// What the handler reads. The path is published last, after its identity.
+volatile std::sig_atomic_t held = 0;
+volatile std::sig_atomic_t pending = 0;
+std::atomic<const char*> doomed_path{nullptr};
+FileId doomed_id;
+static_assert(std::atomic<const char*>::is_always_lock_free);
+
+// Deletes the named file, then ends the process by the same signal with its
+// default action, so that the parent sees an interrupted process.
+[[noreturn]] void EndByInterrupt(int signal) {
+  if (const char* path = doomed_path.load()) File::DeleteIfStill(path, doomed_id);
+  struct sigaction action {};
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(signal, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  ::raise(signal);
+  ::_exit(128 + signal);  // only if the signal's default action did not end the process
+}
+
+extern "C" void OnInterrupt(int signal) {
+  if (held != 0) {
+    pending = signal;
+    return;
+  }
+  EndByInterrupt(signal);
+}
+
+}  // namespace
+
+void StartInterruptHandling() {
+  struct sigaction action {};
+  action.sa_handler = OnInterrupt;
+  sigemptyset(&action.sa_mask);
+  for (int signal : kInterrupts) sigaddset(&action.sa_mask, signal);
+  // No SA_RESTART: a creation that blocks (a FIFO, say) while interrupts are
+  // held is broken off, so that the held interrupt takes effect.
+  action.sa_flags = 0;
+  for (int signal : kInterrupts) {
+    struct sigaction old {};
+    if (::sigaction(signal, nullptr, &old) != 0 || old.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
+}
+
+void DeleteOnInterrupt(const std::string& path, const FileId& id) {
+  InterruptsHeld hold;
+  // Kept for the life of the process: the handler may read it at any time.
+  static auto* const kept = new std::string;
+  doomed_path.store(nullptr);
+  *kept = path;
+  doomed_id = id;
+  doomed_path.store(kept->c_str());
+}
+
+void KeepOnInterrupt() { doomed_path.store(nullptr); }
+
+InterruptsHeld::InterruptsHeld() { held = held + 1; }
+
+InterruptsHeld::~InterruptsHeld() {
+  held = held - 1;
+  if (held == 0 && pending != 0) EndByInterrupt(pending);
+}
+
+}  // namespace vostel

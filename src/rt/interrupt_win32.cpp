@@ -1,0 +1,53 @@
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include "rt/interrupt.h"
+
+namespace vostel {
+namespace {
+
+// The console's events arrive on a thread of their own; the lock keeps them
+// apart from the run's changes to what an interrupt deletes.
+struct Lock {
+  Lock() { ::InitializeCriticalSection(&section); }
+  CRITICAL_SECTION section;
+} lock;
+
+std::string doomed_path;
+FileId doomed_id;
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  ::EnterCriticalSection(&lock.section);
+  if (doomed_path.empty()) {
+    ::LeaveCriticalSection(&lock.section);
+    return FALSE;
+  }
+  File::DeleteIfStill(doomed_path.c_str(), doomed_id);
+  // The lock stays taken, so that the run cannot go on to its end while the
+  // system's own handling, which comes next, ends the process.
+  return FALSE;
+}
+
+}  // namespace
+
+void StartInterruptHandling() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
+
+void DeleteOnInterrupt(const std::string& path, const FileId& id) {
+  InterruptsHeld hold;
+  doomed_path = path;
+  doomed_id = id;
+}
+
+void KeepOnInterrupt() {
+  InterruptsHeld hold;
+  doomed_path.clear();
+}
+
+InterruptsHeld::InterruptsHeld() { ::EnterCriticalSection(&lock.section); }
+
+InterruptsHeld::~InterruptsHeld() { ::LeaveCriticalSection(&lock.section); }
+
+}  // namespace vostel
