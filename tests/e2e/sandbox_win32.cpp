@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <stdexcept>
+#include <string>
 
 #include "sandbox.h"
 
@@ -67,9 +68,19 @@ HANDLE Start(const std::string& program, std::string command_line, const fs::pat
   startup.hStdOutput = out;
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
-  if (!::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
-                        nullptr, dir.string().c_str(), &startup, &process)) {
-    throw std::runtime_error("cannot start " + program);
+  // Under wine on a loaded machine a start fails now and then (seen once in a
+  // run of several hundred); the program never ran, so it is started again.
+  constexpr int kAttempts = 3;
+  for (int attempt = 1;; ++attempt) {
+    if (::CreateProcessA(program.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                         nullptr, dir.string().c_str(), &startup, &process)) {
+      break;
+    }
+    if (attempt == kAttempts) {
+      throw std::runtime_error("cannot start " + program + " (system error " +
+                               std::to_string(::GetLastError()) + ")");
+    }
+    ::Sleep(100);
   }
   ::CloseHandle(process.hThread);
   return process.hProcess;
