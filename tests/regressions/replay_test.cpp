@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 #include "driver/run.h"
 #include "fastecho/area_reader.h"
 #include "fastecho/header.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/fatal.h"
+#include "base/fatal.h"
 
 #define EXPECT_FATAL(statement, expected)                       \
   do {                                                          \
