@@ -1,7 +1,11 @@
 #include "writer/mask.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace vostel {
 namespace {
@@ -24,24 +28,36 @@ struct Slot {
 // Scratch tables shared by the searches of one thread. An entry is valid when
 // its stamp is the current search's.
 struct Scratch {
-  std::vector<Slot> after_star;  // the step that starts right behind star k at t
-  std::vector<Slot> star_loop;   // the attempts of star k from t on
+  std::vector<Slot> after_star;  // the step that starts right behind a star at t
+  std::vector<Slot> star_loop;   // the attempts of a star from t on
   std::vector<std::pair<std::size_t, MatchCount>> pending;
   std::uint32_t stamp = 0;
 };
 
 thread_local Scratch scratch;
 
-// The matching search. The outcome of the step behind a star at a text
-// position, and of a star's attempts from a text position on, never change
-// during one search, so each is computed once: the attempts and their counts
-// stay those of the plain recursive search, shortest run first.
+using Run = CompiledMask::Run;
+
+// The matching search, run by run: a step places a run at a text position,
+// byte by byte, and then goes on with the star behind it. The outcome of the
+// step behind a star at a text position, and of a star's attempts from a text
+// position on, never change during one search, so with several stars each is
+// computed once: the attempts and their counts stay those of the plain
+// recursive search, shortest run first.
 class Search {
  public:
-  Search(std::string_view mask, std::string_view text, std::size_t stars)
-      : mask_(mask), text_(text), width_(text.size() + 1) {
-    if (stars > 1) {
-      std::size_t need = stars * width_;
+  Search(std::string_view mask, const std::vector<Run>& runs, std::string_view text)
+      : mask_(mask.data()),
+        runs_(runs.data()),
+        last_(runs.size() - 1),
+        text_(text),
+        width_(text.size() + 1) {
+    // The attempts of a star are made more than once only when a star with
+    // attempts of its own stands before it; a star that ends the mask makes
+    // none.
+    const std::size_t searching = runs[last_].length > 0 ? last_ : last_ - 1;
+    if (searching > 1) {
+      std::size_t need = last_ * width_;
       if (scratch.after_star.size() < need) {
         scratch.after_star.resize(need);
         scratch.star_loop.resize(need);
@@ -58,68 +74,62 @@ class Search {
     }
   }
 
-  Outcome Step(std::size_t m, std::size_t t, std::size_t star) {
-    Outcome out;
-    for (;;) {
-      if (m == mask_.size()) {
-        out.ok = t == text_.size();
-        return out;
-      }
-      char c = mask_[m];
-      if (c == '*') {
-        ++m;
-        // A star that ends the mask takes the rest of the text; its other
-        // attempts would compare no literal.
-        if (m == mask_.size()) {
-          out.ok = true;
-          return out;
-        }
-        Outcome loop = StarLoop(m, t, star);
-        out.ok = loop.ok;
-        out.added = SaturatingAdd(out.added, loop.added);
-        return out;
-      }
-      if (t == text_.size()) return out;
-      if (c != '?') {
-        if (c != text_[t]) return out;
-        out.added = SaturatingAdd(out.added, 1);
-      }
-      ++m;
-      ++t;
-    }
+  // What follows run r when it ends at t: the end of the mask, which needs
+  // the end of the text; a star that ends the mask, which takes the rest of
+  // the text at once (its other attempts would compare no literal); or the
+  // attempts of the star.
+  Outcome AfterRun(std::size_t r, std::size_t t) {
+    if (r == last_) return Outcome{t == text_.size(), 0};
+    if (r + 1 == last_ && runs_[last_].length == 0) return Outcome{true, 0};
+    return StarLoop(r + 1, t);
   }
 
  private:
-  // The star whose attempts start at `t`, with `m` the mask behind it: the
-  // run it takes is tried shortest first; when every attempt fails, the rest
-  // of the mask is matched against the empty rest of the text.
-  Outcome StarLoop(std::size_t m, std::size_t t, std::size_t star) {
-    if (!remember_) {
-      Outcome out;
-      for (; (t = NextAttempt(m, t)) < text_.size(); ++t) {
-        Outcome nested = Step(m, t, star + 1);
-        out.added = SaturatingAdd(out.added, nested.added);
-        if (nested.ok) {
-          out.ok = true;
-          return out;
-        }
+  // Run r placed at t, and what follows it.
+  Outcome Step(std::size_t r, std::size_t t) {
+    const Run& run = runs_[r];
+    const char* m = mask_ + run.start;
+    const std::size_t n = std::min<std::size_t>(run.length, text_.size() - t);
+    const char* x = text_.data() + t;
+    std::size_t i = 0;
+    MatchCount matched = 0;
+    if (run.literals == run.length) {
+      while (i < n && m[i] == x[i]) ++i;
+      matched = static_cast<MatchCount>(i);
+    } else {
+      for (; i < n; ++i) {
+        if (m[i] == '?') continue;
+        if (m[i] != x[i]) break;
+        ++matched;
       }
-      Outcome rest = Step(m, t, star + 1);
-      return Outcome{rest.ok, SaturatingAdd(out.added, rest.added)};
     }
+    if (i < run.length) return Outcome{false, matched};
+    Outcome rest = AfterRun(r, t + run.length);
+    rest.added = SaturatingAdd(rest.added, matched);
+    return rest;
+  }
+
+  // The attempts of the star before run r from `t` on: the run the star
+  // takes is tried shortest first; when every attempt fails, the rest of the
+  // mask is matched against the empty rest of the text.
+  Outcome StarLoop(std::size_t r, std::size_t t) {
+    if (!remember_) return OnlyStarLoop(r, t);
+    const std::size_t row = (r - 1) * width_;
     std::size_t base = scratch.pending.size();
     Outcome tail;
     for (;;) {
-      t = NextAttempt(m, t);
-      Slot& known = star_loop_[star * width_ + t];
+      t = NextAttempt(r, t);
+      Slot& known = star_loop_[row + t];
       if (known.stamp == stamp_) {
         tail = known.outcome;
         break;
       }
-      Outcome nested = AfterStar(m, t, star);
+      Slot& step = after_star_[row + t];
+      if (step.stamp != stamp_) Remember(step, Step(r, t));
+      Outcome nested = step.outcome;
       if (nested.ok || t == text_.size()) {
         tail = nested;
-        Remember(star_loop_[star * width_ + t], tail);
+        Remember(star_loop_[row + t], tail);
         break;
       }
       scratch.pending.emplace_back(t, nested.added);
@@ -129,26 +139,51 @@ class Search {
       auto [at, added] = scratch.pending.back();
       scratch.pending.pop_back();
       tail.added = SaturatingAdd(tail.added, added);
-      Remember(star_loop_[star * width_ + at], tail);
+      Remember(star_loop_[row + at], tail);
     }
     return tail;
   }
 
-  // The first attempt from `t` on that can compare a literal: when the mask
-  // goes on with a literal byte, an attempt at a text byte that differs fails
+  // StarLoop for the only star that makes attempts: what follows run r is
+  // the end of the mask, or a star that ends it. An attempt succeeds when the
+  // whole run matches and, at the end of the mask, ends at the end of the
+  // text; the attempts after the last text byte compare nothing.
+  Outcome OnlyStarLoop(std::size_t r, std::size_t t) const {
+    const Run& run = runs_[r];
+    const char* m = mask_ + run.start;
+    const char* x = text_.data();
+    const std::size_t size = text_.size();
+    const bool to_end = r == last_;
+    MatchCount added = 0;
+    for (; (t = NextAttempt(r, t)) < size; ++t) {
+      const std::size_t n = std::min<std::size_t>(run.length, size - t);
+      std::size_t i = 0;
+      if (run.literals == run.length) {
+        while (i < n && m[i] == x[t + i]) ++i;
+        added += static_cast<MatchCount>(i);
+      } else {
+        for (; i < n; ++i) {
+          if (m[i] == '?') continue;
+          if (m[i] != x[t + i]) break;
+          ++added;
+        }
+      }
+      if (i == run.length && (!to_end || t + i == size)) return Outcome{true, added};
+    }
+    return Outcome{run.length == 0, added};
+  }
+
+  // The first attempt from `t` on that can compare a literal: when run r
+  // begins with a literal byte, an attempt at a text byte that differs fails
   // at once and adds nothing, so it is passed over.
-  std::size_t NextAttempt(std::size_t m, std::size_t t) const {
-    char c = mask_[m];
-    if (c == '*' || c == '?' || t >= text_.size()) return t;
+  std::size_t NextAttempt(std::size_t r, std::size_t t) const {
+    const Run& run = runs_[r];
+    if (run.length == 0 || t >= text_.size()) return t;
+    const char c = mask_[run.start];
+    if (c == '?') return t;
     const void* hit = std::memchr(text_.data() + t, c, text_.size() - t);
     return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data())
                : text_.size();
-  }
-
-  Outcome AfterStar(std::size_t m, std::size_t t, std::size_t star) {
-    Slot& slot = after_star_[star * width_ + t];
-    if (slot.stamp != stamp_) Remember(slot, Step(m, t, star + 1));
-    return slot.outcome;
   }
 
   void Remember(Slot& slot, Outcome outcome) const {
@@ -156,7 +191,9 @@ class Search {
     slot.outcome = outcome;
   }
 
-  std::string_view mask_;
+  const char* mask_;
+  const Run* runs_;
+  std::size_t last_;  // the last run; also the number of stars
   std::string_view text_;
   std::size_t width_;
   bool remember_ = false;
@@ -165,11 +202,11 @@ class Search {
   std::uint32_t stamp_ = 0;
 };
 
-bool IsWildcard(char c) { return c == '*' || c == '?'; }
-
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
+// Whether the run matches the text at `x` (the text holds it).
+bool Fits(const char* mask, const Run& run, const char* x) {
+  const char* m = mask + run.start;
+  for (std::size_t i = 0; i < run.length; ++i) {
+    if (m[i] != x[i] && m[i] != '?') return false;
   }
   return true;
 }
@@ -177,171 +214,263 @@ bool SameBytes(const char* a, const char* b, std::size_t n) {
 }  // namespace
 
 CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
-  for (char c : mask_) {
-    if (c == '*') ++stars_;
-  }
-  fixed_ = mask_.size() - stars_;
-  while (prefix_ < mask_.size() && !IsWildcard(mask_[prefix_])) ++prefix_;
-  if (prefix_ < mask_.size()) {
-    while (suffix_ < mask_.size() && !IsWildcard(mask_[mask_.size() - 1 - suffix_])) ++suffix_;
-  }
   for (std::size_t start = 0;;) {
     std::size_t star = mask_.find('*', start);
     std::size_t end = star == std::string::npos ? mask_.size() : star;
-    segments_.emplace_back(start, end - start);
+    Run run{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), 0};
+    for (std::size_t i = start; i < end; ++i) {
+      if (mask_[i] != '?') ++run.literals;
+    }
+    runs_.push_back(run);
+    fixed_ += run.length;
     if (star == std::string::npos) break;
     start = star + 1;
   }
-  for (char c : mask_) {
-    if (!IsWildcard(c)) ++literals_;
+}
+
+bool CompiledMask::CanMatch(std::string_view text) const {
+  const std::size_t size = text.size();
+  if (size < fixed_) return false;
+  const char* mask = mask_.data();
+  const char* x = text.data();
+  const Run* runs = runs_.data();
+  const std::size_t last = runs_.size() - 1;
+  if (!Fits(mask, runs[0], x)) return false;
+  if (last == 0) return size == fixed_;
+  const std::size_t end = size - runs[last].length;
+  if (!Fits(mask, runs[last], x + end)) return false;
+  // The runs between stars, each at its leftmost place behind the one before:
+  // if they do not fit that way, they fit no way.
+  std::size_t at = runs[0].length;
+  for (std::size_t k = 1; k < last; ++k) {
+    const Run& run = runs[k];
+    if (run.length == 0) continue;
+    if (at + run.length > end) return false;
+    const std::size_t last_place = end - run.length;
+    const char lead = mask[run.start];
+    for (;; ++at) {
+      // Places whose first byte differs are passed over without comparing the run.
+      if (lead != '?') {
+        while (at <= last_place && x[at] != lead) ++at;
+      }
+      if (at > last_place) return false;
+      if (Fits(mask, run, x + at)) break;
+    }
+    at += run.length;
   }
-  std::size_t questions = fixed_ - literals_;
-  if (stars_ == 0) {
-    shape_ = Shape::kNoStar;
-  } else if (fixed_ == 0) {
-    shape_ = Shape::kStarsOnly;
-  } else if (stars_ == 1 && mask_.back() == '*') {
-    shape_ = Shape::kHeadThenStar;  // "head*": the head may hold "?"
-  } else if (stars_ == 1 && mask_.front() == '*' && questions == 0) {
-    shape_ = Shape::kStarThenTail;  // "*tail" with a literal tail
-  }
-  if (!mask_.empty() && !IsWildcard(mask_.front())) {
-    first_literal_ = static_cast<unsigned char>(mask_.front());
-  }
-  if (!mask_.empty() && !IsWildcard(mask_.back())) {
-    last_literal_ = static_cast<unsigned char>(mask_.back());
-  }
+  return true;
+}
+
+MatchCount CompiledMask::Count(std::string_view text) const {
+  // The first run stands at the start of the text, compared once in the only
+  // attempt there is; the search goes on behind it.
+  const Run& first = runs_.front();
+  Outcome rest = Search(mask_, runs_, text).AfterRun(0, first.length);
+  return SaturatingAdd(rest.added, first.literals);
+}
+
+bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
+  // Whether the text matches is known without the search, and the count of
+  // a failed match has no meaning: only a match is searched, for its count.
+  if (!CanMatch(text)) return false;
+  if (count) *count = Count(text);
+  return true;
 }
 
 namespace {
 
-// Whether the run of mask bytes matches the text at `at` (the text holds it).
-bool RunMatchesAt(std::string_view mask, std::pair<std::size_t, std::size_t> run,
-                  std::string_view text, std::size_t at) {
-  for (std::size_t i = 0; i < run.second; ++i) {
-    char m = mask[run.first + i];
-    if (m != '?' && m != text[at + i]) return false;
+// A run of literal bytes of a mask, with where it must stand in a text.
+struct Piece {
+  std::uint32_t start;  // in the mask
+  std::uint32_t length;
+  bool in_first;  // in the first run: at `from_start` bytes after the start of the text
+  bool in_last;   // in the last run: `from_end` bytes before the end of the text
+  std::uint32_t from_start;
+  std::uint32_t from_end;
+  bool anchored() const { return in_first || in_last; }
+};
+
+// The pieces of a mask, the rarest first: the longer first, and of two of
+// one length the one at a fixed distance from an end of the text, which
+// fewer texts hold than one that may stand anywhere. An anchored piece is
+// about as rare as a piece one byte longer that may stand anywhere; on a tie
+// the anchored piece comes first, then the earlier one.
+std::vector<Piece> PiecesOf(const CompiledMask& mask) {
+  std::string_view text = mask.text();
+  const auto& runs = mask.runs();
+  const auto size = static_cast<std::uint32_t>(text.size());
+  std::vector<Piece> pieces;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::uint32_t end = runs[r].start + runs[r].length;
+    for (std::uint32_t at = runs[r].start; at < end;) {
+      if (text[at] == '?') {
+        ++at;
+        continue;
+      }
+      std::uint32_t stop = at;
+      while (stop < end && text[stop] != '?') ++stop;
+      pieces.push_back(Piece{at, stop - at, r == 0, r + 1 == runs.size(), at, size - stop});
+      at = stop;
+    }
   }
-  return true;
+  auto score = [](const Piece& p) { return 2 * p.length + (p.anchored() ? 2 : 0); };
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    if (score(a) != score(b)) return score(a) > score(b);
+    return a.anchored() && !b.anchored();
+  });
+  return pieces;
 }
 
 }  // namespace
 
-bool CompiledMask::CanMatch(std::string_view text) const {
-  if (stars_ == 0) return Match(text);
-  const auto& first = segments_.front();
-  const auto& last = segments_.back();
-  if (text.size() < fixed_) return false;
-  if (!RunMatchesAt(mask_, first, text, 0)) return false;
-  std::size_t end = text.size() - last.second;
-  if (!RunMatchesAt(mask_, last, text, end)) return false;
-  // The runs between stars, each at its leftmost place behind the one before:
-  // if they do not fit that way, they fit no way.
-  const char* t = text.data();
-  std::size_t at = first.second;
-  for (std::size_t k = 1; k + 1 < segments_.size(); ++k) {
-    const auto [start, length] = segments_[k];
-    if (length == 0) continue;
-    if (at + length > end) return false;
-    const std::size_t last_place = end - length;
-    const char lead = mask_[start];
-    for (;; ++at) {
-      // Places whose first byte differs are passed over without a call.
-      if (lead != '?') {
-        while (at <= last_place && t[at] != lead) ++at;
-      }
-      if (at > last_place) return false;
-      if (RunMatchesAt(mask_, segments_[k], text, at)) break;
-    }
-    at += length;
-  }
-  return true;
-}
-
-bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
-  Outcome result;
-  switch (shape_) {
-    case Shape::kNoStar:
-      // One attempt, byte by byte.
-      result.ok = text.size() == fixed_;
-      for (std::size_t i = 0; result.ok && i < mask_.size(); ++i) {
-        if (mask_[i] == '?') continue;
-        if (mask_[i] != text[i]) {
-          result.ok = false;
-        } else {
-          ++result.added;
-        }
-      }
-      break;
-    case Shape::kStarsOnly:
-      // The first star takes the whole text; no literal is compared.
-      result.ok = true;
-      break;
-    case Shape::kHeadThenStar:
-      // The head is matched once, then the star that ends the mask takes the rest.
-      result.ok = text.size() >= fixed_ && RunMatchesAt(mask_, segments_.front(), text, 0);
-      result.added = static_cast<MatchCount>(literals_);
-      break;
-    case Shape::kStarThenTail: {
-      // The star's run is tried shortest first; each attempt counts the bytes
-      // of the tail that match before the first difference. Only the attempt
-      // that leaves exactly the tail succeeds, and the last bytes must be it.
-      std::size_t tail = fixed_;
-      const char* t = mask_.data() + 1;
-      result.ok = text.size() >= tail && text.compare(text.size() - tail, tail, t, tail) == 0;
-      if (!result.ok) break;
-      std::size_t last = text.size() - tail;
-      for (std::size_t at = 0; at < last; ++at) {
-        const void* hit = std::memchr(text.data() + at, t[0], last - at);
-        if (hit == nullptr) break;
-        at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        std::size_t k = 0;
-        while (k < tail && at + k < text.size() && text[at + k] == t[k]) ++k;
-        result.added = SaturatingAdd(result.added, static_cast<MatchCount>(k));
-      }
-      result.added = SaturatingAdd(result.added, static_cast<MatchCount>(tail));
-      break;
-    }
-    case Shape::kGeneral:
-      return MatchGeneral(text, count);
-  }
-  if (count) *count = result.added;
-  return result.ok;
-}
-
-bool CompiledMask::MatchGeneral(std::string_view text, MatchCount* count) const {
-  Outcome result;
-  if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
-      !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
-                 suffix_)) {
-    // The literal bytes before the first and after the last wildcard stand at
-    // the ends of every text that matches: this one cannot.
-    result.ok = false;
-  } else if (stars_ > 1 && !CanMatch(text)) {
-    // The count of a failed match has no meaning: the search is not needed.
-    result.ok = false;
-  } else {
-    result = Search(mask_, text, stars_).Step(0, 0, 0);
-  }
-  if (count) *count = result.added;
-  return result.ok;
-}
-
 void MaskSet::Add(std::string_view mask) {
-  auto index = static_cast<std::uint32_t>(masks_.size());
   masks_.emplace_back(mask);
-  const CompiledMask& added = masks_.back();
-  if (added.is_literal() && !mask.empty()) {
-    exact_[TextHash(mask)].push_back(index);
-  } else if (added.literal_prefix() >= 2) {
-    by_first_two_[FirstTwo(mask)].push_back(index);
-  } else if (added.first_literal() >= 0) {
-    by_first_[static_cast<std::size_t>(added.first_literal())].push_back(index);
-  } else if (added.last_literal() >= 0) {
-    by_last_[static_cast<std::size_t>(added.last_literal())].push_back(index);
-  } else {
-    wild_.push_back(index);
+  built_ = false;
+}
+
+void MaskSet::Build() const {
+  pieces_ = AhoCorasick();
+  unfiled_.clear();
+  // A needle by its pattern, check and distance; its id comes later, in the
+  // order of patterns.
+  using NeedleKey = std::tuple<std::uint32_t, Check, std::uint32_t>;
+  struct Filing {
+    NeedleKey first;
+    std::optional<NeedleKey> second;
+    std::uint32_t text_size;
+    bool settled;  // the needles settle the match
+  };
+  std::vector<std::optional<Filing>> filing(masks_.size());
+  std::map<NeedleKey, std::uint32_t> needle_ids;
+  for (std::uint32_t i = 0; i < masks_.size(); ++i) {
+    const CompiledMask& mask = masks_[i];
+    const auto& runs = mask.runs();
+    bool between_stars_empty = true;
+    for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
+      if (runs[r].length > 0) between_stars_empty = false;
+    }
+    std::vector<Piece> pieces = PiecesOf(mask);
+    if (pieces.empty()) {
+      // Without a star only the empty text can match; with one the size alone decides.
+      unfiled_.push_back(runs.size() > 1 && between_stars_empty ? i | kMatches : i);
+      continue;
+    }
+    auto needle = [&](const Piece& p) {
+      const std::string_view bytes = mask.text().substr(p.start, p.length);
+      const bool at_start = p.in_first && p.from_start == 0;
+      const bool at_end = p.in_last && p.from_end == 0;
+      NeedleKey key{pieces_.Add(bytes, at_start, at_end), Check::kNone, 0};
+      if (at_start || at_end) {
+        // found only where it must stand
+      } else if (p.in_first) {
+        key = NeedleKey{std::get<0>(key), Check::kFromStart, p.from_start};
+      } else if (p.in_last) {
+        key = NeedleKey{std::get<0>(key), Check::kFromEnd, p.from_end};
+      }
+      needle_ids[key];
+      return key;
+    };
+    // A second piece of a single byte would be found in most texts, at
+    // every place it stands: it is left to the matcher.
+    Filing f{needle(pieces[0]), std::nullopt,
+             runs.size() == 1 ? static_cast<std::uint32_t>(mask.text().size()) : 0, false};
+    if (pieces.size() > 1 && pieces[1].length > 1) f.second = needle(pieces[1]);
+    f.settled = pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
+    filing[i] = f;
   }
+  pieces_.Build();
+
+  needles_.clear();
+  needles_at_.assign(pieces_.size() + 1, 0);
+  for (auto& [key, id] : needle_ids) {  // by pattern
+    const auto [pattern, check, distance] = key;
+    id = static_cast<std::uint32_t>(needles_.size());
+    const auto length = static_cast<std::uint32_t>(pieces_.pattern(pattern).size());
+    needles_.push_back(Needle{check, length, distance});
+    ++needles_at_[pattern + 1];
+  }
+  for (std::size_t p = 0; p < pieces_.size(); ++p) needles_at_[p + 1] += needles_at_[p];
+
+  // Groups by first needle, second needle and text size, each with its masks.
+  using GroupKey = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+  std::map<GroupKey, std::vector<std::uint32_t>> grouped;
+  for (std::uint32_t i = 0; i < masks_.size(); ++i) {
+    if (!filing[i]) continue;
+    const Filing& f = *filing[i];
+    const std::uint32_t first = needle_ids.at(f.first);
+    const std::uint32_t second = f.second ? needle_ids.at(*f.second) : kNoNeedle;
+    grouped[GroupKey{first, second, f.text_size}].push_back(f.settled ? i | kMatches : i);
+  }
+  groups_.clear();
+  masks_of_.clear();
+  groups_at_.assign(needles_.size() + 1, 0);
+  for (const auto& [key, masks] : grouped) {  // by first needle
+    const auto [first, second, text_size] = key;
+    groups_.push_back(Group{second, text_size, static_cast<std::uint32_t>(masks_of_.size()),
+                            static_cast<std::uint32_t>(masks.size())});
+    masks_of_.insert(masks_of_.end(), masks.begin(), masks.end());
+    ++groups_at_[first + 1];
+  }
+  for (std::size_t n = 0; n < needles_.size(); ++n) groups_at_[n + 1] += groups_at_[n];
+
+  found_.assign(needles_.size(), 0);
+  fired_.resize(needles_.size());
+  candidates_.resize(masks_.size());
+  call_ = 0;
+  built_ = true;
+}
+
+std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const {
+  if (!built_) Build();
+  if (++call_ == 0) {  // the calls wrapped: start clean
+    std::fill(found_.begin(), found_.end(), 0);
+    call_ = 1;
+  }
+  const std::uint32_t call = call_;
+  const std::size_t size = text.size();
+  const Needle* const needles = needles_.data();
+  const std::uint32_t* const needles_at = needles_at_.data();
+  const std::uint32_t* const groups_at = groups_at_.data();
+  std::uint32_t* const found = found_.data();
+
+  // The needles that stand where they must; those that file masks are kept.
+  std::uint32_t* const fired = fired_.data();
+  std::size_t fired_count = 0;
+  pieces_.Scan(text, [&](std::uint32_t piece, std::size_t end) {
+    for (std::uint32_t n = needles_at[piece]; n < needles_at[piece + 1]; ++n) {
+      const Needle& needle = needles[n];
+      if (needle.check == Check::kFromStart) {
+        if (end - needle.length != needle.distance) continue;
+      } else if (needle.check == Check::kFromEnd) {
+        if (size - end != needle.distance) continue;
+      }
+      if (found[n] == call) continue;
+      found[n] = call;
+      if (groups_at[n] != groups_at[n + 1]) fired[fired_count++] = n;
+    }
+  });
+
+  std::uint32_t* const first = candidates_.data();
+  std::uint32_t* last = std::copy(unfiled_.begin(), unfiled_.end(), first);
+  const Group* const groups = groups_.data();
+  const std::uint32_t* const masks_of = masks_of_.data();
+  bool in_order = true;
+  for (std::size_t k = 0; k < fired_count; ++k) {
+    const std::uint32_t n = fired[k];
+    for (std::uint32_t g = groups_at[n]; g < groups_at[n + 1]; ++g) {
+      const Group& group = groups[g];
+      if (group.second != kNoNeedle && found[group.second] != call) continue;
+      if (group.text_size != 0 && size != group.text_size) continue;
+      const std::uint32_t* masks = masks_of + group.first_mask;
+      if (last != first && (*masks & ~kMatches) < (last[-1] & ~kMatches)) in_order = false;
+      for (std::uint32_t m = 0; m < group.mask_count; ++m) *last++ = masks[m];
+    }
+  }
+  if (!in_order) {
+    std::sort(first, last,
+              [](std::uint32_t a, std::uint32_t b) { return (a & ~kMatches) < (b & ~kMatches); });
+  }
+  return std::span<const std::uint32_t>(first, last);
 }
 
 }  // namespace vostel
