@@ -321,6 +321,28 @@ std::vector<Piece> PiecesOf(const CompiledMask& mask) {
   return pieces;
 }
 
+// A hash of the whole text, eight bytes at a time.
+std::uint64_t TextHash(std::string_view s) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = s.size() * kMultiplier;
+  auto mix = [&](std::uint64_t word) {
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 32;
+  };
+  std::size_t i = 0;
+  for (; i + 8 <= s.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, s.data() + i, 8);
+    mix(word);
+  }
+  if (i < s.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, s.data() + i, s.size() - i);
+    mix(word);
+  }
+  return h;
+}
+
 }  // namespace
 
 void MaskSet::Add(std::string_view mask) {
@@ -329,11 +351,15 @@ void MaskSet::Add(std::string_view mask) {
 }
 
 void MaskSet::Build() const {
-  pieces_ = AhoCorasick();
+  starts_ = AhoCorasick();
+  ends_ = AhoCorasick();
+  inner_ = AhoCorasick();
   unfiled_.clear();
-  // A needle by its pattern, check and distance; its id comes later, in the
-  // order of patterns.
-  using NeedleKey = std::tuple<std::uint32_t, Check, std::uint32_t>;
+  literal_ = FlatMap<std::vector<std::uint32_t>>();
+  // A needle by its automaton, pattern, check and distance; its id comes
+  // later, in that order.
+  enum Automaton : std::uint8_t { kStarts, kEnds, kInner };
+  using NeedleKey = std::tuple<Automaton, std::uint32_t, Check, std::uint32_t>;
   struct Filing {
     NeedleKey first;
     std::optional<NeedleKey> second;
@@ -349,6 +375,10 @@ void MaskSet::Build() const {
     for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
       if (runs[r].length > 0) between_stars_empty = false;
     }
+    if (runs.size() == 1 && runs[0].literals == runs[0].length && runs[0].length > 0) {
+      literal_[TextHash(mask.text())].push_back(i);
+      continue;
+    }
     std::vector<Piece> pieces = PiecesOf(mask);
     if (pieces.empty()) {
       // Without a star only the empty text can match; with one the size alone decides.
@@ -357,15 +387,18 @@ void MaskSet::Build() const {
     }
     auto needle = [&](const Piece& p) {
       const std::string_view bytes = mask.text().substr(p.start, p.length);
-      const bool at_start = p.in_first && p.from_start == 0;
-      const bool at_end = p.in_last && p.from_end == 0;
-      NeedleKey key{pieces_.Add(bytes, at_start, at_end), Check::kNone, 0};
-      if (at_start || at_end) {
-        // found only where it must stand
+      NeedleKey key;
+      if (p.in_first && p.from_start == 0) {
+        key = NeedleKey{kStarts, starts_.Add(bytes), Check::kNone, 0};
+      } else if (p.in_last && p.from_end == 0) {
+        const std::string reversed(bytes.rbegin(), bytes.rend());
+        key = NeedleKey{kEnds, ends_.Add(reversed), Check::kNone, 0};
       } else if (p.in_first) {
-        key = NeedleKey{std::get<0>(key), Check::kFromStart, p.from_start};
+        key = NeedleKey{kInner, inner_.Add(bytes), Check::kFromStart, p.from_start};
       } else if (p.in_last) {
-        key = NeedleKey{std::get<0>(key), Check::kFromEnd, p.from_end};
+        key = NeedleKey{kInner, inner_.Add(bytes), Check::kFromEnd, p.from_end};
+      } else {
+        key = NeedleKey{kInner, inner_.Add(bytes), Check::kNone, 0};
       }
       needle_ids[key];
       return key;
@@ -378,18 +411,24 @@ void MaskSet::Build() const {
     f.settled = pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
     filing[i] = f;
   }
-  pieces_.Build();
+  starts_.Build();
+  ends_.Build();
+  inner_.Build();
 
+  // Every pattern of the walks is one needle; those of the scan may be more.
   needles_.clear();
-  needles_at_.assign(pieces_.size() + 1, 0);
-  for (auto& [key, id] : needle_ids) {  // by pattern
-    const auto [pattern, check, distance] = key;
+  inner_needles_at_.assign(inner_.size() + 1, 0);
+  for (auto& [key, id] : needle_ids) {  // the walks' patterns in order, then the scan's
+    const auto [automaton, pattern, check, distance] = key;
     id = static_cast<std::uint32_t>(needles_.size());
-    const auto length = static_cast<std::uint32_t>(pieces_.pattern(pattern).size());
+    const AhoCorasick& from = automaton == kStarts ? starts_ : automaton == kEnds ? ends_ : inner_;
+    const auto length = static_cast<std::uint32_t>(from.pattern(pattern).size());
     needles_.push_back(Needle{check, length, distance});
-    ++needles_at_[pattern + 1];
+    if (automaton == kInner) ++inner_needles_at_[pattern + 1];
   }
-  for (std::size_t p = 0; p < pieces_.size(); ++p) needles_at_[p + 1] += needles_at_[p];
+  const auto walked = static_cast<std::uint32_t>(starts_.size() + ends_.size());
+  inner_needles_at_[0] = walked;
+  for (std::size_t p = 0; p < inner_.size(); ++p) inner_needles_at_[p + 1] += inner_needles_at_[p];
 
   // Groups by first needle, second needle and text size, each with its masks.
   using GroupKey = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
@@ -403,15 +442,27 @@ void MaskSet::Build() const {
   }
   groups_.clear();
   masks_of_.clear();
+  alone_.clear();
   groups_at_.assign(needles_.size() + 1, 0);
+  alone_at_.assign(needles_.size() + 1, 0);
+  second_.assign(needles_.size(), false);
   for (const auto& [key, masks] : grouped) {  // by first needle
     const auto [first, second, text_size] = key;
+    if (second == kNoNeedle && text_size == 0) {
+      alone_.insert(alone_.end(), masks.begin(), masks.end());
+      alone_at_[first + 1] += static_cast<std::uint32_t>(masks.size());
+      continue;
+    }
+    if (second != kNoNeedle) second_[second] = true;
     groups_.push_back(Group{second, text_size, static_cast<std::uint32_t>(masks_of_.size()),
                             static_cast<std::uint32_t>(masks.size())});
     masks_of_.insert(masks_of_.end(), masks.begin(), masks.end());
     ++groups_at_[first + 1];
   }
-  for (std::size_t n = 0; n < needles_.size(); ++n) groups_at_[n + 1] += groups_at_[n];
+  for (std::size_t n = 0; n < needles_.size(); ++n) {
+    groups_at_[n + 1] += groups_at_[n];
+    alone_at_[n + 1] += alone_at_[n];
+  }
 
   found_.assign(needles_.size(), 0);
   fired_.resize(needles_.size());
@@ -428,33 +479,71 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const 
   }
   const std::uint32_t call = call_;
   const std::size_t size = text.size();
-  const Needle* const needles = needles_.data();
-  const std::uint32_t* const needles_at = needles_at_.data();
   const std::uint32_t* const groups_at = groups_at_.data();
+  const std::uint32_t* const alone_at = alone_at_.data();
+  const std::uint32_t* const alone = alone_.data();
   std::uint32_t* const found = found_.data();
 
-  // The needles that stand where they must; those that file masks are kept.
+  // The masks filed under a needle alone are candidates as soon as it is
+  // found; of the others, the needle is kept until all are found.
+  std::uint32_t* const first = candidates_.data();
+  std::uint32_t* last = first;
   std::uint32_t* const fired = fired_.data();
   std::size_t fired_count = 0;
-  pieces_.Scan(text, [&](std::uint32_t piece, std::size_t end) {
-    for (std::uint32_t n = needles_at[piece]; n < needles_at[piece + 1]; ++n) {
-      const Needle& needle = needles[n];
-      if (needle.check == Check::kFromStart) {
-        if (end - needle.length != needle.distance) continue;
-      } else if (needle.check == Check::kFromEnd) {
-        if (size - end != needle.distance) continue;
-      }
-      if (found[n] == call) continue;
-      found[n] = call;
-      if (groups_at[n] != groups_at[n + 1]) fired[fired_count++] = n;
+  auto take = [&](std::uint32_t n) {
+    for (std::uint32_t m = alone_at[n]; m < alone_at[n + 1]; ++m) *last++ = alone[m];
+    if (groups_at[n] != groups_at[n + 1]) fired[fired_count++] = n;
+  };
+  if (ids_.size() < size) {
+    ids_.resize(size);
+    stops_.resize(size);
+  }
+  // The pieces at the start, and those at the end, found by walking in from
+  // there: each at most once.
+  if (starts_.size() != 0) {
+    const std::size_t count = starts_.Prefixes(text, ids_.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t n = ids_[k];
+      if (second_[n]) found[n] = call;
+      take(n);
     }
-  });
+  }
+  if (ends_.size() != 0) {
+    const std::size_t count = ends_.ReversedPrefixes(text, ids_.data());
+    const auto offset = static_cast<std::uint32_t>(starts_.size());
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t n = offset + ids_[k];
+      if (second_[n]) found[n] = call;
+      take(n);
+    }
+  }
+  // The others wherever the scan finds them, checked for their place, and
+  // taken once.
+  if (inner_.size() != 0) {
+    const Needle* const needles = needles_.data();
+    const std::uint32_t* const needles_at = inner_needles_at_.data();
+    const std::size_t stop_count = inner_.Stops(text, stops_.data());
+    for (std::size_t k = 0; k < stop_count; ++k) {
+      const AhoCorasick::Stop& stop = stops_[k];
+      const std::size_t end = stop.end;
+      for (std::uint32_t piece : inner_.Patterns(stop)) {
+        for (std::uint32_t n = needles_at[piece]; n < needles_at[piece + 1]; ++n) {
+          const Needle& needle = needles[n];
+          if (needle.check == Check::kFromStart) {
+            if (end - needle.length != needle.distance) continue;
+          } else if (needle.check == Check::kFromEnd) {
+            if (size - end != needle.distance) continue;
+          }
+          if (found[n] == call) continue;
+          found[n] = call;
+          take(n);
+        }
+      }
+    }
+  }
 
-  std::uint32_t* const first = candidates_.data();
-  std::uint32_t* last = std::copy(unfiled_.begin(), unfiled_.end(), first);
   const Group* const groups = groups_.data();
   const std::uint32_t* const masks_of = masks_of_.data();
-  bool in_order = true;
   for (std::size_t k = 0; k < fired_count; ++k) {
     const std::uint32_t n = fired[k];
     for (std::uint32_t g = groups_at[n]; g < groups_at[n + 1]; ++g) {
@@ -462,13 +551,22 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const 
       if (group.second != kNoNeedle && found[group.second] != call) continue;
       if (group.text_size != 0 && size != group.text_size) continue;
       const std::uint32_t* masks = masks_of + group.first_mask;
-      if (last != first && (*masks & ~kMatches) < (last[-1] & ~kMatches)) in_order = false;
       for (std::uint32_t m = 0; m < group.mask_count; ++m) *last++ = masks[m];
     }
   }
-  if (!in_order) {
-    std::sort(first, last,
-              [](std::uint32_t a, std::uint32_t b) { return (a & ~kMatches) < (b & ~kMatches); });
+  if (literal_.size() != 0) {
+    if (const std::vector<std::uint32_t>* same = literal_.Find(TextHash(text))) {
+      last = std::copy(same->begin(), same->end(), last);
+    }
+  }
+  last = std::copy(unfiled_.begin(), unfiled_.end(), last);
+  // Few candidates as a rule, mostly in order already (a catch-all mask
+  // without literals tends to come last): put in place one by one.
+  for (std::uint32_t* at = first + 1; at < last; ++at) {
+    const std::uint32_t entry = *at;
+    std::uint32_t* to = at;
+    for (; to != first && (to[-1] & ~kMatches) > (entry & ~kMatches); --to) *to = to[-1];
+    *to = entry;
   }
   return std::span<const std::uint32_t>(first, last);
 }

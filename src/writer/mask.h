@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "rt/aho_corasick.h"
+#include "rt/flat_map.h"
 
 namespace vostel {
 
@@ -62,7 +63,9 @@ inline bool MatchMask(std::string_view mask, std::string_view text, MatchCount* 
 // the pieces finds which of them stand where they must; a mask is tried only
 // when its two rarest pieces (or the one it has) were found so, and a mask
 // whose pieces all were, with no run between its stars, matches without
-// being tried. Masks without a literal byte are tried on every text.
+// being tried. A mask without wildcards is looked up by the whole text
+// instead: as a piece it would stand for a path of its own in the automaton.
+// Masks without a literal byte are tried on every text.
 class MaskSet {
  public:
   void Add(std::string_view mask);
@@ -98,8 +101,8 @@ class MaskSet {
     std::uint32_t
         distance;  // from the start of the text to the piece, or from the piece to the end
   };
-  // The masks filed under one needle and, when they have another piece, the
-  // needle of their second rarest: masks_of_[first_mask] up to
+  // The masks filed under one needle that also need another needle found,
+  // or a text of one size: masks_of_[first_mask] up to
   // masks_of_[first_mask + mask_count], in the order of adding, each maybe
   // with kMatches.
   struct Group {
@@ -118,18 +121,36 @@ class MaskSet {
 
   // Made from masks_ when the set is first searched after an Add.
   mutable bool built_ = false;
-  mutable AhoCorasick pieces_;
+  // The pieces at the start of the text, those at its end (reversed), found
+  // by walking in from there, and the others, found by scanning.
+  mutable AhoCorasick starts_;
+  mutable AhoCorasick ends_;
+  mutable AhoCorasick inner_;
+  // The needles: one for each pattern of starts_, then one for each of ends_,
+  // then those of inner_'s pattern p: inner_needles_at_[p] up to [p + 1].
   mutable std::vector<Needle> needles_;
-  // The needles of the automaton's pattern p: needles_at_[p] up to [p + 1].
-  mutable std::vector<std::uint32_t> needles_at_;
-  mutable std::vector<std::uint32_t> groups_at_;  // groups of needle n: groups_at_[n] up to [n + 1]
+  mutable std::vector<std::uint32_t> inner_needles_at_;
+  // The masks filed under needle n alone: alone_[alone_at_[n]] up to
+  // alone_[alone_at_[n + 1]], in the order of adding, each maybe with kMatches.
+  mutable std::vector<std::uint32_t> alone_at_;
+  mutable std::vector<std::uint32_t> alone_;
+  // The groups of needle n: groups_[groups_at_[n]] up to groups_[groups_at_[n + 1]].
+  mutable std::vector<std::uint32_t> groups_at_;
   mutable std::vector<Group> groups_;
   mutable std::vector<std::uint32_t> masks_of_;
+  // Whether a needle is the second needle of a group: only then is its being
+  // found remembered.
+  mutable std::vector<bool> second_;
   mutable std::vector<std::uint32_t> unfiled_;  // masks without a literal byte, maybe with kMatches
+  // Masks without wildcards by the hash of their text (a mask whose hash only
+  // collides is ruled out by trying it).
+  mutable FlatMap<std::vector<std::uint32_t>> literal_;
   // Scratch of Candidates.
   mutable std::vector<std::uint32_t> found_;  // the call in which a needle was last found
   mutable std::vector<std::uint32_t> fired_;  // the needles found in this call
   mutable std::vector<std::uint32_t> candidates_;
+  mutable std::vector<std::uint32_t> ids_;
+  mutable std::vector<AhoCorasick::Stop> stops_;
   mutable std::uint32_t call_ = 0;
 };
 
