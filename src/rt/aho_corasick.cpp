@@ -42,6 +42,14 @@ void AhoCorasick::Build() {
     own[state] = id;
   }
   const auto states = static_cast<std::uint32_t>(own.size());
+  width_shift_ = 0;
+  std::uint32_t odd = width_;
+  while (odd % 2 == 0) {
+    odd /= 2;
+    ++width_shift_;
+  }
+  width_inverse_ = odd;  // Newton's steps double the bits that are right
+  for (int i = 0; i < 5; ++i) width_inverse_ *= 2 - odd * width_inverse_;
 
   // Breadth first, so that the state a failure leads to is complete before
   // the states that fail to it: the edges missing in the trie go where the
@@ -115,7 +123,7 @@ std::size_t AhoCorasick::Stops(std::string_view text, Stop* stops) const {
     const std::uint32_t to = next[row + class_of[*at]];
     row = to & kRow;
     if ((to & kReports) != 0) {
-      stops[count++] = Stop{row / width_, static_cast<std::uint32_t>(at - begin + 1)};
+      stops[count++] = Stop{StateOf(row), static_cast<std::uint32_t>(at - begin + 1)};
     }
   }
   return count;
@@ -132,7 +140,7 @@ std::size_t AhoCorasick::Prefixes(std::string_view text, std::uint32_t* ids) con
     const std::uint32_t to = next[row + class_of[*at]];
     if ((to & kDeeper) == 0) break;
     row = to & kRow;
-    if ((to & kOwn) != 0) ids[count++] = reports_[reports_at_[row / width_]];
+    if ((to & kOwn) != 0) ids[count++] = reports_[reports_at_[StateOf(row)]];
   }
   return count;
 }
@@ -148,7 +156,7 @@ std::size_t AhoCorasick::ReversedPrefixes(std::string_view text, std::uint32_t* 
     const std::uint32_t to = next[row + class_of[*--at]];
     if ((to & kDeeper) == 0) break;
     row = to & kRow;
-    if ((to & kOwn) != 0) ids[count++] = reports_[reports_at_[row / width_]];
+    if ((to & kOwn) != 0) ids[count++] = reports_[reports_at_[StateOf(row)]];
   }
   return count;
 }

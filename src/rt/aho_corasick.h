@@ -69,12 +69,19 @@ class AhoCorasick {
   static constexpr std::uint32_t kDeeper = 0x20000000u;
   static constexpr std::uint32_t kRow = kDeeper - 1;
 
+  // The state whose row begins at `row`: rows are multiples of width_, so
+  // the division is exact and takes a shift and a multiplication by the
+  // inverse of the odd part of width_.
+  std::uint32_t StateOf(std::uint32_t row) const { return (row >> width_shift_) * width_inverse_; }
+
   std::vector<std::string> patterns_;
   std::unordered_map<std::string, std::uint32_t> id_of_;
 
   // Bytes that no pattern holds share class 0; the others have a class each.
   std::array<std::uint16_t, 256> class_of_{};
   std::uint32_t width_ = 1;  // classes: the length of one row of next_
+  std::uint32_t width_shift_ = 0;
+  std::uint32_t width_inverse_ = 1;
   // The transitions: next_[s * width_ + class] is t * width_ for the state t
   // that state s goes to on a byte of that class, with the flags above.
   std::vector<std::uint32_t> next_;

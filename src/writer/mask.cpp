@@ -321,7 +321,8 @@ std::vector<Piece> PiecesOf(const CompiledMask& mask) {
   return pieces;
 }
 
-// A hash of the whole text, eight bytes at a time.
+// A hash of the whole text, eight bytes at a time (the last eight bytes of
+// a longer text may overlap the ones before).
 std::uint64_t TextHash(std::string_view s) {
   constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
   std::uint64_t h = s.size() * kMultiplier;
@@ -329,17 +330,19 @@ std::uint64_t TextHash(std::string_view s) {
     h = (h ^ word) * kMultiplier;
     h ^= h >> 32;
   };
-  std::size_t i = 0;
-  for (; i + 8 <= s.size(); i += 8) {
-    std::uint64_t word;
+  if (s.size() < 8) {
+    std::uint64_t word = 0;
+    for (char c : s) word = word << 8 | static_cast<unsigned char>(c);
+    mix(word);
+    return h;
+  }
+  std::uint64_t word;
+  for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
     std::memcpy(&word, s.data() + i, 8);
     mix(word);
   }
-  if (i < s.size()) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, s.data() + i, s.size() - i);
-    mix(word);
-  }
+  std::memcpy(&word, s.data() + s.size() - 8, 8);
+  mix(word);
   return h;
 }
 
