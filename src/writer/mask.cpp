@@ -1,6 +1,7 @@
 #include "writer/mask.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -9,6 +10,27 @@
 
 namespace vostel {
 namespace {
+
+// The first position from `at` on, before `end`, that holds `c`; `end` when
+// there is none. Eight bytes are looked at in one step: the bytes that equal
+// `c` become zero in word ^ pattern, and the lowest zero byte is found by the
+// borrow it leaves.
+std::size_t FindByte(const char* text, std::size_t at, std::size_t end, char c) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    for (; at + 8 <= end; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + at, 8);
+      const std::uint64_t v = word ^ pattern;
+      const std::uint64_t zero = (v - kOnes) & ~v & kHighs;
+      if (zero != 0) return at + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+    }
+  }
+  while (at < end && text[at] != c) ++at;
+  return at;
+}
 
 MatchCount SaturatingAdd(MatchCount a, MatchCount b) {
   return a > std::numeric_limits<MatchCount>::max() - b ? std::numeric_limits<MatchCount>::max()
@@ -181,9 +203,7 @@ class Search {
     if (run.length == 0 || t >= text_.size()) return t;
     const char c = mask_[run.start];
     if (c == '?') return t;
-    const void* hit = std::memchr(text_.data() + t, c, text_.size() - t);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data())
-               : text_.size();
+    return FindByte(text_.data(), t, text_.size(), c);
   }
 
   void Remember(Slot& slot, Outcome outcome) const {
@@ -226,9 +246,34 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
     if (star == std::string::npos) break;
     start = star + 1;
   }
+  for (std::size_t r = 1; r + 1 < runs_.size(); ++r) inner_runs_ += runs_[r].length > 0 ? 1 : 0;
 }
 
-bool CompiledMask::CanMatch(std::string_view text) const {
+void NextBytes::SetBytes(std::string_view bytes) {
+  index_.fill(kNone);
+  count_ = 0;
+  for (char c : bytes) {
+    std::uint8_t& k = index_[static_cast<unsigned char>(c)];
+    if (k == kNone && count_ < kNone) k = static_cast<std::uint8_t>(count_++);
+  }
+  table_.clear();
+}
+
+void NextBytes::Fill(std::string_view text) {
+  const std::size_t size = text.size();
+  table_.resize((size + 1) * count_);
+  std::uint32_t* row = table_.data() + size * count_;
+  std::fill(row, row + count_, static_cast<std::uint32_t>(size));
+  for (std::size_t at = size; at-- > 0;) {
+    std::uint32_t* above = row;
+    row -= count_;
+    for (std::size_t k = 0; k < count_; ++k) row[k] = above[k];
+    const std::uint8_t k = index_[static_cast<unsigned char>(text[at])];
+    if (k != kNone) row[k] = static_cast<std::uint32_t>(at);
+  }
+}
+
+bool CompiledMask::CanMatch(std::string_view text, const NextBytes* next) const {
   const std::size_t size = text.size();
   if (size < fixed_) return false;
   const char* mask = mask_.data();
@@ -248,14 +293,19 @@ bool CompiledMask::CanMatch(std::string_view text) const {
     if (at + run.length > end) return false;
     const std::size_t last_place = end - run.length;
     const char lead = mask[run.start];
-    for (;; ++at) {
-      // Places whose first byte differs are passed over without comparing the run.
-      if (lead != '?') {
-        while (at <= last_place && x[at] != lead) ++at;
+    if (lead == '?') {
+      while (at <= last_place && !Fits(mask, run, x + at)) ++at;
+    } else {
+      // Places whose first byte differs are passed over without comparing
+      // the run; at the others the rest of the run is compared.
+      const Run rest{run.start + 1, run.length - 1, 0};
+      const bool looked_up = next != nullptr && next->Has(lead);
+      for (;; ++at) {
+        at = looked_up ? next->Find(at, lead) : FindByte(x, at, last_place + 1, lead);
+        if (at > last_place || Fits(mask, rest, x + at + 1)) break;
       }
-      if (at > last_place) return false;
-      if (Fits(mask, run, x + at)) break;
     }
+    if (at > last_place) return false;
     at += run.length;
   }
   return true;
@@ -346,6 +396,10 @@ std::uint64_t TextHash(std::string_view s) {
   return h;
 }
 
+// Whether the mask has three or more runs between stars that are not empty:
+// placing them all pays for looking the places up.
+bool ManyInnerRuns(const CompiledMask& mask) { return mask.inner_runs() >= 3; }
+
 }  // namespace
 
 void MaskSet::Add(std::string_view mask) {
@@ -430,6 +484,7 @@ void MaskSet::Build() const {
     if (automaton == kInner) ++inner_needles_at_[pattern + 1];
   }
   const auto walked = static_cast<std::uint32_t>(starts_.size() + ends_.size());
+  inner_needles_ = needles_.size() - walked;
   inner_needles_at_[0] = walked;
   for (std::size_t p = 0; p < inner_.size(); ++p) inner_needles_at_[p + 1] += inner_needles_at_[p];
 
@@ -467,6 +522,22 @@ void MaskSet::Build() const {
     alone_at_[n + 1] += alone_at_[n];
   }
 
+  // The bytes that begin runs between stars in masks with three or more of
+  // them (a run with a leading "?" is placed by comparing): their places are
+  // looked up once per text for those masks.
+  std::string leads;
+  for (const CompiledMask& mask : masks_) {
+    if (!ManyInnerRuns(mask)) continue;
+    const auto& runs = mask.runs();
+    for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
+      if (runs[r].length > 0 && mask.text()[runs[r].start] != '?') {
+        leads.push_back(mask.text()[runs[r].start]);
+      }
+    }
+  }
+  next_bytes_.SetBytes(leads);
+  next_filled_ = false;
+
   found_.assign(needles_.size(), 0);
   fired_.resize(needles_.size());
   candidates_.resize(masks_.size());
@@ -474,8 +545,18 @@ void MaskSet::Build() const {
   built_ = true;
 }
 
+bool MaskSet::Tried(const CompiledMask& mask, std::string_view text) const {
+  if (next_bytes_.empty() || !ManyInnerRuns(mask)) return mask.CanMatch(text);
+  if (!next_filled_) {
+    next_bytes_.Fill(text);
+    next_filled_ = true;
+  }
+  return mask.CanMatch(text, &next_bytes_);
+}
+
 std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const {
   if (!built_) Build();
+  next_filled_ = false;
   if (++call_ == 0) {  // the calls wrapped: start clean
     std::fill(found_.begin(), found_.end(), 0);
     call_ = 1;
@@ -526,7 +607,10 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const 
     const Needle* const needles = needles_.data();
     const std::uint32_t* const needles_at = inner_needles_at_.data();
     const std::size_t stop_count = inner_.Stops(text, stops_.data());
-    for (std::size_t k = 0; k < stop_count; ++k) {
+    // Once every needle of the scan is found, the rest of the text has
+    // nothing to add.
+    std::size_t missing = inner_needles_;
+    for (std::size_t k = 0; k < stop_count && missing != 0; ++k) {
       const AhoCorasick::Stop& stop = stops_[k];
       const std::size_t end = stop.end;
       for (std::uint32_t piece : inner_.Patterns(stop)) {
@@ -539,6 +623,7 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const 
           }
           if (found[n] == call) continue;
           found[n] = call;
+          --missing;
           take(n);
         }
       }

@@ -4,6 +4,7 @@
 // ranks masks by how specific they are.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -17,6 +18,29 @@ namespace vostel {
 
 using MatchCount = std::int64_t;
 
+// Where each of a few bytes next stands in one text, from every position on:
+// made once for a text, it places the runs of many masks without a search.
+class NextBytes {
+ public:
+  // The bytes to be asked for, at most 255 of them; forgets the text.
+  void SetBytes(std::string_view bytes);
+  bool empty() const { return count_ == 0; }
+  // Makes the table for `text`.
+  void Fill(std::string_view text);
+  // The first position from `at` (at most the size of the text) on whose
+  // byte is `c`, one of the bytes; the size of the text when there is none.
+  std::size_t Find(std::size_t at, char c) const {
+    return table_[at * count_ + index_[static_cast<unsigned char>(c)]];
+  }
+  bool Has(char c) const { return index_[static_cast<unsigned char>(c)] != kNone; }
+
+ private:
+  static constexpr std::uint8_t kNone = 0xFF;
+  std::array<std::uint8_t, 256> index_;
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> table_;  // (size + 1) rows of count_ positions
+};
+
 // A mask prepared once for matching many texts.
 class CompiledMask {
  public:
@@ -27,7 +51,10 @@ class CompiledMask {
   bool Match(std::string_view text, MatchCount* count = nullptr) const;
   // Whether `text` matches, without the count: the runs between the stars
   // are placed leftmost, one after the other.
-  bool CanMatch(std::string_view text) const;
+  bool CanMatch(std::string_view text) const { return CanMatch(text, nullptr); }
+  // The same, with the places of the bytes that begin runs between stars
+  // looked up in `next`, filled for `text`, when it has them.
+  bool CanMatch(std::string_view text, const NextBytes* next) const;
   // The literal count of a `text` that matches: the search, shortest run
   // first for every star. It saturates at the largest MatchCount instead of
   // overflowing.
@@ -45,10 +72,13 @@ class CompiledMask {
   const std::vector<Run>& runs() const { return runs_; }
   // The bytes that are no star: the size of the shortest text that matches.
   std::size_t fixed() const { return fixed_; }
+  // The runs between stars that are not empty.
+  std::size_t inner_runs() const { return inner_runs_; }
 
  private:
   std::string mask_;
   std::size_t fixed_ = 0;
+  std::size_t inner_runs_ = 0;
   std::vector<Run> runs_;
 };
 
@@ -79,7 +109,7 @@ class MaskSet {
     for (std::uint32_t entry : Candidates(text)) {
       const std::uint32_t i = entry & ~kMatches;
       const CompiledMask& mask = masks_[i];
-      if ((entry & kMatches) != 0 ? text.size() >= mask.fixed() : mask.CanMatch(text)) {
+      if ((entry & kMatches) != 0 ? text.size() >= mask.fixed() : Tried(mask, text)) {
         fn(static_cast<std::size_t>(i), mask.Count(text));
       }
     }
@@ -115,6 +145,8 @@ class MaskSet {
   // The masks that can match `text`, in the order of adding, each maybe with
   // kMatches; valid until the next call.
   std::span<const std::uint32_t> Candidates(std::string_view text) const;
+  // Whether a candidate matches the text of the last Candidates call.
+  bool Tried(const CompiledMask& mask, std::string_view text) const;
   void Build() const;
 
   std::vector<CompiledMask> masks_;
@@ -130,6 +162,7 @@ class MaskSet {
   // then those of inner_'s pattern p: inner_needles_at_[p] up to [p + 1].
   mutable std::vector<Needle> needles_;
   mutable std::vector<std::uint32_t> inner_needles_at_;
+  mutable std::size_t inner_needles_ = 0;
   // The masks filed under needle n alone: alone_[alone_at_[n]] up to
   // alone_[alone_at_[n + 1]], in the order of adding, each maybe with kMatches.
   mutable std::vector<std::uint32_t> alone_at_;
@@ -152,6 +185,10 @@ class MaskSet {
   mutable std::vector<std::uint32_t> ids_;
   mutable std::vector<AhoCorasick::Stop> stops_;
   mutable std::uint32_t call_ = 0;
+  // For masks with many runs between stars: the places of the bytes that
+  // begin those runs, filled for a text when one of them is first tried.
+  mutable NextBytes next_bytes_;
+  mutable bool next_filled_ = false;
 };
 
 }  // namespace vostel
