@@ -103,15 +103,9 @@ const PreparedBlock& ExceptionSelector::block(std::size_t index) {
 }
 
 std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag) const {
-  std::optional<std::size_t> best;
-  MatchCount best_count = -1;
-  masks_.ForEachMatch(tag, [&](std::size_t i, MatchCount count) {
-    if (count > best_count) {
-      best_count = count;
-      best = block_of_mask_[i];
-    }
-  });
-  return best;
+  std::optional<MaskSet::Best> best = masks_.BestMatch(tag);
+  if (!best) return std::nullopt;
+  return block_of_mask_[best->index];
 }
 
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,

@@ -319,6 +319,23 @@ MatchCount CompiledMask::Count(std::string_view text) const {
   return SaturatingAdd(rest.added, first.literals);
 }
 
+MatchCount CompiledMask::CountBound(std::string_view text,
+                                    const std::array<std::uint32_t, 256>& bytes) const {
+  const std::size_t last = runs_.size() - 1;
+  const std::size_t searching = runs_[last].length > 0 ? last : last - 1;
+  const auto head = static_cast<MatchCount>(runs_.front().literals);
+  if (searching == 0) return head;  // one attempt: every literal once
+  if (searching > 1) return std::numeric_limits<MatchCount>::max();
+  // The only star with attempts: each compares at most the run's literals,
+  // and attempts are made only where the run's first byte stands (anywhere
+  // when it is "?").
+  const Run& run = runs_[1];
+  const char lead = mask_[run.start];
+  const std::size_t attempts =
+      lead == '?' ? text.size() + 1 : bytes[static_cast<unsigned char>(lead)];
+  return head + static_cast<MatchCount>(attempts) * static_cast<MatchCount>(run.literals);
+}
+
 bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
   // Whether the text matches is known without the search, and the count of
   // a failed match has no meaning: only a match is searched, for its count.
@@ -552,6 +569,29 @@ bool MaskSet::Tried(const CompiledMask& mask, std::string_view text) const {
     next_filled_ = true;
   }
   return mask.CanMatch(text, &next_bytes_);
+}
+
+std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
+  std::optional<Best> best;
+  bool counted = false;  // bytes_ holds the text's bytes
+  for (std::uint32_t entry : Candidates(text)) {
+    const std::uint32_t i = entry & ~kMatches;
+    const CompiledMask& mask = masks_[i];
+    if (best) {
+      if (!counted) {
+        for (char c : text) ++bytes_[static_cast<unsigned char>(c)];
+        counted = true;
+      }
+      if (mask.CountBound(text, bytes_) <= best->count) continue;
+    }
+    if ((entry & kMatches) != 0 ? text.size() < mask.fixed() : !Tried(mask, text)) continue;
+    const MatchCount count = mask.Count(text);
+    if (!best || count > best->count) best = Best{i, count};
+  }
+  if (counted) {
+    for (char c : text) bytes_[static_cast<unsigned char>(c)] = 0;
+  }
+  return best;
 }
 
 std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,10 @@ class CompiledMask {
   // first for every star. It saturates at the largest MatchCount instead of
   // overflowing.
   MatchCount Count(std::string_view text) const;
+  // A bound that the count of a matching `text` cannot exceed, found without
+  // the search from how often each byte stands in it (`bytes`, by byte
+  // value); the largest MatchCount when more than one star makes attempts.
+  MatchCount CountBound(std::string_view text, const std::array<std::uint32_t, 256>& bytes) const;
 
   // The bytes between two stars, or between a star and an end of the mask.
   struct Run {
@@ -101,6 +106,15 @@ class MaskSet {
   void Add(std::string_view mask);
   std::size_t size() const { return masks_.size(); }
   const CompiledMask& operator[](std::size_t i) const { return masks_[i]; }
+
+  // The first mask, in the order of adding, of those that match `text` with
+  // the highest count, and that count; none when no mask matches. A mask
+  // whose count cannot exceed the best one so far is not searched.
+  struct Best {
+    std::size_t index;
+    MatchCount count;
+  };
+  std::optional<Best> BestMatch(std::string_view text) const;
 
   // Calls fn(index, count) for every mask that matches `text`, in the order
   // the masks were added. fn must not use the set.
@@ -189,6 +203,8 @@ class MaskSet {
   // begin those runs, filled for a text when one of them is first tried.
   mutable NextBytes next_bytes_;
   mutable bool next_filled_ = false;
+  // How often each byte stands in the text of BestMatch; all zero between calls.
+  mutable std::array<std::uint32_t, 256> bytes_{};
 };
 
 }  // namespace vostel
