@@ -330,10 +330,14 @@ MatchCount CompiledMask::CountBound(std::string_view text,
   // and attempts are made only where the run's first byte stands (anywhere
   // when it is "?").
   const Run& run = runs_[1];
+  if (run.literals == 0) return head;
   const char lead = mask_[run.start];
-  const std::size_t attempts =
-      lead == '?' ? text.size() + 1 : bytes[static_cast<unsigned char>(lead)];
-  return head + static_cast<MatchCount>(attempts) * static_cast<MatchCount>(run.literals);
+  const auto attempts = static_cast<MatchCount>(
+      lead == '?' ? text.size() + 1 : bytes[static_cast<unsigned char>(lead)]);
+  const auto literals = static_cast<MatchCount>(run.literals);
+  constexpr MatchCount kMax = std::numeric_limits<MatchCount>::max();
+  if (attempts > (kMax - head) / literals) return kMax;
+  return head + attempts * literals;
 }
 
 bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
@@ -485,6 +489,18 @@ void MaskSet::Build() const {
     f.settled = pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
     filing[i] = f;
   }
+  // Of a mask's two needles, the one that fewer masks have is the one it is
+  // filed under: the masks found by one needle are then checked for their
+  // other needle in fewer groups.
+  std::map<NeedleKey, std::size_t> degree;
+  for (const std::optional<Filing>& f : filing) {
+    if (!f) continue;
+    ++degree[f->first];
+    if (f->second) ++degree[*f->second];
+  }
+  for (std::optional<Filing>& f : filing) {
+    if (f && f->second && degree[*f->second] < degree[f->first]) std::swap(f->first, *f->second);
+  }
   starts_.Build();
   ends_.Build();
   inner_.Build();
@@ -572,9 +588,10 @@ bool MaskSet::Tried(const CompiledMask& mask, std::string_view text) const {
 }
 
 std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
+  // The candidates in any order: on equal counts the earlier mask wins.
   std::optional<Best> best;
   bool counted = false;  // bytes_ holds the text's bytes
-  for (std::uint32_t entry : Candidates(text)) {
+  for (std::uint32_t entry : Candidates(text, false)) {
     const std::uint32_t i = entry & ~kMatches;
     const CompiledMask& mask = masks_[i];
     if (best) {
@@ -582,11 +599,14 @@ std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
         for (char c : text) ++bytes_[static_cast<unsigned char>(c)];
         counted = true;
       }
-      if (mask.CountBound(text, bytes_) <= best->count) continue;
+      const MatchCount bound = mask.CountBound(text, bytes_);
+      if (bound < best->count || (bound == best->count && i > best->index)) continue;
     }
     if ((entry & kMatches) != 0 ? text.size() < mask.fixed() : !Tried(mask, text)) continue;
     const MatchCount count = mask.Count(text);
-    if (!best || count > best->count) best = Best{i, count};
+    if (!best || count > best->count || (count == best->count && i < best->index)) {
+      best = Best{i, count};
+    }
   }
   if (counted) {
     for (char c : text) bytes_[static_cast<unsigned char>(c)] = 0;
@@ -594,7 +614,7 @@ std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
   return best;
 }
 
-std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const {
+std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool in_order) const {
   if (!built_) Build();
   next_filled_ = false;
   if (++call_ == 0) {  // the calls wrapped: start clean
@@ -690,7 +710,7 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text) const 
   last = std::copy(unfiled_.begin(), unfiled_.end(), last);
   // Few candidates as a rule, mostly in order already (a catch-all mask
   // without literals tends to come last): put in place one by one.
-  for (std::uint32_t* at = first + 1; at < last; ++at) {
+  for (std::uint32_t* at = first + 1; in_order && at < last; ++at) {
     const std::uint32_t entry = *at;
     std::uint32_t* to = at;
     for (; to != first && (to[-1] & ~kMatches) > (entry & ~kMatches); --to) *to = to[-1];

@@ -156,9 +156,9 @@ class MaskSet {
     std::uint32_t mask_count;
   };
 
-  // The masks that can match `text`, in the order of adding, each maybe with
-  // kMatches; valid until the next call.
-  std::span<const std::uint32_t> Candidates(std::string_view text) const;
+  // The masks that can match `text`, each maybe with kMatches, in the order
+  // of adding when `in_order`; valid until the next call.
+  std::span<const std::uint32_t> Candidates(std::string_view text, bool in_order = true) const;
   // Whether a candidate matches the text of the last Candidates call.
   bool Tried(const CompiledMask& mask, std::string_view text) const;
   void Build() const;
