@@ -60,6 +60,38 @@ thread_local Scratch scratch;
 
 using Run = CompiledMask::Run;
 
+// The attempts of the only star that makes any, before `run` from `t` on:
+// what follows the run is the end of the mask (`to_end`), or a star that ends
+// it. The run is tried at every place that holds its first byte (at every
+// place when that is "?"), shortest first; an attempt succeeds when the whole
+// run matches and, at the end of the mask, ends at the end of the text. The
+// attempts after the last text byte compare nothing.
+Outcome OnlyStarLoop(const char* mask, const CompiledMask::Run& run, bool to_end,
+                     std::string_view text, std::size_t t) {
+  const char* m = mask + run.start;
+  const char* x = text.data();
+  const std::size_t size = text.size();
+  const char lead = run.length > 0 ? m[0] : '?';
+  MatchCount added = 0;
+  for (; t < size; ++t) {
+    if (lead != '?' && (t = FindByte(x, t, size, lead)) == size) break;
+    const std::size_t n = std::min<std::size_t>(run.length, size - t);
+    std::size_t i = 0;
+    if (run.literals == run.length) {
+      while (i < n && m[i] == x[t + i]) ++i;
+      added += static_cast<MatchCount>(i);
+    } else {
+      for (; i < n; ++i) {
+        if (m[i] == '?') continue;
+        if (m[i] != x[t + i]) break;
+        ++added;
+      }
+    }
+    if (i == run.length && (!to_end || t + i == size)) return Outcome{true, added};
+  }
+  return Outcome{run.length == 0, added};
+}
+
 // The matching search, run by run: a step places a run at a text position,
 // byte by byte, and then goes on with the star behind it. The outcome of the
 // step behind a star at a text position, and of a star's attempts from a text
@@ -135,7 +167,7 @@ class Search {
   // takes is tried shortest first; when every attempt fails, the rest of the
   // mask is matched against the empty rest of the text.
   Outcome StarLoop(std::size_t r, std::size_t t) {
-    if (!remember_) return OnlyStarLoop(r, t);
+    if (!remember_) return OnlyStarLoop(mask_, runs_[r], r == last_, text_, t);
     const std::size_t row = (r - 1) * width_;
     std::size_t base = scratch.pending.size();
     Outcome tail;
@@ -164,35 +196,6 @@ class Search {
       Remember(star_loop_[row + at], tail);
     }
     return tail;
-  }
-
-  // StarLoop for the only star that makes attempts: what follows run r is
-  // the end of the mask, or a star that ends it. An attempt succeeds when the
-  // whole run matches and, at the end of the mask, ends at the end of the
-  // text; the attempts after the last text byte compare nothing.
-  Outcome OnlyStarLoop(std::size_t r, std::size_t t) const {
-    const Run& run = runs_[r];
-    const char* m = mask_ + run.start;
-    const char* x = text_.data();
-    const std::size_t size = text_.size();
-    const bool to_end = r == last_;
-    MatchCount added = 0;
-    for (; (t = NextAttempt(r, t)) < size; ++t) {
-      const std::size_t n = std::min<std::size_t>(run.length, size - t);
-      std::size_t i = 0;
-      if (run.literals == run.length) {
-        while (i < n && m[i] == x[t + i]) ++i;
-        added += static_cast<MatchCount>(i);
-      } else {
-        for (; i < n; ++i) {
-          if (m[i] == '?') continue;
-          if (m[i] != x[t + i]) break;
-          ++added;
-        }
-      }
-      if (i == run.length && (!to_end || t + i == size)) return Outcome{true, added};
-    }
-    return Outcome{run.length == 0, added};
   }
 
   // The first attempt from `t` on that can compare a literal: when run r
@@ -247,6 +250,9 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
     start = star + 1;
   }
   for (std::size_t r = 1; r + 1 < runs_.size(); ++r) inner_runs_ += runs_[r].length > 0 ? 1 : 0;
+  // A star that ends the mask takes the rest of the text at once.
+  searching_ = runs_.size() - 1;
+  if (searching_ > 0 && runs_.back().length == 0) --searching_;
 }
 
 void NextBytes::SetBytes(std::string_view bytes) {
@@ -313,19 +319,25 @@ bool CompiledMask::CanMatch(std::string_view text, const NextBytes* next) const 
 
 MatchCount CompiledMask::Count(std::string_view text) const {
   // The first run stands at the start of the text, compared once in the only
-  // attempt there is; the search goes on behind it.
+  // attempt there is; the search goes on behind it, unless no star makes
+  // attempts, or only one.
   const Run& first = runs_.front();
+  const auto head = static_cast<MatchCount>(first.literals);
+  if (searching_ == 0) return head;
+  if (searching_ == 1) {
+    const Outcome rest =
+        OnlyStarLoop(mask_.data(), runs_[1], runs_.size() == 2, text, first.length);
+    return SaturatingAdd(rest.added, head);
+  }
   Outcome rest = Search(mask_, runs_, text).AfterRun(0, first.length);
-  return SaturatingAdd(rest.added, first.literals);
+  return SaturatingAdd(rest.added, head);
 }
 
 MatchCount CompiledMask::CountBound(std::string_view text,
                                     const std::array<std::uint32_t, 256>& bytes) const {
-  const std::size_t last = runs_.size() - 1;
-  const std::size_t searching = runs_[last].length > 0 ? last : last - 1;
   const auto head = static_cast<MatchCount>(runs_.front().literals);
-  if (searching == 0) return head;  // one attempt: every literal once
-  if (searching > 1) return std::numeric_limits<MatchCount>::max();
+  if (searching_ == 0) return head;  // one attempt: every literal once
+  if (searching_ > 1) return std::numeric_limits<MatchCount>::max();
   // The only star with attempts: each compares at most the run's literals,
   // and attempts are made only where the run's first byte stands (anywhere
   // when it is "?").

@@ -84,6 +84,7 @@ class CompiledMask {
   std::string mask_;
   std::size_t fixed_ = 0;
   std::size_t inner_runs_ = 0;
+  std::size_t searching_ = 0;  // stars that make attempts: all but one that ends the mask
   std::vector<Run> runs_;
 };
 
