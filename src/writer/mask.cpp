@@ -362,6 +362,8 @@ bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
 
 namespace {
 
+constexpr std::size_t kNeedleBytes = 16;
+
 // A run of literal bytes of a mask, with where it must stand in a text.
 struct Piece {
   std::uint32_t start;  // in the mask
@@ -475,12 +477,23 @@ void MaskSet::Build() const {
       unfiled_.push_back(runs.size() > 1 && between_stars_empty ? i | kMatches : i);
       continue;
     }
+    // A needle is at most kNeedleBytes of its piece, those nearest to the
+    // end of the text it is tied to (the automata grow with the bytes of
+    // their patterns); a shorter one does not settle a match.
+    bool whole = true;
     auto needle = [&](const Piece& p) {
-      const std::string_view bytes = mask.text().substr(p.start, p.length);
+      std::string_view bytes = mask.text().substr(p.start, p.length);
+      const bool at_end = p.in_last && p.from_end == 0 && !(p.in_first && p.from_start == 0);
+      if (bytes.size() > kNeedleBytes) {
+        whole = false;
+        const bool tied_to_end = at_end || (p.in_last && !p.in_first);
+        bytes =
+            tied_to_end ? bytes.substr(bytes.size() - kNeedleBytes) : bytes.substr(0, kNeedleBytes);
+      }
       NeedleKey key;
       if (p.in_first && p.from_start == 0) {
         key = NeedleKey{kStarts, starts_.Add(bytes), Check::kNone, 0};
-      } else if (p.in_last && p.from_end == 0) {
+      } else if (at_end) {
         const std::string reversed(bytes.rbegin(), bytes.rend());
         key = NeedleKey{kEnds, ends_.Add(reversed), Check::kNone, 0};
       } else if (p.in_first) {
@@ -498,7 +511,7 @@ void MaskSet::Build() const {
     Filing f{needle(pieces[0]), std::nullopt,
              runs.size() == 1 ? static_cast<std::uint32_t>(mask.text().size()) : 0, false};
     if (pieces.size() > 1 && pieces[1].length > 1) f.second = needle(pieces[1]);
-    f.settled = pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
+    f.settled = whole && pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
     filing[i] = f;
   }
   // Of a mask's two needles, the one that fewer masks have is the one it is

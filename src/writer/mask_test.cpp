@@ -163,13 +163,34 @@ TEST(MaskSetTest, AgreesWithTheLiteralScan) {
 
 TEST(MaskSetTest, ShapesOfTheOrderList) {
   // Literal tags, heads, tails, heads with tails, "?" forms, many stars and
-  // masks without literals, as an order list holds them.
-  const std::vector<std::string> masks = {"FIDO.TALK", "FIDO.*",  "*.TALK",   "FIDO.*.TALK",
-                                          "FI?O.T*",   "*A*L*K*", "*",        "?????????",
-                                          "",          "*.TA?K",  "FIDO.TALK"};
+  // masks without literals, as an order list holds them; and pieces longer
+  // than the automaton takes of them.
+  const std::vector<std::string> masks = {"FIDO.TALK",
+                                          "FIDO.*",
+                                          "*.TALK",
+                                          "FIDO.*.TALK",
+                                          "FI?O.T*",
+                                          "*A*L*K*",
+                                          "*",
+                                          "?????????",
+                                          "",
+                                          "*.TA?K",
+                                          "FIDO.TALK",
+                                          "INTERNATIONAL.NETWORK.*",
+                                          "*.NETWORK.ANNOUNCEMENTS",
+                                          "?NTERNATIONAL.NETWORK.ANNOUNCEMENTS",
+                                          "INTERNATIONAL.NETWORK.ANNOUNCEMENT?",
+                                          "*NATIONAL.NETWORK.ANNOUNCE*",
+                                          "INTERNATIONAL*NETWORK.ANNOUNCEMENTS",
+                                          "INTERNATIONAL.NETWORK.ANNOUNCEMENTS"};
   MaskSet set;
   for (const std::string& m : masks) set.Add(m);
-  for (const char* text : {"FIDO.TALK", "FIDO.TALKS", "RU.TALK", "FIDO.", "", "AXLXK", "F.TALK"}) {
+  for (const char* text :
+       {"FIDO.TALK", "FIDO.TALKS", "RU.TALK", "FIDO.", "", "AXLXK", "F.TALK",
+        "INTERNATIONAL.NETWORK.ANNOUNCEMENTS", "INTERNATIONAL.NETWORK.ANNOUNCEMENTZ",
+        "XNTERNATIONAL.NETWORK.ANNOUNCEMENTS", "NATIONAL.NETWORK.ANNOUNCEMENTS",
+        "INTERNATIONAL.NETWORK.ANNOUNCEMENTSS", "INTERNATIONAL.NEWS", "WORK.ANNOUNCEMENTS",
+        "INTERNATIONAL.NEW.ANNOUNCEMENTS"}) {
     std::vector<std::pair<std::size_t, MatchCount>> want, got;
     for (std::size_t i = 0; i < masks.size(); ++i) {
       MatchCount count = 0;
