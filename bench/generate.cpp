@@ -128,7 +128,7 @@ Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, Mask
   for (int b = 0; b < blocks; ++b) {
     std::string mask = mask_of(b, w.areas, rng);
     exc += mask + " -[Renum Days] *[    ACS |Worthy] $[Desc|    Desc %tag% (" + std::to_string(b) +
-           ")] +[    Override Message Msg_Kill Sysop]\n";
+           ")] +[    Override MESSAGE Msg_Kill Sysop]\n";
   }
   w.setup = Templates(4) + order + exc + "#end\n";
   return w;
@@ -168,7 +168,7 @@ Workload Stars(std::mt19937& rng) {
   for (int i = 0; i < 20; ++i) order += star_mask() + "\n";
   order += "*\n#end\n#exceptions\n";
   for (int i = 0; i < 20; ++i)
-    order += star_mask() + " -[Renum] +[    Override Message Msg_Kill Sysop]\n";
+    order += star_mask() + " -[Renum] +[    Override MESSAGE Msg_Kill Sysop]\n";
   w.setup = Templates(4) + order + "#end\n";
   return w;
 }
