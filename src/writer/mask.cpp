@@ -92,12 +92,14 @@ Outcome OnlyStarLoop(const char* mask, const CompiledMask::Run& run, bool to_end
   return Outcome{run.length == 0, added};
 }
 
-// The matching search, run by run: a step places a run at a text position,
-// byte by byte, and then goes on with the star behind it. The outcome of the
-// step behind a star at a text position, and of a star's attempts from a text
-// position on, never change during one search, so with several stars each is
-// computed once: the attempts and their counts stay those of the plain
-// recursive search, shortest run first.
+// The matching search for masks in which two or more stars make attempts,
+// run by run: a step places a run at a text position, byte by byte, and then
+// goes on with the star behind it. The attempts of a later star are reached
+// again from the attempts of an earlier one; but the outcome of the step
+// behind a star at a text position, and of a star's attempts from a text
+// position on, never change during one search, so each is computed once: the
+// attempts and their counts stay those of the plain recursive search,
+// shortest run first.
 class Search {
  public:
   Search(std::string_view mask, const std::vector<Run>& runs, std::string_view text)
@@ -106,26 +108,19 @@ class Search {
         last_(runs.size() - 1),
         text_(text),
         width_(text.size() + 1) {
-    // The attempts of a star are made more than once only when a star with
-    // attempts of its own stands before it; a star that ends the mask makes
-    // none.
-    const std::size_t searching = runs[last_].length > 0 ? last_ : last_ - 1;
-    if (searching > 1) {
-      std::size_t need = last_ * width_;
-      if (scratch.after_star.size() < need) {
-        scratch.after_star.resize(need);
-        scratch.star_loop.resize(need);
-      }
-      if (++scratch.stamp == 0) {  // the stamps wrapped: start clean
-        for (Slot& s : scratch.after_star) s.stamp = 0;
-        for (Slot& s : scratch.star_loop) s.stamp = 0;
-        scratch.stamp = 1;
-      }
-      remember_ = true;
-      after_star_ = scratch.after_star.data();
-      star_loop_ = scratch.star_loop.data();
-      stamp_ = scratch.stamp;
+    std::size_t need = last_ * width_;
+    if (scratch.after_star.size() < need) {
+      scratch.after_star.resize(need);
+      scratch.star_loop.resize(need);
     }
+    if (++scratch.stamp == 0) {  // the stamps wrapped: start clean
+      for (Slot& s : scratch.after_star) s.stamp = 0;
+      for (Slot& s : scratch.star_loop) s.stamp = 0;
+      scratch.stamp = 1;
+    }
+    after_star_ = scratch.after_star.data();
+    star_loop_ = scratch.star_loop.data();
+    stamp_ = scratch.stamp;
   }
 
   // What follows run r when it ends at t: the end of the mask, which needs
@@ -167,7 +162,6 @@ class Search {
   // takes is tried shortest first; when every attempt fails, the rest of the
   // mask is matched against the empty rest of the text.
   Outcome StarLoop(std::size_t r, std::size_t t) {
-    if (!remember_) return OnlyStarLoop(mask_, runs_[r], r == last_, text_, t);
     const std::size_t row = (r - 1) * width_;
     std::size_t base = scratch.pending.size();
     Outcome tail;
@@ -219,7 +213,6 @@ class Search {
   std::size_t last_;  // the last run; also the number of stars
   std::string_view text_;
   std::size_t width_;
-  bool remember_ = false;
   Slot* after_star_ = nullptr;
   Slot* star_loop_ = nullptr;
   std::uint32_t stamp_ = 0;

@@ -94,14 +94,16 @@ inline bool MatchMask(std::string_view mask, std::string_view text, MatchCount* 
 
 // Masks kept in order and matched against a text all at once. Of each mask
 // the literal pieces (the runs of literal bytes) are known together with
-// where they must stand: at a fixed distance from the start or the end of the
-// text, or anywhere between stars. One scan of the text with the automaton of
-// the pieces finds which of them stand where they must; a mask is tried only
-// when its two rarest pieces (or the one it has) were found so, and a mask
-// whose pieces all were, with no run between its stars, matches without
-// being tried. A mask without wildcards is looked up by the whole text
-// instead: as a piece it would stand for a path of its own in the automaton.
-// Masks without a literal byte are tried on every text.
+// where they must stand: at the start or the end of the text, at a fixed
+// distance from one of them, or anywhere between stars. The pieces at the
+// start are found by walking the automaton of such pieces in from the start
+// of the text, those at the end by walking in from its end, and the others
+// by one scan of the text; a mask is tried only when its two rarest pieces
+// (or the one it has) were found where they must stand, and a mask whose
+// pieces all were, with no run between its stars, matches without being
+// tried. A mask without wildcards is looked up by the whole text instead: as
+// a piece it would stand for a path of its own in the automaton. Masks
+// without a literal byte are tried on every text.
 class MaskSet {
  public:
   void Add(std::string_view mask);
@@ -142,9 +144,8 @@ class MaskSet {
   enum class Check : std::uint8_t { kNone, kFromStart, kFromEnd };
   struct Needle {
     Check check;
-    std::uint32_t length;  // of the piece
-    std::uint32_t
-        distance;  // from the start of the text to the piece, or from the piece to the end
+    std::uint32_t length;    // of the piece
+    std::uint32_t distance;  // from the start of the text, or from the end
   };
   // The masks filed under one needle that also need another needle found,
   // or a text of one size: masks_of_[first_mask] up to
