@@ -609,14 +609,18 @@ std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
   // The candidates in any order: on equal counts the earlier mask wins.
   std::optional<Best> best;
   bool counted = false;  // bytes_ holds the text's bytes
-  for (std::uint32_t entry : Candidates(text, false)) {
+  const std::span<const std::uint32_t> candidates = Candidates(text, false);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const std::uint32_t entry = candidates[k];
     const std::uint32_t i = entry & ~kMatches;
     const CompiledMask& mask = masks_[i];
-    if (best) {
-      if (!counted) {
-        for (char c : text) ++bytes_[static_cast<unsigned char>(c)];
-        counted = true;
-      }
+    // The bytes are counted once two masks or more are left to judge: for
+    // one, counting would cost about what the search costs.
+    if (best && !counted && candidates.size() - k >= 2) {
+      for (char c : text) ++bytes_[static_cast<unsigned char>(c)];
+      counted = true;
+    }
+    if (counted) {
       const MatchCount bound = mask.CountBound(text, bytes_);
       if (bound < best->count || (bound == best->count && i > best->index)) continue;
     }
