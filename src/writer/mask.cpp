@@ -60,21 +60,24 @@ thread_local Scratch scratch;
 
 using Run = CompiledMask::Run;
 
-// The attempts of the only star that makes any, before `run` from `t` on:
-// what follows the run is the end of the mask (`to_end`), or a star that ends
-// it. The run is tried at every place that holds its first byte (at every
-// place when that is "?"), shortest first; an attempt succeeds when the whole
-// run matches and, at the end of the mask, ends at the end of the text. The
-// attempts after the last text byte compare nothing.
-Outcome OnlyStarLoop(const char* mask, const CompiledMask::Run& run, bool to_end,
-                     std::string_view text, std::size_t t) {
+// What the attempts of the only star that makes any add to the count of a
+// text that matches, the star standing before `run` and its attempts starting
+// at `t`: what follows the run is the end of the mask (`to_end`), or a star
+// that ends it. The run is tried at every place that holds its first byte (at
+// every place when that is "?"), shortest first, and each attempt adds the
+// literals that match before the first difference. The attempt that succeeds
+// is the first at which the whole run matches; at the end of the mask that is
+// the attempt that ends at the end of the text, known to match.
+MatchCount OnlyStarCount(const char* mask, const CompiledMask::Run& run, bool to_end,
+                         std::string_view text, std::size_t t) {
   const char* m = mask + run.start;
   const char* x = text.data();
   const std::size_t size = text.size();
+  const std::size_t stop = to_end ? size - run.length : size;
   const char lead = run.length > 0 ? m[0] : '?';
   MatchCount added = 0;
-  for (; t < size; ++t) {
-    if (lead != '?' && (t = FindByte(x, t, size, lead)) == size) break;
+  for (; t < stop; ++t) {
+    if (lead != '?' && (t = FindByte(x, t, stop, lead)) == stop) break;
     const std::size_t n = std::min<std::size_t>(run.length, size - t);
     std::size_t i = 0;
     if (run.literals == run.length) {
@@ -87,9 +90,9 @@ Outcome OnlyStarLoop(const char* mask, const CompiledMask::Run& run, bool to_end
         ++added;
       }
     }
-    if (i == run.length && (!to_end || t + i == size)) return Outcome{true, added};
+    if (i == run.length && !to_end) return added;
   }
-  return Outcome{run.length == 0, added};
+  return to_end ? added + static_cast<MatchCount>(run.literals) : added;
 }
 
 // The matching search for masks in which two or more stars make attempts,
@@ -318,9 +321,8 @@ MatchCount CompiledMask::Count(std::string_view text) const {
   const auto head = static_cast<MatchCount>(first.literals);
   if (searching_ == 0) return head;
   if (searching_ == 1) {
-    const Outcome rest =
-        OnlyStarLoop(mask_.data(), runs_[1], runs_.size() == 2, text, first.length);
-    return SaturatingAdd(rest.added, head);
+    return SaturatingAdd(
+        OnlyStarCount(mask_.data(), runs_[1], runs_.size() == 2, text, first.length), head);
   }
   Outcome rest = Search(mask_, runs_, text).AfterRun(0, first.length);
   return SaturatingAdd(rest.added, head);
@@ -531,7 +533,7 @@ void MaskSet::Build() const {
     id = static_cast<std::uint32_t>(needles_.size());
     const AhoCorasick& from = automaton == kStarts ? starts_ : automaton == kEnds ? ends_ : inner_;
     const auto length = static_cast<std::uint32_t>(from.pattern(pattern).size());
-    needles_.push_back(Needle{check, length, distance});
+    needles_.push_back(Needle{check, false, length, distance});
     if (automaton == kInner) ++inner_needles_at_[pattern + 1];
   }
   const auto walked = static_cast<std::uint32_t>(starts_.size() + ends_.size());
@@ -552,25 +554,23 @@ void MaskSet::Build() const {
   groups_.clear();
   masks_of_.clear();
   alone_.clear();
-  groups_at_.assign(needles_.size() + 1, 0);
-  alone_at_.assign(needles_.size() + 1, 0);
-  second_.assign(needles_.size(), false);
   for (const auto& [key, masks] : grouped) {  // by first needle
     const auto [first, second, text_size] = key;
+    Needle& needle = needles_[first];
     if (second == kNoNeedle && text_size == 0) {
+      needle.alone_first = static_cast<std::uint32_t>(alone_.size());
       alone_.insert(alone_.end(), masks.begin(), masks.end());
-      alone_at_[first + 1] += static_cast<std::uint32_t>(masks.size());
+      needle.alone_end = static_cast<std::uint32_t>(alone_.size());
       continue;
     }
-    if (second != kNoNeedle) second_[second] = true;
+    if (second != kNoNeedle) needles_[second].second = true;
+    if (needle.groups_first == needle.groups_end) {
+      needle.groups_first = static_cast<std::uint32_t>(groups_.size());
+    }
     groups_.push_back(Group{second, text_size, static_cast<std::uint32_t>(masks_of_.size()),
                             static_cast<std::uint32_t>(masks.size())});
     masks_of_.insert(masks_of_.end(), masks.begin(), masks.end());
-    ++groups_at_[first + 1];
-  }
-  for (std::size_t n = 0; n < needles_.size(); ++n) {
-    groups_at_[n + 1] += groups_at_[n];
-    alone_at_[n + 1] += alone_at_[n];
+    needle.groups_end = static_cast<std::uint32_t>(groups_.size());
   }
 
   // The bytes that begin runs between stars in masks with three or more of
@@ -645,8 +645,7 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   }
   const std::uint32_t call = call_;
   const std::size_t size = text.size();
-  const std::uint32_t* const groups_at = groups_at_.data();
-  const std::uint32_t* const alone_at = alone_at_.data();
+  const Needle* const needles = needles_.data();
   const std::uint32_t* const alone = alone_.data();
   std::uint32_t* const found = found_.data();
 
@@ -656,9 +655,9 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   std::uint32_t* last = first;
   std::uint32_t* const fired = fired_.data();
   std::size_t fired_count = 0;
-  auto take = [&](std::uint32_t n) {
-    for (std::uint32_t m = alone_at[n]; m < alone_at[n + 1]; ++m) *last++ = alone[m];
-    if (groups_at[n] != groups_at[n + 1]) fired[fired_count++] = n;
+  auto take = [&](std::uint32_t n, const Needle& needle) {
+    for (std::uint32_t m = needle.alone_first; m < needle.alone_end; ++m) *last++ = alone[m];
+    if (needle.groups_first != needle.groups_end) fired[fired_count++] = n;
   };
   if (ids_.size() < size) {
     ids_.resize(size);
@@ -666,27 +665,26 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   }
   // The pieces at the start, and those at the end, found by walking in from
   // there: each at most once.
-  if (starts_.size() != 0) {
+  const auto walked_from_start = static_cast<std::uint32_t>(starts_.size());
+  if (walked_from_start != 0) {
     const std::size_t count = starts_.Prefixes(text, ids_.data());
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint32_t n = ids_[k];
-      if (second_[n]) found[n] = call;
-      take(n);
+      if (needles[n].second) found[n] = call;
+      take(n, needles[n]);
     }
   }
   if (ends_.size() != 0) {
     const std::size_t count = ends_.ReversedPrefixes(text, ids_.data());
-    const auto offset = static_cast<std::uint32_t>(starts_.size());
     for (std::size_t k = 0; k < count; ++k) {
-      const std::uint32_t n = offset + ids_[k];
-      if (second_[n]) found[n] = call;
-      take(n);
+      const std::uint32_t n = walked_from_start + ids_[k];
+      if (needles[n].second) found[n] = call;
+      take(n, needles[n]);
     }
   }
   // The others wherever the scan finds them, checked for their place, and
   // taken once.
   if (inner_.size() != 0) {
-    const Needle* const needles = needles_.data();
     const std::uint32_t* const needles_at = inner_needles_at_.data();
     const std::size_t stop_count = inner_.Stops(text, stops_.data());
     // Once every needle of the scan is found, the rest of the text has
@@ -706,7 +704,7 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
           if (found[n] == call) continue;
           found[n] = call;
           --missing;
-          take(n);
+          take(n, needle);
         }
       }
     }
@@ -715,8 +713,8 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   const Group* const groups = groups_.data();
   const std::uint32_t* const masks_of = masks_of_.data();
   for (std::size_t k = 0; k < fired_count; ++k) {
-    const std::uint32_t n = fired[k];
-    for (std::uint32_t g = groups_at[n]; g < groups_at[n + 1]; ++g) {
+    const Needle& needle = needles[fired[k]];
+    for (std::uint32_t g = needle.groups_first; g < needle.groups_end; ++g) {
       const Group& group = groups[g];
       if (group.second != kNoNeedle && found[group.second] != call) continue;
       if (group.text_size != 0 && size != group.text_size) continue;

@@ -144,8 +144,16 @@ class MaskSet {
   enum class Check : std::uint8_t { kNone, kFromStart, kFromEnd };
   struct Needle {
     Check check;
+    bool second;             // the second needle of a group: its being found is remembered
     std::uint32_t length;    // of the piece
     std::uint32_t distance;  // from the start of the text, or from the end
+    // The masks filed under it alone, alone_[alone_first] up to
+    // alone_[alone_end], in the order of adding, each maybe with kMatches;
+    // and its groups, groups_[groups_first] up to groups_[groups_end].
+    std::uint32_t alone_first = 0;
+    std::uint32_t alone_end = 0;
+    std::uint32_t groups_first = 0;
+    std::uint32_t groups_end = 0;
   };
   // The masks filed under one needle that also need another needle found,
   // or a text of one size: masks_of_[first_mask] up to
@@ -179,17 +187,9 @@ class MaskSet {
   mutable std::vector<Needle> needles_;
   mutable std::vector<std::uint32_t> inner_needles_at_;
   mutable std::size_t inner_needles_ = 0;
-  // The masks filed under needle n alone: alone_[alone_at_[n]] up to
-  // alone_[alone_at_[n + 1]], in the order of adding, each maybe with kMatches.
-  mutable std::vector<std::uint32_t> alone_at_;
   mutable std::vector<std::uint32_t> alone_;
-  // The groups of needle n: groups_[groups_at_[n]] up to groups_[groups_at_[n + 1]].
-  mutable std::vector<std::uint32_t> groups_at_;
   mutable std::vector<Group> groups_;
   mutable std::vector<std::uint32_t> masks_of_;
-  // Whether a needle is the second needle of a group: only then is its being
-  // found remembered.
-  mutable std::vector<bool> second_;
   mutable std::vector<std::uint32_t> unfiled_;  // masks without a literal byte, maybe with kMatches
   // Masks without wildcards by the hash of their text (a mask whose hash only
   // collides is ruled out by trying it).
