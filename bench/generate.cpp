@@ -1,7 +1,7 @@
 // bench_generate: writes the setup file and the FastEcho file of a named
 // benchmark workload, deterministically from a seed.
 //   bench_generate WORKLOAD DIR [SEED]
-// Workloads: typical, large, stacked, stars.
+// Workloads: typical, large, stacked, stars, exceptions.
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -53,8 +53,55 @@ fetest::Area MakeArea(std::string tag, std::mt19937& rng) {
   return a;
 }
 
-// Tags PREFIX.NNNN.WORD, with order lines of every kind and exception blocks.
-Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng) {
+// An exception mask of the kinds of the large workloads: PREFIX.*, *.WORD or a
+// literal tag.
+std::string SimpleMask(int b, const std::vector<fetest::Area>& areas, std::mt19937& rng) {
+  return b % 3 == 0   ? std::string(kPrefixes[b % 30]) + ".*"
+         : b % 3 == 1 ? std::string("*.") + kWords[b % 10]
+                      : areas[rng() % areas.size()].tag;
+}
+
+// A digit as a character.
+char Digit(std::mt19937& rng) { return static_cast<char>('0' + rng() % 10); }
+
+// An exception mask of one of the kinds that a setup file with many blocks
+// holds: literal tags, PREFIX.* with a few digits, *WORD* with a piece of a
+// word and maybe digits, *.WORD and *N.WORD, and masks with "?" for digits.
+std::string VariedMask(int b, const std::vector<fetest::Area>& areas, std::mt19937& rng) {
+  const std::string prefix = kPrefixes[rng() % 30];
+  const std::string word = kWords[rng() % 10];
+  switch (b % 8) {
+    case 0:
+    case 1:
+      return areas[rng() % areas.size()].tag;  // PREFIX.NNNNN.WORD
+    case 2: {
+      std::string mask = prefix + ".";  // FIDO.* or FIDO.01*
+      for (unsigned d = rng() % 3; d > 0; --d) mask += Digit(rng);
+      return mask + "*";
+    }
+    case 3: {
+      std::string mask = "*" + word.substr(0, 2 + rng() % 2) + "*";  // *TAL* or *TAL*12
+      if (rng() % 2 == 0) mask = mask + Digit(rng) + Digit(rng);
+      return mask;
+    }
+    case 4:
+      return rng() % 2 == 0 ? "*." + word : "*" + std::string(1, Digit(rng)) + "." + word;
+    case 5: {
+      std::string mask = prefix + ".0??";  // FIDO.0??12.TALK
+      mask = mask + Digit(rng) + Digit(rng);
+      return mask + "." + (rng() % 2 == 0 ? word : "*");
+    }
+    case 6:
+      return "??*." + word.substr(0, 3) + "?";  // ??*.TAL?
+    default:
+      return prefix + ".*." + word;  // FIDO.*.TALK
+  }
+}
+
+// Tags PREFIX.NNNN.WORD, with order lines of every kind and exception blocks
+// whose masks `mask` makes.
+template <typename MaskFn>
+Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, MaskFn mask_of) {
   Workload w;
   for (int i = 0; i < areas; ++i) {
     char num[16];
@@ -79,11 +126,9 @@ Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng) {
   order += "@" + std::string(kPrefixes[3]) + ".*.SYSOP OB\n*\n#end\n";
   std::string exc = "#exceptions\n";
   for (int b = 0; b < blocks; ++b) {
-    std::string mask = b % 3 == 0   ? std::string(kPrefixes[b % 30]) + ".*"
-                       : b % 3 == 1 ? std::string("*.") + kWords[b % 10]
-                                    : w.areas[rng() % w.areas.size()].tag;
+    std::string mask = mask_of(b, w.areas, rng);
     exc += mask + " -[Renum Days] *[    ACS |Worthy] $[Desc|    Desc %tag% (" + std::to_string(b) +
-           ")] +[    Override Sysop]\n";
+           ")] +[    Override MESSAGE Msg_Kill Sysop]\n";
   }
   w.setup = Templates(4) + order + exc + "#end\n";
   return w;
@@ -122,7 +167,8 @@ Workload Stars(std::mt19937& rng) {
   std::string order = "#order\n";
   for (int i = 0; i < 20; ++i) order += star_mask() + "\n";
   order += "*\n#end\n#exceptions\n";
-  for (int i = 0; i < 20; ++i) order += star_mask() + " -[Renum] +[    Override Sysop]\n";
+  for (int i = 0; i < 20; ++i)
+    order += star_mask() + " -[Renum] +[    Override MESSAGE Msg_Kill Sysop]\n";
   w.setup = Templates(4) + order + "#end\n";
   return w;
 }
@@ -131,16 +177,18 @@ Workload Stars(std::mt19937& rng) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: bench_generate typical|large|stacked|stars DIR [SEED]\n";
+    std::cerr << "usage: bench_generate typical|large|stacked|stars|exceptions DIR [SEED]\n";
     return 2;
   }
   std::string name = argv[1], dir = argv[2];
   std::mt19937 rng(argc > 3 ? static_cast<unsigned>(std::stoul(argv[3])) : 1u);
   Workload w;
   if (name == "typical") {
-    w = Mixed(3000, 10, 20, rng);
+    w = Mixed(3000, 10, 20, rng, SimpleMask);
   } else if (name == "large") {
-    w = Mixed(65535, 90, 100, rng);
+    w = Mixed(65535, 90, 100, rng, SimpleMask);
+  } else if (name == "exceptions") {
+    w = Mixed(65535, 90, 10000, rng, VariedMask);
   } else if (name == "stacked") {
     w = Stacked(rng);
   } else if (name == "stars") {

@@ -22,7 +22,7 @@ median() { python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["resu
 
 printf '| workload | areas | order lines | vostel (ms) | I/O floor (ms) | ratio | peak memory (MiB) |\n'
 printf '|---|---|---|---|---|---|---|\n'
-for w in typical large stacked stars; do
+for w in typical large stacked stars exceptions; do
   d=$work/$w
   mkdir -p "$d"
   read -r areas lines < <(build-bench/bench_generate "$w" "$d")

@@ -84,28 +84,28 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
   return prepared;
 }
 
-ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
+ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks)
+    : blocks_(blocks), prepared_(blocks.size()) {
   // A block whose mask an earlier block has already can never be chosen: the
   // earlier one has the same count and wins the tie.
   std::unordered_set<std::string_view> seen;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
-    prepared_.push_back(PrepareBlock(blocks[b]));
     if (!seen.insert(blocks[b].mask).second) continue;
     masks_.Add(blocks[b].mask);
     block_of_mask_.push_back(b);
   }
 }
 
+const PreparedBlock& ExceptionSelector::block(std::size_t index) {
+  std::optional<PreparedBlock>& prepared = prepared_[index];
+  if (!prepared) prepared = PrepareBlock(blocks_[index]);
+  return *prepared;
+}
+
 std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag) const {
-  std::optional<std::size_t> best;
-  MatchCount best_count = -1;
-  masks_.ForEachMatch(tag, [&](std::size_t i, MatchCount count) {
-    if (count > best_count) {
-      best_count = count;
-      best = block_of_mask_[i];
-    }
-  });
-  return best;
+  std::optional<MaskSet::Best> best = masks_.BestMatch(tag);
+  if (!best) return std::nullopt;
+  return block_of_mask_[best->index];
 }
 
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,

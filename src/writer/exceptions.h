@@ -49,12 +49,14 @@ class ExceptionSelector {
  public:
   explicit ExceptionSelector(const std::vector<ExceptionBlock>& blocks);
   std::optional<std::size_t> SelectIndex(std::string_view tag) const;
-  const PreparedBlock& block(std::size_t index) const { return prepared_[index]; }
+  // A block that SelectIndex chose, prepared when it is first asked for.
+  const PreparedBlock& block(std::size_t index);
 
  private:
+  const std::vector<ExceptionBlock>& blocks_;
   MaskSet masks_;
   std::vector<std::size_t> block_of_mask_;  // the block that each distinct mask stands for
-  std::vector<PreparedBlock> prepared_;
+  std::vector<std::optional<PreparedBlock>> prepared_;
 };
 
 // True when a finished template or tail line is to be suppressed: the key of

@@ -1,10 +1,36 @@
 #include "writer/mask.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <optional>
+#include <tuple>
 
 namespace vostel {
 namespace {
+
+// The first position from `at` on, before `end`, that holds `c`; `end` when
+// there is none. Eight bytes are looked at in one step: the bytes that equal
+// `c` become zero in word ^ pattern, and the lowest zero byte is found by the
+// borrow it leaves.
+std::size_t FindByte(const char* text, std::size_t at, std::size_t end, char c) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    const std::uint64_t pattern = kOnes * static_cast<unsigned char>(c);
+    for (; at + 8 <= end; at += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, text + at, 8);
+      const std::uint64_t v = word ^ pattern;
+      const std::uint64_t zero = (v - kOnes) & ~v & kHighs;
+      if (zero != 0) return at + static_cast<std::size_t>(std::countr_zero(zero)) / 8;
+    }
+  }
+  while (at < end && text[at] != c) ++at;
+  return at;
+}
 
 MatchCount SaturatingAdd(MatchCount a, MatchCount b) {
   return a > std::numeric_limits<MatchCount>::max() - b ? std::numeric_limits<MatchCount>::max()
@@ -24,102 +50,137 @@ struct Slot {
 // Scratch tables shared by the searches of one thread. An entry is valid when
 // its stamp is the current search's.
 struct Scratch {
-  std::vector<Slot> after_star;  // the step that starts right behind star k at t
-  std::vector<Slot> star_loop;   // the attempts of star k from t on
+  std::vector<Slot> after_star;  // the step that starts right behind a star at t
+  std::vector<Slot> star_loop;   // the attempts of a star from t on
   std::vector<std::pair<std::size_t, MatchCount>> pending;
   std::uint32_t stamp = 0;
 };
 
 thread_local Scratch scratch;
 
-// The matching search. The outcome of the step behind a star at a text
-// position, and of a star's attempts from a text position on, never change
-// during one search, so each is computed once: the attempts and their counts
-// stay those of the plain recursive search, shortest run first.
+using Run = CompiledMask::Run;
+
+// What the attempts of the only star that makes any add to the count of a
+// text that matches, the star standing before `run` and its attempts starting
+// at `t`: what follows the run is the end of the mask (`to_end`), or a star
+// that ends it. The run is tried at every place that holds its first byte (at
+// every place when that is "?"), shortest first, and each attempt adds the
+// literals that match before the first difference. The attempt that succeeds
+// is the first at which the whole run matches; at the end of the mask that is
+// the attempt that ends at the end of the text, known to match.
+MatchCount OnlyStarCount(const char* mask, const CompiledMask::Run& run, bool to_end,
+                         std::string_view text, std::size_t t) {
+  const char* m = mask + run.start;
+  const char* x = text.data();
+  const std::size_t size = text.size();
+  const std::size_t stop = to_end ? size - run.length : size;
+  const char lead = run.length > 0 ? m[0] : '?';
+  MatchCount added = 0;
+  for (; t < stop; ++t) {
+    if (lead != '?' && (t = FindByte(x, t, stop, lead)) == stop) break;
+    const std::size_t n = std::min<std::size_t>(run.length, size - t);
+    std::size_t i = 0;
+    if (run.literals == run.length) {
+      while (i < n && m[i] == x[t + i]) ++i;
+      added += static_cast<MatchCount>(i);
+    } else {
+      for (; i < n; ++i) {
+        if (m[i] == '?') continue;
+        if (m[i] != x[t + i]) break;
+        ++added;
+      }
+    }
+    if (i == run.length && !to_end) return added;
+  }
+  return to_end ? added + static_cast<MatchCount>(run.literals) : added;
+}
+
+// The matching search for masks in which two or more stars make attempts,
+// run by run: a step places a run at a text position, byte by byte, and then
+// goes on with the star behind it. The attempts of a later star are reached
+// again from the attempts of an earlier one; but the outcome of the step
+// behind a star at a text position, and of a star's attempts from a text
+// position on, never change during one search, so each is computed once: the
+// attempts and their counts stay those of the plain recursive search,
+// shortest run first.
 class Search {
  public:
-  Search(std::string_view mask, std::string_view text, std::size_t stars)
-      : mask_(mask), text_(text), width_(text.size() + 1) {
-    if (stars > 1) {
-      std::size_t need = stars * width_;
-      if (scratch.after_star.size() < need) {
-        scratch.after_star.resize(need);
-        scratch.star_loop.resize(need);
-      }
-      if (++scratch.stamp == 0) {  // the stamps wrapped: start clean
-        for (Slot& s : scratch.after_star) s.stamp = 0;
-        for (Slot& s : scratch.star_loop) s.stamp = 0;
-        scratch.stamp = 1;
-      }
-      remember_ = true;
-      after_star_ = scratch.after_star.data();
-      star_loop_ = scratch.star_loop.data();
-      stamp_ = scratch.stamp;
+  Search(std::string_view mask, const std::vector<Run>& runs, std::string_view text)
+      : mask_(mask.data()),
+        runs_(runs.data()),
+        last_(runs.size() - 1),
+        text_(text),
+        width_(text.size() + 1) {
+    std::size_t need = last_ * width_;
+    if (scratch.after_star.size() < need) {
+      scratch.after_star.resize(need);
+      scratch.star_loop.resize(need);
     }
+    if (++scratch.stamp == 0) {  // the stamps wrapped: start clean
+      for (Slot& s : scratch.after_star) s.stamp = 0;
+      for (Slot& s : scratch.star_loop) s.stamp = 0;
+      scratch.stamp = 1;
+    }
+    after_star_ = scratch.after_star.data();
+    star_loop_ = scratch.star_loop.data();
+    stamp_ = scratch.stamp;
   }
 
-  Outcome Step(std::size_t m, std::size_t t, std::size_t star) {
-    Outcome out;
-    for (;;) {
-      if (m == mask_.size()) {
-        out.ok = t == text_.size();
-        return out;
-      }
-      char c = mask_[m];
-      if (c == '*') {
-        ++m;
-        // A star that ends the mask takes the rest of the text; its other
-        // attempts would compare no literal.
-        if (m == mask_.size()) {
-          out.ok = true;
-          return out;
-        }
-        Outcome loop = StarLoop(m, t, star);
-        out.ok = loop.ok;
-        out.added = SaturatingAdd(out.added, loop.added);
-        return out;
-      }
-      if (t == text_.size()) return out;
-      if (c != '?') {
-        if (c != text_[t]) return out;
-        out.added = SaturatingAdd(out.added, 1);
-      }
-      ++m;
-      ++t;
-    }
+  // What follows run r when it ends at t: the end of the mask, which needs
+  // the end of the text; a star that ends the mask, which takes the rest of
+  // the text at once (its other attempts would compare no literal); or the
+  // attempts of the star.
+  Outcome AfterRun(std::size_t r, std::size_t t) {
+    if (r == last_) return Outcome{t == text_.size(), 0};
+    if (r + 1 == last_ && runs_[last_].length == 0) return Outcome{true, 0};
+    return StarLoop(r + 1, t);
   }
 
  private:
-  // The star whose attempts start at `t`, with `m` the mask behind it: the
-  // run it takes is tried shortest first; when every attempt fails, the rest
-  // of the mask is matched against the empty rest of the text.
-  Outcome StarLoop(std::size_t m, std::size_t t, std::size_t star) {
-    if (!remember_) {
-      Outcome out;
-      for (; (t = NextAttempt(m, t)) < text_.size(); ++t) {
-        Outcome nested = Step(m, t, star + 1);
-        out.added = SaturatingAdd(out.added, nested.added);
-        if (nested.ok) {
-          out.ok = true;
-          return out;
-        }
+  // Run r placed at t, and what follows it.
+  Outcome Step(std::size_t r, std::size_t t) {
+    const Run& run = runs_[r];
+    const char* m = mask_ + run.start;
+    const std::size_t n = std::min<std::size_t>(run.length, text_.size() - t);
+    const char* x = text_.data() + t;
+    std::size_t i = 0;
+    MatchCount matched = 0;
+    if (run.literals == run.length) {
+      while (i < n && m[i] == x[i]) ++i;
+      matched = static_cast<MatchCount>(i);
+    } else {
+      for (; i < n; ++i) {
+        if (m[i] == '?') continue;
+        if (m[i] != x[i]) break;
+        ++matched;
       }
-      Outcome rest = Step(m, t, star + 1);
-      return Outcome{rest.ok, SaturatingAdd(out.added, rest.added)};
     }
+    if (i < run.length) return Outcome{false, matched};
+    Outcome rest = AfterRun(r, t + run.length);
+    rest.added = SaturatingAdd(rest.added, matched);
+    return rest;
+  }
+
+  // The attempts of the star before run r from `t` on: the run the star
+  // takes is tried shortest first; when every attempt fails, the rest of the
+  // mask is matched against the empty rest of the text.
+  Outcome StarLoop(std::size_t r, std::size_t t) {
+    const std::size_t row = (r - 1) * width_;
     std::size_t base = scratch.pending.size();
     Outcome tail;
     for (;;) {
-      t = NextAttempt(m, t);
-      Slot& known = star_loop_[star * width_ + t];
+      t = NextAttempt(r, t);
+      Slot& known = star_loop_[row + t];
       if (known.stamp == stamp_) {
         tail = known.outcome;
         break;
       }
-      Outcome nested = AfterStar(m, t, star);
+      Slot& step = after_star_[row + t];
+      if (step.stamp != stamp_) Remember(step, Step(r, t));
+      Outcome nested = step.outcome;
       if (nested.ok || t == text_.size()) {
         tail = nested;
-        Remember(star_loop_[star * width_ + t], tail);
+        Remember(star_loop_[row + t], tail);
         break;
       }
       scratch.pending.emplace_back(t, nested.added);
@@ -129,26 +190,20 @@ class Search {
       auto [at, added] = scratch.pending.back();
       scratch.pending.pop_back();
       tail.added = SaturatingAdd(tail.added, added);
-      Remember(star_loop_[star * width_ + at], tail);
+      Remember(star_loop_[row + at], tail);
     }
     return tail;
   }
 
-  // The first attempt from `t` on that can compare a literal: when the mask
-  // goes on with a literal byte, an attempt at a text byte that differs fails
+  // The first attempt from `t` on that can compare a literal: when run r
+  // begins with a literal byte, an attempt at a text byte that differs fails
   // at once and adds nothing, so it is passed over.
-  std::size_t NextAttempt(std::size_t m, std::size_t t) const {
-    char c = mask_[m];
-    if (c == '*' || c == '?' || t >= text_.size()) return t;
-    const void* hit = std::memchr(text_.data() + t, c, text_.size() - t);
-    return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - text_.data())
-               : text_.size();
-  }
-
-  Outcome AfterStar(std::size_t m, std::size_t t, std::size_t star) {
-    Slot& slot = after_star_[star * width_ + t];
-    if (slot.stamp != stamp_) Remember(slot, Step(m, t, star + 1));
-    return slot.outcome;
+  std::size_t NextAttempt(std::size_t r, std::size_t t) const {
+    const Run& run = runs_[r];
+    if (run.length == 0 || t >= text_.size()) return t;
+    const char c = mask_[run.start];
+    if (c == '?') return t;
+    return FindByte(text_.data(), t, text_.size(), c);
   }
 
   void Remember(Slot& slot, Outcome outcome) const {
@@ -156,20 +211,21 @@ class Search {
     slot.outcome = outcome;
   }
 
-  std::string_view mask_;
+  const char* mask_;
+  const Run* runs_;
+  std::size_t last_;  // the last run; also the number of stars
   std::string_view text_;
   std::size_t width_;
-  bool remember_ = false;
   Slot* after_star_ = nullptr;
   Slot* star_loop_ = nullptr;
   std::uint32_t stamp_ = 0;
 };
 
-bool IsWildcard(char c) { return c == '*' || c == '?'; }
-
-bool SameBytes(const char* a, const char* b, std::size_t n) {
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
+// Whether the run matches the text at `x` (the text holds it).
+bool Fits(const char* mask, const Run& run, const char* x) {
+  const char* m = mask + run.start;
+  for (std::size_t i = 0; i < run.length; ++i) {
+    if (m[i] != x[i] && m[i] != '?') return false;
   }
   return true;
 }
@@ -177,171 +233,510 @@ bool SameBytes(const char* a, const char* b, std::size_t n) {
 }  // namespace
 
 CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
-  for (char c : mask_) {
-    if (c == '*') ++stars_;
-  }
-  fixed_ = mask_.size() - stars_;
-  while (prefix_ < mask_.size() && !IsWildcard(mask_[prefix_])) ++prefix_;
-  if (prefix_ < mask_.size()) {
-    while (suffix_ < mask_.size() && !IsWildcard(mask_[mask_.size() - 1 - suffix_])) ++suffix_;
-  }
   for (std::size_t start = 0;;) {
     std::size_t star = mask_.find('*', start);
     std::size_t end = star == std::string::npos ? mask_.size() : star;
-    segments_.emplace_back(start, end - start);
+    Run run{static_cast<std::uint32_t>(start), static_cast<std::uint32_t>(end - start), 0};
+    for (std::size_t i = start; i < end; ++i) {
+      if (mask_[i] != '?') ++run.literals;
+    }
+    runs_.push_back(run);
+    fixed_ += run.length;
     if (star == std::string::npos) break;
     start = star + 1;
   }
-  for (char c : mask_) {
-    if (!IsWildcard(c)) ++literals_;
+  for (std::size_t r = 1; r + 1 < runs_.size(); ++r) inner_runs_ += runs_[r].length > 0 ? 1 : 0;
+  // A star that ends the mask takes the rest of the text at once.
+  searching_ = runs_.size() - 1;
+  if (searching_ > 0 && runs_.back().length == 0) --searching_;
+}
+
+void NextBytes::SetBytes(std::string_view bytes) {
+  index_.fill(kNone);
+  count_ = 0;
+  for (char c : bytes) {
+    std::uint8_t& k = index_[static_cast<unsigned char>(c)];
+    if (k == kNone && count_ < kNone) k = static_cast<std::uint8_t>(count_++);
   }
-  std::size_t questions = fixed_ - literals_;
-  if (stars_ == 0) {
-    shape_ = Shape::kNoStar;
-  } else if (fixed_ == 0) {
-    shape_ = Shape::kStarsOnly;
-  } else if (stars_ == 1 && mask_.back() == '*') {
-    shape_ = Shape::kHeadThenStar;  // "head*": the head may hold "?"
-  } else if (stars_ == 1 && mask_.front() == '*' && questions == 0) {
-    shape_ = Shape::kStarThenTail;  // "*tail" with a literal tail
+  table_.clear();
+}
+
+void NextBytes::Fill(std::string_view text) {
+  const std::size_t size = text.size();
+  table_.resize((size + 1) * count_);
+  std::uint32_t* row = table_.data() + size * count_;
+  std::fill(row, row + count_, static_cast<std::uint32_t>(size));
+  for (std::size_t at = size; at-- > 0;) {
+    std::uint32_t* above = row;
+    row -= count_;
+    for (std::size_t k = 0; k < count_; ++k) row[k] = above[k];
+    const std::uint8_t k = index_[static_cast<unsigned char>(text[at])];
+    if (k != kNone) row[k] = static_cast<std::uint32_t>(at);
   }
-  if (!mask_.empty() && !IsWildcard(mask_.front())) {
-    first_literal_ = static_cast<unsigned char>(mask_.front());
+}
+
+bool CompiledMask::CanMatch(std::string_view text, const NextBytes* next) const {
+  const std::size_t size = text.size();
+  if (size < fixed_) return false;
+  const char* mask = mask_.data();
+  const char* x = text.data();
+  const Run* runs = runs_.data();
+  const std::size_t last = runs_.size() - 1;
+  if (!Fits(mask, runs[0], x)) return false;
+  if (last == 0) return size == fixed_;
+  const std::size_t end = size - runs[last].length;
+  if (!Fits(mask, runs[last], x + end)) return false;
+  // The runs between stars, each at its leftmost place behind the one before:
+  // if they do not fit that way, they fit no way.
+  std::size_t at = runs[0].length;
+  for (std::size_t k = 1; k < last; ++k) {
+    const Run& run = runs[k];
+    if (run.length == 0) continue;
+    if (at + run.length > end) return false;
+    const std::size_t last_place = end - run.length;
+    const char lead = mask[run.start];
+    if (lead == '?') {
+      while (at <= last_place && !Fits(mask, run, x + at)) ++at;
+    } else {
+      // Places whose first byte differs are passed over without comparing
+      // the run; at the others the rest of the run is compared.
+      const Run rest{run.start + 1, run.length - 1, 0};
+      const bool looked_up = next != nullptr && next->Has(lead);
+      for (;; ++at) {
+        at = looked_up ? next->Find(at, lead) : FindByte(x, at, last_place + 1, lead);
+        if (at > last_place || Fits(mask, rest, x + at + 1)) break;
+      }
+    }
+    if (at > last_place) return false;
+    at += run.length;
   }
-  if (!mask_.empty() && !IsWildcard(mask_.back())) {
-    last_literal_ = static_cast<unsigned char>(mask_.back());
+  return true;
+}
+
+MatchCount CompiledMask::Count(std::string_view text) const {
+  // The first run stands at the start of the text, compared once in the only
+  // attempt there is; the search goes on behind it, unless no star makes
+  // attempts, or only one.
+  const Run& first = runs_.front();
+  const auto head = static_cast<MatchCount>(first.literals);
+  if (searching_ == 0) return head;
+  if (searching_ == 1) {
+    return SaturatingAdd(
+        OnlyStarCount(mask_.data(), runs_[1], runs_.size() == 2, text, first.length), head);
   }
+  Outcome rest = Search(mask_, runs_, text).AfterRun(0, first.length);
+  return SaturatingAdd(rest.added, head);
+}
+
+MatchCount CompiledMask::CountBound(std::string_view text,
+                                    const std::array<std::uint32_t, 256>& bytes) const {
+  const auto head = static_cast<MatchCount>(runs_.front().literals);
+  if (searching_ == 0) return head;  // one attempt: every literal once
+  if (searching_ > 1) return std::numeric_limits<MatchCount>::max();
+  // The only star with attempts: each compares at most the run's literals,
+  // and attempts are made only where the run's first byte stands (anywhere
+  // when it is "?").
+  const Run& run = runs_[1];
+  if (run.literals == 0) return head;
+  const char lead = mask_[run.start];
+  const auto attempts = static_cast<MatchCount>(
+      lead == '?' ? text.size() + 1 : bytes[static_cast<unsigned char>(lead)]);
+  const auto literals = static_cast<MatchCount>(run.literals);
+  constexpr MatchCount kMax = std::numeric_limits<MatchCount>::max();
+  if (attempts > (kMax - head) / literals) return kMax;
+  return head + attempts * literals;
+}
+
+bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
+  // Whether the text matches is known without the search, and the count of
+  // a failed match has no meaning: only a match is searched, for its count.
+  if (!CanMatch(text)) return false;
+  if (count) *count = Count(text);
+  return true;
 }
 
 namespace {
 
-// Whether the run of mask bytes matches the text at `at` (the text holds it).
-bool RunMatchesAt(std::string_view mask, std::pair<std::size_t, std::size_t> run,
-                  std::string_view text, std::size_t at) {
-  for (std::size_t i = 0; i < run.second; ++i) {
-    char m = mask[run.first + i];
-    if (m != '?' && m != text[at + i]) return false;
+constexpr std::size_t kNeedleBytes = 16;
+
+// A run of literal bytes of a mask, with where it must stand in a text.
+struct Piece {
+  std::uint32_t start;  // in the mask
+  std::uint32_t length;
+  bool in_first;  // in the first run: at `from_start` bytes after the start of the text
+  bool in_last;   // in the last run: `from_end` bytes before the end of the text
+  std::uint32_t from_start;
+  std::uint32_t from_end;
+  bool anchored() const { return in_first || in_last; }
+};
+
+// The pieces of a mask, the rarest first: the longer first, and of two of
+// one length the one at a fixed distance from an end of the text, which
+// fewer texts hold than one that may stand anywhere. An anchored piece is
+// about as rare as a piece one byte longer that may stand anywhere; on a tie
+// the anchored piece comes first, then the earlier one.
+std::vector<Piece> PiecesOf(const CompiledMask& mask) {
+  std::string_view text = mask.text();
+  const auto& runs = mask.runs();
+  const auto size = static_cast<std::uint32_t>(text.size());
+  std::vector<Piece> pieces;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::uint32_t end = runs[r].start + runs[r].length;
+    for (std::uint32_t at = runs[r].start; at < end;) {
+      if (text[at] == '?') {
+        ++at;
+        continue;
+      }
+      std::uint32_t stop = at;
+      while (stop < end && text[stop] != '?') ++stop;
+      pieces.push_back(Piece{at, stop - at, r == 0, r + 1 == runs.size(), at, size - stop});
+      at = stop;
+    }
   }
-  return true;
+  auto score = [](const Piece& p) { return 2 * p.length + (p.anchored() ? 2 : 0); };
+  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+    if (score(a) != score(b)) return score(a) > score(b);
+    return a.anchored() && !b.anchored();
+  });
+  return pieces;
 }
+
+// A hash of the whole text, eight bytes at a time (the last eight bytes of
+// a longer text may overlap the ones before).
+std::uint64_t TextHash(std::string_view s) {
+  constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = s.size() * kMultiplier;
+  auto mix = [&](std::uint64_t word) {
+    h = (h ^ word) * kMultiplier;
+    h ^= h >> 32;
+  };
+  if (s.size() < 8) {
+    std::uint64_t word = 0;
+    for (char c : s) word = word << 8 | static_cast<unsigned char>(c);
+    mix(word);
+    return h;
+  }
+  std::uint64_t word;
+  for (std::size_t i = 0; i + 8 < s.size(); i += 8) {
+    std::memcpy(&word, s.data() + i, 8);
+    mix(word);
+  }
+  std::memcpy(&word, s.data() + s.size() - 8, 8);
+  mix(word);
+  return h;
+}
+
+// Whether the mask has three or more runs between stars that are not empty:
+// placing them all pays for looking the places up.
+bool ManyInnerRuns(const CompiledMask& mask) { return mask.inner_runs() >= 3; }
 
 }  // namespace
 
-bool CompiledMask::CanMatch(std::string_view text) const {
-  if (stars_ == 0) return Match(text);
-  const auto& first = segments_.front();
-  const auto& last = segments_.back();
-  if (text.size() < fixed_) return false;
-  if (!RunMatchesAt(mask_, first, text, 0)) return false;
-  std::size_t end = text.size() - last.second;
-  if (!RunMatchesAt(mask_, last, text, end)) return false;
-  // The runs between stars, each at its leftmost place behind the one before:
-  // if they do not fit that way, they fit no way.
-  const char* t = text.data();
-  std::size_t at = first.second;
-  for (std::size_t k = 1; k + 1 < segments_.size(); ++k) {
-    const auto [start, length] = segments_[k];
-    if (length == 0) continue;
-    if (at + length > end) return false;
-    const std::size_t last_place = end - length;
-    const char lead = mask_[start];
-    for (;; ++at) {
-      // Places whose first byte differs are passed over without a call.
-      if (lead != '?') {
-        while (at <= last_place && t[at] != lead) ++at;
-      }
-      if (at > last_place) return false;
-      if (RunMatchesAt(mask_, segments_[k], text, at)) break;
-    }
-    at += length;
-  }
-  return true;
+void MaskSet::Add(std::string_view mask) {
+  masks_.emplace_back(mask);
+  built_ = false;
 }
 
-bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
-  Outcome result;
-  switch (shape_) {
-    case Shape::kNoStar:
-      // One attempt, byte by byte.
-      result.ok = text.size() == fixed_;
-      for (std::size_t i = 0; result.ok && i < mask_.size(); ++i) {
-        if (mask_[i] == '?') continue;
-        if (mask_[i] != text[i]) {
-          result.ok = false;
-        } else {
-          ++result.added;
+void MaskSet::Build() const {
+  starts_ = AhoCorasick();
+  ends_ = AhoCorasick();
+  inner_ = AhoCorasick();
+  unfiled_.clear();
+  literal_ = FlatMap<std::vector<std::uint32_t>>();
+  // A needle by its automaton, pattern, check and distance; its id comes
+  // later, in that order.
+  enum Automaton : std::uint8_t { kStarts, kEnds, kInner };
+  using NeedleKey = std::tuple<Automaton, std::uint32_t, Check, std::uint32_t>;
+  struct Filing {
+    NeedleKey first;
+    std::optional<NeedleKey> second;
+    std::uint32_t text_size;
+    bool settled;  // the needles settle the match
+  };
+  std::vector<std::optional<Filing>> filing(masks_.size());
+  std::map<NeedleKey, std::uint32_t> needle_ids;
+  for (std::uint32_t i = 0; i < masks_.size(); ++i) {
+    const CompiledMask& mask = masks_[i];
+    const auto& runs = mask.runs();
+    bool between_stars_empty = true;
+    for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
+      if (runs[r].length > 0) between_stars_empty = false;
+    }
+    if (runs.size() == 1 && runs[0].literals == runs[0].length && runs[0].length > 0) {
+      literal_[TextHash(mask.text())].push_back(i);
+      continue;
+    }
+    std::vector<Piece> pieces = PiecesOf(mask);
+    if (pieces.empty()) {
+      // Without a star only the empty text can match; with one the size alone decides.
+      unfiled_.push_back(runs.size() > 1 && between_stars_empty ? i | kMatches : i);
+      continue;
+    }
+    // A needle is at most kNeedleBytes of its piece, those nearest to the
+    // end of the text it is tied to (the automata grow with the bytes of
+    // their patterns); a shorter one does not settle a match.
+    bool whole = true;
+    auto needle = [&](const Piece& p) {
+      std::string_view bytes = mask.text().substr(p.start, p.length);
+      const bool at_end = p.in_last && p.from_end == 0 && !(p.in_first && p.from_start == 0);
+      if (bytes.size() > kNeedleBytes) {
+        whole = false;
+        const bool tied_to_end = at_end || (p.in_last && !p.in_first);
+        bytes =
+            tied_to_end ? bytes.substr(bytes.size() - kNeedleBytes) : bytes.substr(0, kNeedleBytes);
+      }
+      NeedleKey key;
+      if (p.in_first && p.from_start == 0) {
+        key = NeedleKey{kStarts, starts_.Add(bytes), Check::kNone, 0};
+      } else if (at_end) {
+        const std::string reversed(bytes.rbegin(), bytes.rend());
+        key = NeedleKey{kEnds, ends_.Add(reversed), Check::kNone, 0};
+      } else if (p.in_first) {
+        key = NeedleKey{kInner, inner_.Add(bytes), Check::kFromStart, p.from_start};
+      } else if (p.in_last) {
+        key = NeedleKey{kInner, inner_.Add(bytes), Check::kFromEnd, p.from_end};
+      } else {
+        key = NeedleKey{kInner, inner_.Add(bytes), Check::kNone, 0};
+      }
+      needle_ids[key];
+      return key;
+    };
+    // A second piece of a single byte would be found in most texts, at
+    // every place it stands: it is left to the matcher.
+    Filing f{needle(pieces[0]), std::nullopt,
+             runs.size() == 1 ? static_cast<std::uint32_t>(mask.text().size()) : 0, false};
+    if (pieces.size() > 1 && pieces[1].length > 1) f.second = needle(pieces[1]);
+    f.settled = whole && pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
+    filing[i] = f;
+  }
+  // Of a mask's two needles, the one that fewer masks have is the one it is
+  // filed under: the masks found by one needle are then checked for their
+  // other needle in fewer groups.
+  std::map<NeedleKey, std::size_t> degree;
+  for (const std::optional<Filing>& f : filing) {
+    if (!f) continue;
+    ++degree[f->first];
+    if (f->second) ++degree[*f->second];
+  }
+  for (std::optional<Filing>& f : filing) {
+    if (f && f->second && degree[*f->second] < degree[f->first]) std::swap(f->first, *f->second);
+  }
+  starts_.Build();
+  ends_.Build();
+  inner_.Build();
+
+  // Every pattern of the walks is one needle; those of the scan may be more.
+  needles_.clear();
+  inner_needles_at_.assign(inner_.size() + 1, 0);
+  for (auto& [key, id] : needle_ids) {  // the walks' patterns in order, then the scan's
+    const auto [automaton, pattern, check, distance] = key;
+    id = static_cast<std::uint32_t>(needles_.size());
+    const AhoCorasick& from = automaton == kStarts ? starts_ : automaton == kEnds ? ends_ : inner_;
+    const auto length = static_cast<std::uint32_t>(from.pattern(pattern).size());
+    needles_.push_back(Needle{check, false, length, distance});
+    if (automaton == kInner) ++inner_needles_at_[pattern + 1];
+  }
+  const auto walked = static_cast<std::uint32_t>(starts_.size() + ends_.size());
+  inner_needles_ = needles_.size() - walked;
+  inner_needles_at_[0] = walked;
+  for (std::size_t p = 0; p < inner_.size(); ++p) inner_needles_at_[p + 1] += inner_needles_at_[p];
+
+  // Groups by first needle, second needle and text size, each with its masks.
+  using GroupKey = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
+  std::map<GroupKey, std::vector<std::uint32_t>> grouped;
+  for (std::uint32_t i = 0; i < masks_.size(); ++i) {
+    if (!filing[i]) continue;
+    const Filing& f = *filing[i];
+    const std::uint32_t first = needle_ids.at(f.first);
+    const std::uint32_t second = f.second ? needle_ids.at(*f.second) : kNoNeedle;
+    grouped[GroupKey{first, second, f.text_size}].push_back(f.settled ? i | kMatches : i);
+  }
+  groups_.clear();
+  masks_of_.clear();
+  alone_.clear();
+  for (const auto& [key, masks] : grouped) {  // by first needle
+    const auto [first, second, text_size] = key;
+    Needle& needle = needles_[first];
+    if (second == kNoNeedle && text_size == 0) {
+      needle.alone_first = static_cast<std::uint32_t>(alone_.size());
+      alone_.insert(alone_.end(), masks.begin(), masks.end());
+      needle.alone_end = static_cast<std::uint32_t>(alone_.size());
+      continue;
+    }
+    if (second != kNoNeedle) needles_[second].second = true;
+    if (needle.groups_first == needle.groups_end) {
+      needle.groups_first = static_cast<std::uint32_t>(groups_.size());
+    }
+    groups_.push_back(Group{second, text_size, static_cast<std::uint32_t>(masks_of_.size()),
+                            static_cast<std::uint32_t>(masks.size())});
+    masks_of_.insert(masks_of_.end(), masks.begin(), masks.end());
+    needle.groups_end = static_cast<std::uint32_t>(groups_.size());
+  }
+
+  // The bytes that begin runs between stars in masks with three or more of
+  // them (a run with a leading "?" is placed by comparing): their places are
+  // looked up once per text for those masks.
+  std::string leads;
+  for (const CompiledMask& mask : masks_) {
+    if (!ManyInnerRuns(mask)) continue;
+    const auto& runs = mask.runs();
+    for (std::size_t r = 1; r + 1 < runs.size(); ++r) {
+      if (runs[r].length > 0 && mask.text()[runs[r].start] != '?') {
+        leads.push_back(mask.text()[runs[r].start]);
+      }
+    }
+  }
+  next_bytes_.SetBytes(leads);
+  next_filled_ = false;
+
+  found_.assign(needles_.size(), 0);
+  fired_.resize(needles_.size());
+  candidates_.resize(masks_.size());
+  call_ = 0;
+  built_ = true;
+}
+
+bool MaskSet::Tried(const CompiledMask& mask, std::string_view text) const {
+  if (next_bytes_.empty() || !ManyInnerRuns(mask)) return mask.CanMatch(text);
+  if (!next_filled_) {
+    next_bytes_.Fill(text);
+    next_filled_ = true;
+  }
+  return mask.CanMatch(text, &next_bytes_);
+}
+
+std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
+  // The candidates in any order: on equal counts the earlier mask wins.
+  std::optional<Best> best;
+  bool counted = false;  // bytes_ holds the text's bytes
+  const std::span<const std::uint32_t> candidates = Candidates(text, false);
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    const std::uint32_t entry = candidates[k];
+    const std::uint32_t i = entry & ~kMatches;
+    const CompiledMask& mask = masks_[i];
+    // The bytes are counted once two masks or more are left to judge: for
+    // one, counting would cost about what the search costs.
+    if (best && !counted && candidates.size() - k >= 2) {
+      for (char c : text) ++bytes_[static_cast<unsigned char>(c)];
+      counted = true;
+    }
+    if (counted) {
+      const MatchCount bound = mask.CountBound(text, bytes_);
+      if (bound < best->count || (bound == best->count && i > best->index)) continue;
+    }
+    if ((entry & kMatches) != 0 ? text.size() < mask.fixed() : !Tried(mask, text)) continue;
+    const MatchCount count = mask.Count(text);
+    if (!best || count > best->count || (count == best->count && i < best->index)) {
+      best = Best{i, count};
+    }
+  }
+  if (counted) {
+    for (char c : text) bytes_[static_cast<unsigned char>(c)] = 0;
+  }
+  return best;
+}
+
+std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool in_order) const {
+  if (!built_) Build();
+  next_filled_ = false;
+  if (++call_ == 0) {  // the calls wrapped: start clean
+    std::fill(found_.begin(), found_.end(), 0);
+    call_ = 1;
+  }
+  const std::uint32_t call = call_;
+  const std::size_t size = text.size();
+  const Needle* const needles = needles_.data();
+  const std::uint32_t* const alone = alone_.data();
+  std::uint32_t* const found = found_.data();
+
+  // The masks filed under a needle alone are candidates as soon as it is
+  // found; of the others, the needle is kept until all are found.
+  std::uint32_t* const first = candidates_.data();
+  std::uint32_t* last = first;
+  std::uint32_t* const fired = fired_.data();
+  std::size_t fired_count = 0;
+  auto take = [&](std::uint32_t n, const Needle& needle) {
+    for (std::uint32_t m = needle.alone_first; m < needle.alone_end; ++m) *last++ = alone[m];
+    if (needle.groups_first != needle.groups_end) fired[fired_count++] = n;
+  };
+  if (ids_.size() < size) {
+    ids_.resize(size);
+    stops_.resize(size);
+  }
+  // The pieces at the start, and those at the end, found by walking in from
+  // there: each at most once.
+  const auto walked_from_start = static_cast<std::uint32_t>(starts_.size());
+  if (walked_from_start != 0) {
+    const std::size_t count = starts_.Prefixes(text, ids_.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t n = ids_[k];
+      if (needles[n].second) found[n] = call;
+      take(n, needles[n]);
+    }
+  }
+  if (ends_.size() != 0) {
+    const std::size_t count = ends_.ReversedPrefixes(text, ids_.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::uint32_t n = walked_from_start + ids_[k];
+      if (needles[n].second) found[n] = call;
+      take(n, needles[n]);
+    }
+  }
+  // The others wherever the scan finds them, checked for their place, and
+  // taken once.
+  if (inner_.size() != 0) {
+    const std::uint32_t* const needles_at = inner_needles_at_.data();
+    const std::size_t stop_count = inner_.Stops(text, stops_.data());
+    // Once every needle of the scan is found, the rest of the text has
+    // nothing to add.
+    std::size_t missing = inner_needles_;
+    for (std::size_t k = 0; k < stop_count && missing != 0; ++k) {
+      const AhoCorasick::Stop& stop = stops_[k];
+      const std::size_t end = stop.end;
+      for (std::uint32_t piece : inner_.Patterns(stop)) {
+        for (std::uint32_t n = needles_at[piece]; n < needles_at[piece + 1]; ++n) {
+          const Needle& needle = needles[n];
+          if (needle.check == Check::kFromStart) {
+            if (end - needle.length != needle.distance) continue;
+          } else if (needle.check == Check::kFromEnd) {
+            if (size - end != needle.distance) continue;
+          }
+          if (found[n] == call) continue;
+          found[n] = call;
+          --missing;
+          take(n, needle);
         }
       }
-      break;
-    case Shape::kStarsOnly:
-      // The first star takes the whole text; no literal is compared.
-      result.ok = true;
-      break;
-    case Shape::kHeadThenStar:
-      // The head is matched once, then the star that ends the mask takes the rest.
-      result.ok = text.size() >= fixed_ && RunMatchesAt(mask_, segments_.front(), text, 0);
-      result.added = static_cast<MatchCount>(literals_);
-      break;
-    case Shape::kStarThenTail: {
-      // The star's run is tried shortest first; each attempt counts the bytes
-      // of the tail that match before the first difference. Only the attempt
-      // that leaves exactly the tail succeeds, and the last bytes must be it.
-      std::size_t tail = fixed_;
-      const char* t = mask_.data() + 1;
-      result.ok = text.size() >= tail && text.compare(text.size() - tail, tail, t, tail) == 0;
-      if (!result.ok) break;
-      std::size_t last = text.size() - tail;
-      for (std::size_t at = 0; at < last; ++at) {
-        const void* hit = std::memchr(text.data() + at, t[0], last - at);
-        if (hit == nullptr) break;
-        at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data());
-        std::size_t k = 0;
-        while (k < tail && at + k < text.size() && text[at + k] == t[k]) ++k;
-        result.added = SaturatingAdd(result.added, static_cast<MatchCount>(k));
-      }
-      result.added = SaturatingAdd(result.added, static_cast<MatchCount>(tail));
-      break;
     }
-    case Shape::kGeneral:
-      return MatchGeneral(text, count);
   }
-  if (count) *count = result.added;
-  return result.ok;
-}
 
-bool CompiledMask::MatchGeneral(std::string_view text, MatchCount* count) const {
-  Outcome result;
-  if (text.size() < fixed_ || !SameBytes(text.data(), mask_.data(), prefix_) ||
-      !SameBytes(text.data() + text.size() - suffix_, mask_.data() + mask_.size() - suffix_,
-                 suffix_)) {
-    // The literal bytes before the first and after the last wildcard stand at
-    // the ends of every text that matches: this one cannot.
-    result.ok = false;
-  } else if (stars_ > 1 && !CanMatch(text)) {
-    // The count of a failed match has no meaning: the search is not needed.
-    result.ok = false;
-  } else {
-    result = Search(mask_, text, stars_).Step(0, 0, 0);
+  const Group* const groups = groups_.data();
+  const std::uint32_t* const masks_of = masks_of_.data();
+  for (std::size_t k = 0; k < fired_count; ++k) {
+    const Needle& needle = needles[fired[k]];
+    for (std::uint32_t g = needle.groups_first; g < needle.groups_end; ++g) {
+      const Group& group = groups[g];
+      if (group.second != kNoNeedle && found[group.second] != call) continue;
+      if (group.text_size != 0 && size != group.text_size) continue;
+      const std::uint32_t* masks = masks_of + group.first_mask;
+      for (std::uint32_t m = 0; m < group.mask_count; ++m) *last++ = masks[m];
+    }
   }
-  if (count) *count = result.added;
-  return result.ok;
-}
-
-void MaskSet::Add(std::string_view mask) {
-  auto index = static_cast<std::uint32_t>(masks_.size());
-  masks_.emplace_back(mask);
-  const CompiledMask& added = masks_.back();
-  if (added.is_literal() && !mask.empty()) {
-    exact_[TextHash(mask)].push_back(index);
-  } else if (added.literal_prefix() >= 2) {
-    by_first_two_[FirstTwo(mask)].push_back(index);
-  } else if (added.first_literal() >= 0) {
-    by_first_[static_cast<std::size_t>(added.first_literal())].push_back(index);
-  } else if (added.last_literal() >= 0) {
-    by_last_[static_cast<std::size_t>(added.last_literal())].push_back(index);
-  } else {
-    wild_.push_back(index);
+  if (literal_.size() != 0) {
+    if (const std::vector<std::uint32_t>* same = literal_.Find(TextHash(text))) {
+      last = std::copy(same->begin(), same->end(), last);
+    }
   }
+  last = std::copy(unfiled_.begin(), unfiled_.end(), last);
+  // Few candidates as a rule, mostly in order already (a catch-all mask
+  // without literals tends to come last): put in place one by one.
+  for (std::uint32_t* at = first + 1; in_order && at < last; ++at) {
+    const std::uint32_t entry = *at;
+    std::uint32_t* to = at;
+    for (; to != first && (to[-1] & ~kMatches) > (entry & ~kMatches); --to) *to = to[-1];
+    *to = entry;
+  }
+  return std::span<const std::uint32_t>(first, last);
 }
 
 }  // namespace vostel

@@ -6,16 +6,41 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "rt/aho_corasick.h"
 #include "rt/flat_map.h"
 
 namespace vostel {
 
 using MatchCount = std::int64_t;
+
+// Where each of a few bytes next stands in one text, from every position on:
+// made once for a text, it places the runs of many masks without a search.
+class NextBytes {
+ public:
+  // The bytes to be asked for, at most 255 of them; forgets the text.
+  void SetBytes(std::string_view bytes);
+  bool empty() const { return count_ == 0; }
+  // Makes the table for `text`.
+  void Fill(std::string_view text);
+  // The first position from `at` (at most the size of the text) on whose
+  // byte is `c`, one of the bytes; the size of the text when there is none.
+  std::size_t Find(std::size_t at, char c) const {
+    return table_[at * count_ + index_[static_cast<unsigned char>(c)]];
+  }
+  bool Has(char c) const { return index_[static_cast<unsigned char>(c)] != kNone; }
+
+ private:
+  static constexpr std::uint8_t kNone = 0xFF;
+  std::array<std::uint8_t, 256> index_;
+  std::size_t count_ = 0;
+  std::vector<std::uint32_t> table_;  // (size + 1) rows of count_ positions
+};
 
 // A mask prepared once for matching many texts.
 class CompiledMask {
@@ -23,134 +48,165 @@ class CompiledMask {
   explicit CompiledMask(std::string_view mask);
 
   // True when the whole `text` matches the whole mask. When `count` is given
-  // it receives the literal count (meaningful after a match only); it
-  // saturates at the largest MatchCount instead of overflowing.
+  // it receives the literal count (meaningful after a match only).
   bool Match(std::string_view text, MatchCount* count = nullptr) const;
   // Whether `text` matches, without the count: the runs between the stars
   // are placed leftmost, one after the other.
-  bool CanMatch(std::string_view text) const;
+  bool CanMatch(std::string_view text) const { return CanMatch(text, nullptr); }
+  // The same, with the places of the bytes that begin runs between stars
+  // looked up in `next`, filled for `text`, when it has them.
+  bool CanMatch(std::string_view text, const NextBytes* next) const;
+  // The literal count of a `text` that matches: the search, shortest run
+  // first for every star. It saturates at the largest MatchCount instead of
+  // overflowing.
+  MatchCount Count(std::string_view text) const;
+  // A bound that the count of a matching `text` cannot exceed, found without
+  // the search from how often each byte stands in it (`bytes`, by byte
+  // value); the largest MatchCount when more than one star makes attempts.
+  MatchCount CountBound(std::string_view text, const std::array<std::uint32_t, 256>& bytes) const;
 
-  // The first byte when it is a literal; -1 when the mask begins with a
-  // wildcard or is empty.
-  int first_literal() const { return first_literal_; }
-  // The last byte when it is a literal; -1 when the mask ends with a wildcard
-  // or is empty.
-  int last_literal() const { return last_literal_; }
-  // The number of literal bytes before the first wildcard, and whether the
-  // mask has no wildcard at all.
-  std::size_t literal_prefix() const { return prefix_; }
-  bool is_literal() const { return prefix_ == mask_.size(); }
+  // The bytes between two stars, or between a star and an end of the mask.
+  struct Run {
+    std::uint32_t start;     // in the mask
+    std::uint32_t length;    // "?" included
+    std::uint32_t literals;  // bytes that are no "?"
+  };
+  std::string_view text() const { return mask_; }
+  // The runs in mask order, one more than there are stars: the first stands
+  // at the start of every matching text, the last at its end.
+  const std::vector<Run>& runs() const { return runs_; }
+  // The bytes that are no star: the size of the shortest text that matches.
+  std::size_t fixed() const { return fixed_; }
+  // The runs between stars that are not empty.
+  std::size_t inner_runs() const { return inner_runs_; }
 
  private:
-  // The search for masks of no simpler shape, kept apart so that the direct
-  // tests stay small.
-  bool MatchGeneral(std::string_view text, MatchCount* count) const;
-
-  // Shapes whose search reduces to a direct test; the general search
-  // handles the rest.
-  enum class Shape { kGeneral, kNoStar, kStarsOnly, kHeadThenStar, kStarThenTail };
-
   std::string mask_;
-  Shape shape_ = Shape::kGeneral;
-  std::size_t literals_ = 0;  // literal bytes of the mask
-  std::size_t stars_ = 0;
-  std::size_t fixed_ = 0;   // bytes that are no star
-  std::size_t prefix_ = 0;  // literal bytes before the first wildcard
-  std::size_t suffix_ = 0;  // literal bytes after the last wildcard
-  // The runs between stars (positions in the mask), for deciding quickly
-  // whether a text can match at all.
-  std::vector<std::pair<std::size_t, std::size_t>> segments_;
-  int first_literal_ = -1;
-  int last_literal_ = -1;
+  std::size_t fixed_ = 0;
+  std::size_t inner_runs_ = 0;
+  std::size_t searching_ = 0;  // stars that make attempts: all but one that ends the mask
+  std::vector<Run> runs_;
 };
 
 inline bool MatchMask(std::string_view mask, std::string_view text, MatchCount* count = nullptr) {
   return CompiledMask(mask).Match(text, count);
 }
 
-// Masks kept in order, filed by what a text must hold to match them (the
-// whole text for a mask without wildcards, its first bytes or its last byte)
-// so that only the masks that can match a text are tried.
+// Masks kept in order and matched against a text all at once. Of each mask
+// the literal pieces (the runs of literal bytes) are known together with
+// where they must stand: at the start or the end of the text, at a fixed
+// distance from one of them, or anywhere between stars. The pieces at the
+// start are found by walking the automaton of such pieces in from the start
+// of the text, those at the end by walking in from its end, and the others
+// by one scan of the text; a mask is tried only when its two rarest pieces
+// (or the one it has) were found where they must stand, and a mask whose
+// pieces all were, with no run between its stars, matches without being
+// tried. A mask without wildcards is looked up by the whole text instead: as
+// a piece it would stand for a path of its own in the automaton. Masks
+// without a literal byte are tried on every text.
 class MaskSet {
  public:
   void Add(std::string_view mask);
   std::size_t size() const { return masks_.size(); }
   const CompiledMask& operator[](std::size_t i) const { return masks_[i]; }
 
+  // The first mask, in the order of adding, of those that match `text` with
+  // the highest count, and that count; none when no mask matches. A mask
+  // whose count cannot exceed the best one so far is not searched.
+  struct Best {
+    std::size_t index;
+    MatchCount count;
+  };
+  std::optional<Best> BestMatch(std::string_view text) const;
+
   // Calls fn(index, count) for every mask that matches `text`, in the order
-  // the masks were added.
+  // the masks were added. fn must not use the set.
   template <typename Fn>
   void ForEachMatch(std::string_view text, Fn&& fn) const {
-    // The lists that can hold a match; each mask is in one list only, and
-    // every list is in the order of adding, so they are merged.
-    const std::uint32_t* at[5];
-    const std::uint32_t* end[5];
-    std::size_t count = 0;
-    auto add = [&](const std::vector<std::uint32_t>* list) {
-      if (list == nullptr || list->empty()) return;
-      at[count] = list->data();
-      end[count] = list->data() + list->size();
-      ++count;
-    };
-    add(&wild_);
-    if (!text.empty()) {
-      add(exact_.Find(TextHash(text)));
-      if (text.size() >= 2) add(by_first_two_.Find(FirstTwo(text)));
-      add(&by_first_[static_cast<unsigned char>(text.front())]);
-      add(&by_last_[static_cast<unsigned char>(text.back())]);
-    }
-    for (;;) {
-      std::size_t pick = count;
-      std::uint32_t next = 0;
-      for (std::size_t l = 0; l < count; ++l) {
-        if (at[l] != end[l] && (pick == count || *at[l] < next)) {
-          pick = l;
-          next = *at[l];
-        }
+    for (std::uint32_t entry : Candidates(text)) {
+      const std::uint32_t i = entry & ~kMatches;
+      const CompiledMask& mask = masks_[i];
+      if ((entry & kMatches) != 0 ? text.size() >= mask.fixed() : Tried(mask, text)) {
+        fn(static_cast<std::size_t>(i), mask.Count(text));
       }
-      if (pick == count) return;
-      ++at[pick];
-      MatchCount literal_count = 0;
-      if (masks_[next].Match(text, &literal_count))
-        fn(static_cast<std::size_t>(next), literal_count);
     }
   }
 
  private:
-  static std::uint16_t FirstTwo(std::string_view s) {
-    return static_cast<std::uint16_t>(static_cast<unsigned char>(s[0]) << 8 |
-                                      static_cast<unsigned char>(s[1]));
-  }
-  // A hash of the whole text, eight bytes at a time.
-  static std::uint64_t TextHash(std::string_view s) {
-    constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = s.size() * kMultiplier;
-    std::size_t i = 0;
-    auto mix = [&](std::uint64_t word) {
-      h = (h ^ word) * kMultiplier;
-      h ^= h >> 32;
-    };
-    for (; i + 8 <= s.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, s.data() + i, 8);
-      mix(word);
-    }
-    if (i < s.size()) {
-      std::uint64_t word = 0;
-      std::memcpy(&word, s.data() + i, s.size() - i);
-      mix(word);
-    }
-    return h;
-  }
+  // Set in a candidate whose found pieces settle the match once the text is
+  // long enough.
+  static constexpr std::uint32_t kMatches = 0x80000000u;
+  static constexpr std::uint32_t kNoNeedle = 0xFFFFFFFFu;
+
+  // A piece where it must stand: what the masks are filed under. A piece at
+  // the start or the end of the text is found there by the automaton; one
+  // at a distance from them is checked when found.
+  enum class Check : std::uint8_t { kNone, kFromStart, kFromEnd };
+  struct Needle {
+    Check check;
+    bool second;             // the second needle of a group: its being found is remembered
+    std::uint32_t length;    // of the piece
+    std::uint32_t distance;  // from the start of the text, or from the end
+    // The masks filed under it alone, alone_[alone_first] up to
+    // alone_[alone_end], in the order of adding, each maybe with kMatches;
+    // and its groups, groups_[groups_first] up to groups_[groups_end].
+    std::uint32_t alone_first = 0;
+    std::uint32_t alone_end = 0;
+    std::uint32_t groups_first = 0;
+    std::uint32_t groups_end = 0;
+  };
+  // The masks filed under one needle that also need another needle found,
+  // or a text of one size: masks_of_[first_mask] up to
+  // masks_of_[first_mask + mask_count], in the order of adding, each maybe
+  // with kMatches.
+  struct Group {
+    std::uint32_t second;     // a needle, or kNoNeedle
+    std::uint32_t text_size;  // for masks without a star: the size of every text they match; else 0
+    std::uint32_t first_mask;
+    std::uint32_t mask_count;
+  };
+
+  // The masks that can match `text`, each maybe with kMatches, in the order
+  // of adding when `in_order`; valid until the next call.
+  std::span<const std::uint32_t> Candidates(std::string_view text, bool in_order = true) const;
+  // Whether a candidate matches the text of the last Candidates call.
+  bool Tried(const CompiledMask& mask, std::string_view text) const;
+  void Build() const;
 
   std::vector<CompiledMask> masks_;
+
+  // Made from masks_ when the set is first searched after an Add.
+  mutable bool built_ = false;
+  // The pieces at the start of the text, those at its end (reversed), found
+  // by walking in from there, and the others, found by scanning.
+  mutable AhoCorasick starts_;
+  mutable AhoCorasick ends_;
+  mutable AhoCorasick inner_;
+  // The needles: one for each pattern of starts_, then one for each of ends_,
+  // then those of inner_'s pattern p: inner_needles_at_[p] up to [p + 1].
+  mutable std::vector<Needle> needles_;
+  mutable std::vector<std::uint32_t> inner_needles_at_;
+  mutable std::size_t inner_needles_ = 0;
+  mutable std::vector<std::uint32_t> alone_;
+  mutable std::vector<Group> groups_;
+  mutable std::vector<std::uint32_t> masks_of_;
+  mutable std::vector<std::uint32_t> unfiled_;  // masks without a literal byte, maybe with kMatches
   // Masks without wildcards by the hash of their text (a mask whose hash only
-  // collides is ruled out by matching it).
-  FlatMap<std::vector<std::uint32_t>> exact_;
-  FlatMap<std::vector<std::uint32_t>> by_first_two_;
-  std::array<std::vector<std::uint32_t>, 256> by_first_;  // masks that begin with one literal
-  std::array<std::vector<std::uint32_t>, 256> by_last_;   // others that end with a literal
-  std::vector<std::uint32_t> wild_;                       // the rest
+  // collides is ruled out by trying it).
+  mutable FlatMap<std::vector<std::uint32_t>> literal_;
+  // Scratch of Candidates.
+  mutable std::vector<std::uint32_t> found_;  // the call in which a needle was last found
+  mutable std::vector<std::uint32_t> fired_;  // the needles found in this call
+  mutable std::vector<std::uint32_t> candidates_;
+  mutable std::vector<std::uint32_t> ids_;
+  mutable std::vector<AhoCorasick::Stop> stops_;
+  mutable std::uint32_t call_ = 0;
+  // For masks with many runs between stars: the places of the bytes that
+  // begin those runs, filled for a text when one of them is first tried.
+  mutable NextBytes next_bytes_;
+  mutable bool next_filled_ = false;
+  // How often each byte stands in the text of BestMatch; all zero between calls.
+  mutable std::array<std::uint32_t, 256> bytes_{};
 };
 
 }  // namespace vostel

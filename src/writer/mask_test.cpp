@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <optional>
 #include <random>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace vostel {
 namespace {
@@ -67,19 +72,132 @@ TEST(MatchMaskTest, WorkedExamples) {
 
 TEST(MatchMaskTest, AgreesWithThePlainSearch) {
   std::mt19937 rng(12345);
-  const char mask_chars[] = "AB*?.";
-  const char text_chars[] = "AB.";
+  const char mask_chars[] = "AB*?.\xE9";
+  const char text_chars[] = "AB.\xE9";
   for (int i = 0; i < 20000; ++i) {
     std::string mask, text;
     int ml = static_cast<int>(rng() % 9), tl = static_cast<int>(rng() % 10);
-    for (int k = 0; k < ml; ++k) mask += mask_chars[rng() % 5];
-    for (int k = 0; k < tl; ++k) text += text_chars[rng() % 3];
+    for (int k = 0; k < ml; ++k) mask += mask_chars[rng() % 6];
+    for (int k = 0; k < tl; ++k) text += text_chars[rng() % 4];
     MatchCount plain = 0, fast = 0;
     bool want = PlainStep(mask, 0, text, 0, plain);
     ASSERT_EQ(MatchMask(mask, text, &fast), want) << mask << " " << text;
     if (want) {
       ASSERT_EQ(fast, plain) << mask << " " << text;
     }
+  }
+}
+
+// Masks made of pieces that repeat and overlap, with "?" and "*" in every
+// mix, bytes above 127, and empty masks; texts from the same bytes, empty
+// ones included.
+std::string RandomMask(std::mt19937& rng) {
+  static const char* const kPieces[] = {"A", "B", "AB", "ABA", "BAB", "AA", "\xE9", "A\xE9",
+                                        ".", "?", "*",  "**",  "?*",  "*?", "A?B",  "\x80."};
+  std::string mask;
+  for (unsigned n = rng() % 6; n > 0; --n) mask += kPieces[rng() % std::size(kPieces)];
+  return mask;
+}
+
+std::string RandomText(std::mt19937& rng) {
+  static const char kBytes[] = {'A', 'B', 'A', '.', '\xE9', '\x80'};
+  std::string text;
+  for (unsigned n = rng() % 13; n > 0; --n) text += kBytes[rng() % std::size(kBytes)];
+  return text;
+}
+
+std::string Shown(std::string_view bytes) {
+  std::string shown;
+  for (char c : bytes) {
+    auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F) {
+      shown += c;
+    } else {
+      shown += "\\x" + std::string(1, "0123456789ABCDEF"[b >> 4]) + "0123456789ABCDEF"[b & 15];
+    }
+  }
+  return shown;
+}
+
+TEST(MaskSetTest, AgreesWithTheLiteralScan) {
+  std::mt19937 rng(4242);
+  for (int round = 0; round < 3000; ++round) {
+    MaskSet set;
+    std::vector<std::string> masks;
+    for (unsigned n = 1 + rng() % 10; n > 0; --n) {
+      masks.push_back(RandomMask(rng));
+      set.Add(masks.back());
+    }
+    for (int t = 0; t < 8; ++t) {
+      // Halfway, a mask is added to a set that has been searched.
+      if (t == 4) {
+        masks.push_back(RandomMask(rng));
+        set.Add(masks.back());
+      }
+      const std::string text = RandomText(rng);
+      std::vector<std::pair<std::size_t, MatchCount>> want, got;
+      std::optional<std::size_t> best;
+      MatchCount best_count = -1;
+      for (std::size_t i = 0; i < masks.size(); ++i) {
+        MatchCount count = 0;
+        if (!PlainStep(masks[i], 0, text, 0, count)) continue;
+        want.emplace_back(i, count);
+        if (count > best_count) {
+          best_count = count;
+          best = i;
+        }
+      }
+      set.ForEachMatch(text, [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
+      std::string context = "round " + std::to_string(round) + " text [" + Shown(text) + "]";
+      for (const std::string& m : masks) context += " [" + Shown(m) + "]";
+      ASSERT_EQ(got, want) << context;
+      std::optional<MaskSet::Best> chosen = set.BestMatch(text);
+      ASSERT_EQ(chosen.has_value(), best.has_value()) << context;
+      if (best) {
+        ASSERT_EQ(chosen->index, *best) << context;
+        ASSERT_EQ(chosen->count, best_count) << context;
+      }
+    }
+  }
+}
+
+TEST(MaskSetTest, ShapesOfTheOrderList) {
+  // Literal tags, heads, tails, heads with tails, "?" forms, many stars and
+  // masks without literals, as an order list holds them; and pieces longer
+  // than the automaton takes of them.
+  const std::vector<std::string> masks = {"FIDO.TALK",
+                                          "FIDO.*",
+                                          "*.TALK",
+                                          "FIDO.*.TALK",
+                                          "FI?O.T*",
+                                          "*A*L*K*",
+                                          "*",
+                                          "?????????",
+                                          "",
+                                          "*.TA?K",
+                                          "FIDO.TALK",
+                                          "INTERNATIONAL.NETWORK.*",
+                                          "*.NETWORK.ANNOUNCEMENTS",
+                                          "?NTERNATIONAL.NETWORK.ANNOUNCEMENTS",
+                                          "INTERNATIONAL.NETWORK.ANNOUNCEMENT?",
+                                          "*NATIONAL.NETWORK.ANNOUNCE*",
+                                          "INTERNATIONAL*NETWORK.ANNOUNCEMENTS",
+                                          "INTERNATIONAL.NETWORK.ANNOUNCEMENTS"};
+  MaskSet set;
+  for (const std::string& m : masks) set.Add(m);
+  for (const char* text :
+       {"FIDO.TALK", "FIDO.TALKS", "RU.TALK", "FIDO.", "", "AXLXK", "F.TALK",
+        "INTERNATIONAL.NETWORK.ANNOUNCEMENTS", "INTERNATIONAL.NETWORK.ANNOUNCEMENTZ",
+        "XNTERNATIONAL.NETWORK.ANNOUNCEMENTS", "NATIONAL.NETWORK.ANNOUNCEMENTS",
+        "INTERNATIONAL.NETWORK.ANNOUNCEMENTSS", "INTERNATIONAL.NEWS", "WORK.ANNOUNCEMENTS",
+        "INTERNATIONAL.NEW.ANNOUNCEMENTS"}) {
+    std::vector<std::pair<std::size_t, MatchCount>> want, got;
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+      MatchCount count = 0;
+      if (PlainStep(masks[i], 0, text, 0, count)) want.emplace_back(i, count);
+    }
+    set.ForEachMatch(text, [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
+    EXPECT_EQ(got, want) << text;
   }
 }
 
