@@ -1,3 +1,7 @@
+// Folder explain/: the vostel-explain program over the library: its command
+// line, the area table, the checks of how Maximus reads the blocks, and the
+// output forms. It runs the writer's own code and knows nothing of driver/.
+//
 // The run of vostel-explain: the command line, the setup file (with -c),
 // the FastEcho file, the explanation and its form on standard output. An
 // error ends the run with one message on standard error behind
