@@ -730,11 +730,14 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   last = std::copy(unfiled_.begin(), unfiled_.end(), last);
   // Few candidates as a rule, mostly in order already (a catch-all mask
   // without literals tends to come last): put in place one by one.
-  for (std::uint32_t* at = first + 1; in_order && at < last; ++at) {
-    const std::uint32_t entry = *at;
-    std::uint32_t* to = at;
-    for (; to != first && (to[-1] & ~kMatches) > (entry & ~kMatches); --to) *to = to[-1];
-    *to = entry;
+  // With no candidate `first` may be null (a set without masks): nothing to do.
+  if (in_order && first != last) {
+    for (std::uint32_t* at = first + 1; at != last; ++at) {
+      const std::uint32_t entry = *at;
+      std::uint32_t* to = at;
+      for (; to != first && (to[-1] & ~kMatches) > (entry & ~kMatches); --to) *to = to[-1];
+      *to = entry;
+    }
   }
   return std::span<const std::uint32_t>(first, last);
 }
