@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 
+#include "input_failures.h"
 #include "sandbox.h"
 
 namespace e2e {
@@ -283,55 +284,26 @@ TEST(ExplainTest, ARealisticSetupWithAreatypeOnItsStyleLines) {
 }
 
 TEST(ExplainTest, ErrorsOfTheInputsGiveVostelsMessage) {
-  const std::string body = "#template\nA %areanum% %tag%\n#end\n#tail\n#end\n";
-  const std::string full = "#groups *\n" + body + "#order\n*\n#end\n";
-  const std::string one = FastEchoWith({EchoArea("ONE")});
-  const std::string two = FastEchoWith({EchoArea("ONE"), EchoArea("TWO")});
-  fetest::FastEchoPlan zero;
-  zero.area_count = 0;
+  // Every message of the input that vostel's own table holds, for the files
+  // that vostel reads as fe.cfg and vostel.cfg (the others name files of
+  // their own, or the output file, and are checked below or not at all).
+  for (const Failure& f : Failures()) {
+    if (!f.args.empty()) continue;
+    Sandbox box;
+    box.Write("vostel.cfg", Crlf(f.setup));
+    box.Write("fe.cfg", f.fastecho);
+    RunResult v = box.Run({"fe.cfg", "out.ctl"});
+    ASSERT_EQ(v.err, "vostel error: " + Crlf(f.message) + "\r\n") << f.name;
+    RunResult e = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
+    EXPECT_EQ(e.exit_code, 1) << f.name;
+    EXPECT_EQ(e.out, "") << f.name;
+    EXPECT_EQ(e.err, "vostel-explain error: " + Crlf(f.message) + "\r\n") << f.name;
+  }
+  const std::string full =
+      "#groups *\n#template\nA %areanum% %tag%\n#end\n#tail\n#end\n#order\n*\n#end\n";
   fetest::FastEchoPlan cut;
   cut.areas = {EchoArea("ONE")};
   cut.cut = 4644 + 100;
-  fetest::Area typed = EchoArea("TYPED");
-  typed.type = 9;
-  struct Case {
-    std::string setup;
-    std::string fastecho;
-    std::string message;
-  } cases[] = {
-      {"#groups *\n", one, "default template or tail not defined"},
-      {"\n#end\n", one, "(on config line 2): misplaced statement (#end)"},
-      {"#tmplate\n", one, "(on config line 1): unknown command (#tmplate)"},
-      {"#groups 7\n", one, "(on config line 1): group id missing or invalid (#groups 7)"},
-      {"#template\n50%\n", one, "misplaced '%'"},
-      {body + "#exceptions\nM +x\n", one,
-       "exception line must be in '[]', '{}', or '()'\n\tline: x"},
-      {full, one.substr(0, 100), "config file corrupted"},
-      {full, fetest::BuildFastEcho(zero), "no areas defined"},
-      {full, fetest::BuildFastEcho(cut), "unable to read areas"},
-      {"#groups B\n" + body + "#order\n*\n", one, "no areas to process!"},
-      {"#groups *\n" + body + "#order\n@O*\n*\n", one, "area name missing for [@O*]"},
-      {"#groups *\n" + body + "#order\nONE\nTWO ABCDEFGHIJ\n", two,
-       "area name too long [9 chars max] for [TWO]"},
-      {"#groups *\n" + body + "#order\n* ABCDEFGH9\n", two,
-       "area name too long [9 chars max] for [ABCDEFGH10]"},
-      {"#groups *\n" + body + "#order\nONE\nTWO 1\n", two,
-       "area name 1 [TWO] already used in [ONE]"},
-      {"#groups *\n#template\n%tag% %areatype%\n#end\n#tail\n#end\n#order\n*\n",
-       FastEchoWith({EchoArea("ONE"), typed}), "internal error #3 (AT_XXX)"},
-      {full + "#exceptions\nONE +[%nope%]\n", one, "unknown token (nope%)"},
-  };
-  for (const Case& c : cases) {
-    Sandbox box;
-    box.Write("vostel.cfg", Crlf(c.setup));
-    box.Write("fe.cfg", c.fastecho);
-    RunResult v = box.Run({"fe.cfg", "out.ctl"});
-    ASSERT_EQ(v.err, "vostel error: " + Crlf(c.message) + "\r\n");
-    RunResult e = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
-    EXPECT_EQ(e.exit_code, 1) << c.message;
-    EXPECT_EQ(e.out, "") << c.message;
-    EXPECT_EQ(e.err, "vostel-explain error: " + Crlf(c.message) + "\r\n");
-  }
   // Missing files, and a FastEcho file read without a setup file.
   Sandbox box;
   box.Write("vostel.cfg", Crlf(full));
