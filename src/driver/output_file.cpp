@@ -12,18 +12,30 @@ void OutputFile::Adopt(File file, std::string path) {
   path_ = std::move(path);
   id_ = file_.Id();
   created_ = true;
+  writer_ = std::make_unique<WriteBehind>(file_);
   buffer_ = std::make_unique<char[]>(kBufferSize);
+  behind_ = std::make_unique<char[]>(kBufferSize);
+  used_ = 0;
+}
+
+void OutputFile::WriteFailed() {
+  failed_ = true;
+  FatalError("cannot write output file (%s)", path_);
+}
+
+void OutputFile::FlushBehind() {
+  if (used_ == 0 || failed_) return;
+  if (!writer_->Hand(std::string_view(buffer_.get(), used_))) WriteFailed();
+  std::swap(buffer_, behind_);
   used_ = 0;
 }
 
 void OutputFile::Append(std::string_view bytes) {
   if (used_ + bytes.size() > kBufferSize) {
-    Flush();
+    FlushBehind();
     if (bytes.size() > kBufferSize) {
-      if (!failed_ && !file_.WriteAll(bytes)) {
-        failed_ = true;
-        FatalError("cannot write output file (%s)", path_);
-      }
+      if (failed_) return;
+      if (!writer_->Wait() || !file_.WriteAll(bytes)) WriteFailed();
       return;
     }
   }
@@ -46,7 +58,7 @@ char* OutputFile::LineRoom(std::size_t bound) {
   // through a copy (see CommitLine), so it needs no more room here.
   room_in_buffer_ = bound + 2 <= kBufferSize;
   if (!room_in_buffer_) return LineSink::LineRoom(bound);
-  if (used_ + bound + 2 > kBufferSize) Flush();
+  if (used_ + bound + 2 > kBufferSize) FlushBehind();
   return buffer_.get() + used_;
 }
 
@@ -67,30 +79,30 @@ void OutputFile::CommitLine(std::size_t length) {
 
 char* OutputFile::BytesRoom(std::size_t bound) {
   if (bound > kBufferSize) return nullptr;
-  if (used_ + bound > kBufferSize) Flush();
+  if (used_ + bound > kBufferSize) FlushBehind();
   return buffer_.get() + used_;
 }
 
 void OutputFile::Flush() {
-  if (used_ == 0 || failed_) return;
-  bool ok = file_.WriteAll(std::string_view(buffer_.get(), used_));
-  used_ = 0;
-  if (!ok) {
-    failed_ = true;
-    FatalError("cannot write output file (%s)", path_);
-  }
+  if (failed_) return;
+  FlushBehind();
+  if (!writer_->Wait()) WriteFailed();
 }
 
 void OutputFile::Close() {
   Flush();
-  if (!file_.Close()) {
-    failed_ = true;
-    FatalError("cannot write output file (%s)", path_);
-  }
+  if (!file_.Close()) WriteFailed();
+}
+
+std::optional<std::string> OutputFile::FailedWrite() {
+  if (!created_ || failed_ || writer_->Wait()) return std::nullopt;
+  failed_ = true;
+  return FormatToBuffer("cannot write output file (%s)", path_);
 }
 
 void OutputFile::Abandon(bool kill) {
   if (!created_) return;
+  if (!writer_->Wait()) failed_ = true;
   if (file_.is_open() && !failed_ && used_ != 0) {
     file_.WriteAll(std::string_view(buffer_.get(), used_));
   }

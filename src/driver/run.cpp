@@ -9,6 +9,7 @@
 #include "fastecho/area_reader.h"
 #include "fastecho/header.h"
 #include "rt/interrupt.h"
+#include "rt/parallel.h"
 #include "rt/text_file.h"
 #include "setup/setup_reader.h"
 #include "writer/order_resolver.h"
@@ -53,10 +54,14 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       FastEchoHeader header = ReadFastEchoHeader(source, console);
       auto areas = std::make_unique<AreaList>(ReadFastEchoAreas(
           source, header, setup.included_groups, options.flags.quiet_skipped, console));
+      // Where the areas go depends on the inputs alone: it is worked out while
+      // the output file is created (truncating a large one takes a while).
+      Background<OrderPlacement> placing([&] { return PlaceAreas(setup, *areas); });
       CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(),
                        options.flags.kill_output, console, output);
+      OrderPlacement placement = placing.Take();
       console.set_before_note([&output] { output.Flush(); });
-      ResolveOrder(setup, *areas, options.flags, console, output);
+      WritePlacedAreas(placement, setup, *areas, options.flags, console, output);
       output.Close();
       KeepOnInterrupt();  // the control file is whole
       console.set_before_note(nullptr);
@@ -71,7 +76,9 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
     });
   } catch (const Fatal& error) {
     console.set_before_note(nullptr);
-    console.Err("vostel error: %s\n", error.message());
+    // A write handed over before the error that has failed came first.
+    const std::optional<std::string> failed_write = output.FailedWrite();
+    console.Err("vostel error: %s\n", failed_write ? *failed_write : error.message());
     output.Abandon(options.flags.kill_output);
     KeepOnInterrupt();
     return 1;

@@ -4,6 +4,7 @@
 // output file of a run with -k) is deleted if its name still names it.
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "rt/file.h"
@@ -29,6 +30,21 @@ class InterruptsHeld {
   ~InterruptsHeld();
   InterruptsHeld(const InterruptsHeld&) = delete;
   InterruptsHeld& operator=(const InterruptsHeld&) = delete;
+};
+
+// The threads started while one lives take no interrupts: an interrupt goes
+// to a thread that was there before, which the run ends from. On Windows the
+// console's events come on a thread of their own anyway.
+class NewThreadsTakeNoInterrupts {
+ public:
+  NewThreadsTakeNoInterrupts();
+  ~NewThreadsTakeNoInterrupts();
+  NewThreadsTakeNoInterrupts(const NewThreadsTakeNoInterrupts&) = delete;
+  NewThreadsTakeNoInterrupts& operator=(const NewThreadsTakeNoInterrupts&) = delete;
+
+ private:
+  std::array<unsigned char, 256>
+      saved_;  // the thread's signal mask before, where the system has one
 };
 
 }  // namespace vostel

@@ -1,7 +1,9 @@
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstring>
 
 #include "rt/interrupt.h"
 
@@ -75,6 +77,24 @@ InterruptsHeld::InterruptsHeld() { held = held + 1; }
 InterruptsHeld::~InterruptsHeld() {
   held = held - 1;
   if (held == 0 && pending != 0) EndByInterrupt(pending);
+}
+
+// A new thread starts with the signal mask of the thread that starts it: the
+// interrupts are blocked while threads are started, and then unblocked here.
+NewThreadsTakeNoInterrupts::NewThreadsTakeNoInterrupts() {
+  static_assert(sizeof(sigset_t) <= sizeof(saved_));
+  sigset_t block;
+  sigemptyset(&block);
+  for (int signal : kInterrupts) sigaddset(&block, signal);
+  sigset_t old;
+  ::pthread_sigmask(SIG_BLOCK, &block, &old);
+  std::memcpy(saved_.data(), &old, sizeof old);
+}
+
+NewThreadsTakeNoInterrupts::~NewThreadsTakeNoInterrupts() {
+  sigset_t old;
+  std::memcpy(&old, saved_.data(), sizeof old);
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
 }
 
 }  // namespace vostel

@@ -50,4 +50,7 @@ InterruptsHeld::InterruptsHeld() { ::EnterCriticalSection(&lock.section); }
 
 InterruptsHeld::~InterruptsHeld() { ::LeaveCriticalSection(&lock.section); }
 
+NewThreadsTakeNoInterrupts::NewThreadsTakeNoInterrupts() : saved_{} {}
+NewThreadsTakeNoInterrupts::~NewThreadsTakeNoInterrupts() = default;
+
 }  // namespace vostel

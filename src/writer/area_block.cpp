@@ -18,7 +18,7 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, Line
     : setup_(setup),
       areas_(areas),
       output_(output),
-      exceptions_(setup.exceptions),
+      prepared_(setup.exceptions.size()),
       names_(areas.size()) {
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
@@ -43,15 +43,21 @@ const BlockProgram* AreaBlockWriter::ProgramFor(std::optional<std::size_t> block
   std::uint64_t key = ((block ? *block + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
   if (const auto* known = programs_.Find(key)) return known->get();
   if (program_bytes_ > kProgramMemory) return nullptr;
-  std::optional<BlockProgram> program = BlockProgram::Build(
-      templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail]);
+  std::optional<BlockProgram> program =
+      BlockProgram::Build(templates_[templ], block ? &Prepared(*block) : nullptr, tails_[tail]);
   std::unique_ptr<BlockProgram>& known = programs_[key];
   program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
   if (program) known = std::make_unique<BlockProgram>(std::move(*program));
   return known.get();
 }
 
-std::optional<std::size_t> AreaBlockWriter::WriteAreaBlock(std::size_t index) {
+const PreparedBlock& AreaBlockWriter::Prepared(std::size_t block) {
+  std::optional<PreparedBlock>& prepared = prepared_[block];
+  if (!prepared) prepared = PrepareBlock(setup_.exceptions[block]);
+  return *prepared;
+}
+
+void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_t> block) {
   const AreaRec& area = areas_[index];
   std::size_t templ = SelectGroupSlot(setup_.templates, area.group);
   std::size_t tail = SelectGroupSlot(setup_.tails, area.group);
@@ -61,7 +67,6 @@ std::optional<std::size_t> AreaBlockWriter::WriteAreaBlock(std::size_t index) {
     FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
                areas_[*held].tag);
   }
-  std::optional<std::size_t> block = exceptions_.SelectIndex(area.tag);
   ExpandContext context{area, setup_.access, current_name_};
   const BlockProgram* program = ProgramFor(block, templ, tail);
   char* room = nullptr;
@@ -69,11 +74,9 @@ std::optional<std::size_t> AreaBlockWriter::WriteAreaBlock(std::size_t index) {
   if (room) {
     output_.CommitBytes(static_cast<std::size_t>(program->Run(context, room) - room));
   } else {
-    WriteLineByLine(templates_[templ], block ? &exceptions_.block(*block) : nullptr, tails_[tail],
-                    context);
+    WriteLineByLine(templates_[templ], block ? &Prepared(*block) : nullptr, tails_[tail], context);
   }
   UpdateAreaName(current_name_);
-  return block;
 }
 
 void AreaBlockWriter::WriteLineByLine(const std::vector<CompiledLine>& templ,

@@ -34,24 +34,26 @@ class AreaBlockWriter {
   // The name that the next written area receives; starts as "1".
   std::string& current_name() { return current_name_; }
 
-  // Writes the block of areas[index] under the current name, records the name
-  // and steps it; the exception block that applied, if one did. A name
-  // already given, in any letter case, ends the run before anything of the
-  // area is written.
-  std::optional<std::size_t> WriteAreaBlock(std::size_t index);
+  // Writes the block of areas[index] under the current name, with the
+  // exception block chosen for it (if any), records the name and steps it. A
+  // name already given, in any letter case, ends the run before anything of
+  // the area is written.
+  void WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception);
 
  private:
   // The program of the block kind, worked out on first use; null when the
   // kind has none or the programs already hold their share of memory.
   const BlockProgram* ProgramFor(std::optional<std::size_t> block, std::size_t templ,
                                  std::size_t tail);
+  // An exception block, prepared when it is first asked for.
+  const PreparedBlock& Prepared(std::size_t block);
   void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
                        const std::vector<CompiledLine>& tail, const ExpandContext& context);
 
   const Setup& setup_;
   const AreaList& areas_;
   LineSink& output_;
-  ExceptionSelector exceptions_;
+  std::vector<std::optional<PreparedBlock>> prepared_;  // by exception block
   using CompiledSlots = std::array<std::vector<CompiledLine>, kSlotCount>;
   CompiledSlots templates_;
   CompiledSlots tails_;

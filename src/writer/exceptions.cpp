@@ -84,8 +84,7 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
   return prepared;
 }
 
-ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks)
-    : blocks_(blocks), prepared_(blocks.size()) {
+ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
   // A block whose mask an earlier block has already can never be chosen: the
   // earlier one has the same count and wins the tie.
   std::unordered_set<std::string_view> seen;
@@ -96,14 +95,9 @@ ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks)
   }
 }
 
-const PreparedBlock& ExceptionSelector::block(std::size_t index) {
-  std::optional<PreparedBlock>& prepared = prepared_[index];
-  if (!prepared) prepared = PrepareBlock(blocks_[index]);
-  return *prepared;
-}
-
-std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag) const {
-  std::optional<MaskSet::Best> best = masks_.BestMatch(tag);
+std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag,
+                                                          MaskSet::Matcher& matcher) const {
+  std::optional<MaskSet::Best> best = matcher.BestMatch(tag);
   if (!best) return std::nullopt;
   return block_of_mask_[best->index];
 }

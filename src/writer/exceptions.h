@@ -45,18 +45,17 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block);
 
 // Chooses the exception block of an area: the block with the highest literal
 // count for its tag, the first on ties; none when no block's mask matches.
+// Several threads may choose at once, each with a Matcher of its own.
 class ExceptionSelector {
  public:
   explicit ExceptionSelector(const std::vector<ExceptionBlock>& blocks);
-  std::optional<std::size_t> SelectIndex(std::string_view tag) const;
-  // A block that SelectIndex chose, prepared when it is first asked for.
-  const PreparedBlock& block(std::size_t index);
+  bool empty() const { return masks_.size() == 0; }
+  MaskSet::Matcher MakeMatcher() const { return MaskSet::Matcher(masks_); }
+  std::optional<std::size_t> SelectIndex(std::string_view tag, MaskSet::Matcher& matcher) const;
 
  private:
-  const std::vector<ExceptionBlock>& blocks_;
   MaskSet masks_;
   std::vector<std::size_t> block_of_mask_;  // the block that each distinct mask stands for
-  std::vector<std::optional<PreparedBlock>> prepared_;
 };
 
 // True when a finished template or tail line is to be suppressed: the key of

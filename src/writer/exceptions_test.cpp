@@ -36,7 +36,9 @@ TEST(ExceptionsTest, Separators) {
 // The block that the selector chooses for `tag`, or none.
 const ExceptionBlock* SelectExceptionBlock(const std::vector<ExceptionBlock>& blocks,
                                            std::string_view tag) {
-  std::optional<std::size_t> i = ExceptionSelector(blocks).SelectIndex(tag);
+  const ExceptionSelector selector(blocks);
+  MaskSet::Matcher matcher = selector.MakeMatcher();
+  std::optional<std::size_t> i = selector.SelectIndex(tag, matcher);
   return i ? &blocks[*i] : nullptr;
 }
 
@@ -93,7 +95,9 @@ std::string Block(const std::vector<std::string>& templ, const std::vector<std::
   StringLineSink out;
   AreaBlockWriter writer(setup, areas, out);
   writer.current_name() = "5";
-  writer.WriteAreaBlock(0);
+  const ExceptionSelector selector(setup.exceptions);
+  MaskSet::Matcher matcher = selector.MakeMatcher();
+  writer.WriteAreaBlock(0, selector.SelectIndex(area.tag, matcher));
   return out.text();
 }
 

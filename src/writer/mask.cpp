@@ -586,17 +586,26 @@ void MaskSet::Build() const {
       }
     }
   }
-  next_bytes_.SetBytes(leads);
-  next_filled_ = false;
-
-  found_.assign(needles_.size(), 0);
-  fired_.resize(needles_.size());
-  candidates_.resize(masks_.size());
-  call_ = 0;
+  leads_ = std::move(leads);
+  ++building_;
   built_ = true;
 }
 
-bool MaskSet::Tried(const CompiledMask& mask, std::string_view text) const {
+MaskSet::Matcher::Matcher(const MaskSet& set) : set_(&set) { Follow(); }
+
+void MaskSet::Matcher::Follow() {
+  if (!set_->built_) set_->Build();
+  if (building_ == set_->building_) return;
+  building_ = set_->building_;
+  next_bytes_.SetBytes(set_->leads_);
+  next_filled_ = false;
+  found_.assign(set_->needles_.size(), 0);
+  fired_.resize(set_->needles_.size());
+  candidates_.resize(set_->masks_.size());
+  call_ = 0;
+}
+
+bool MaskSet::Matcher::Tried(const CompiledMask& mask, std::string_view text) {
   if (next_bytes_.empty() || !ManyInnerRuns(mask)) return mask.CanMatch(text);
   if (!next_filled_) {
     next_bytes_.Fill(text);
@@ -605,7 +614,7 @@ bool MaskSet::Tried(const CompiledMask& mask, std::string_view text) const {
   return mask.CanMatch(text, &next_bytes_);
 }
 
-std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
+std::optional<MaskSet::Best> MaskSet::Matcher::BestMatch(std::string_view text) {
   // The candidates in any order: on equal counts the earlier mask wins.
   std::optional<Best> best;
   bool counted = false;  // bytes_ holds the text's bytes
@@ -613,7 +622,7 @@ std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     const std::uint32_t entry = candidates[k];
     const std::uint32_t i = entry & ~kMatches;
-    const CompiledMask& mask = masks_[i];
+    const CompiledMask& mask = set_->masks_[i];
     // The bytes are counted once two masks or more are left to judge: for
     // one, counting would cost about what the search costs.
     if (best && !counted && candidates.size() - k >= 2) {
@@ -636,8 +645,12 @@ std::optional<MaskSet::Best> MaskSet::BestMatch(std::string_view text) const {
   return best;
 }
 
-std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool in_order) const {
-  if (!built_) Build();
+std::span<const std::uint32_t> MaskSet::Matcher::Candidates(std::string_view text, bool in_order) {
+  Follow();
+  const MaskSet& set = *set_;
+  const AhoCorasick& starts = set.starts_;
+  const AhoCorasick& ends = set.ends_;
+  const AhoCorasick& inner = set.inner_;
   next_filled_ = false;
   if (++call_ == 0) {  // the calls wrapped: start clean
     std::fill(found_.begin(), found_.end(), 0);
@@ -645,8 +658,8 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   }
   const std::uint32_t call = call_;
   const std::size_t size = text.size();
-  const Needle* const needles = needles_.data();
-  const std::uint32_t* const alone = alone_.data();
+  const Needle* const needles = set.needles_.data();
+  const std::uint32_t* const alone = set.alone_.data();
   std::uint32_t* const found = found_.data();
 
   // The masks filed under a needle alone are candidates as soon as it is
@@ -665,17 +678,17 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   }
   // The pieces at the start, and those at the end, found by walking in from
   // there: each at most once.
-  const auto walked_from_start = static_cast<std::uint32_t>(starts_.size());
+  const auto walked_from_start = static_cast<std::uint32_t>(starts.size());
   if (walked_from_start != 0) {
-    const std::size_t count = starts_.Prefixes(text, ids_.data());
+    const std::size_t count = starts.Prefixes(text, ids_.data());
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint32_t n = ids_[k];
       if (needles[n].second) found[n] = call;
       take(n, needles[n]);
     }
   }
-  if (ends_.size() != 0) {
-    const std::size_t count = ends_.ReversedPrefixes(text, ids_.data());
+  if (ends.size() != 0) {
+    const std::size_t count = ends.ReversedPrefixes(text, ids_.data());
     for (std::size_t k = 0; k < count; ++k) {
       const std::uint32_t n = walked_from_start + ids_[k];
       if (needles[n].second) found[n] = call;
@@ -684,16 +697,16 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
   }
   // The others wherever the scan finds them, checked for their place, and
   // taken once.
-  if (inner_.size() != 0) {
-    const std::uint32_t* const needles_at = inner_needles_at_.data();
-    const std::size_t stop_count = inner_.Stops(text, stops_.data());
+  if (inner.size() != 0) {
+    const std::uint32_t* const needles_at = set.inner_needles_at_.data();
+    const std::size_t stop_count = inner.Stops(text, stops_.data());
     // Once every needle of the scan is found, the rest of the text has
     // nothing to add.
-    std::size_t missing = inner_needles_;
+    std::size_t missing = set.inner_needles_;
     for (std::size_t k = 0; k < stop_count && missing != 0; ++k) {
       const AhoCorasick::Stop& stop = stops_[k];
       const std::size_t end = stop.end;
-      for (std::uint32_t piece : inner_.Patterns(stop)) {
+      for (std::uint32_t piece : inner.Patterns(stop)) {
         for (std::uint32_t n = needles_at[piece]; n < needles_at[piece + 1]; ++n) {
           const Needle& needle = needles[n];
           if (needle.check == Check::kFromStart) {
@@ -710,8 +723,8 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
     }
   }
 
-  const Group* const groups = groups_.data();
-  const std::uint32_t* const masks_of = masks_of_.data();
+  const Group* const groups = set.groups_.data();
+  const std::uint32_t* const masks_of = set.masks_of_.data();
   for (std::size_t k = 0; k < fired_count; ++k) {
     const Needle& needle = needles[fired[k]];
     for (std::uint32_t g = needle.groups_first; g < needle.groups_end; ++g) {
@@ -722,12 +735,12 @@ std::span<const std::uint32_t> MaskSet::Candidates(std::string_view text, bool i
       for (std::uint32_t m = 0; m < group.mask_count; ++m) *last++ = masks[m];
     }
   }
-  if (literal_.size() != 0) {
-    if (const std::vector<std::uint32_t>* same = literal_.Find(TextHash(text))) {
+  if (set.literal_.size() != 0) {
+    if (const std::vector<std::uint32_t>* same = set.literal_.Find(TextHash(text))) {
       last = std::copy(same->begin(), same->end(), last);
     }
   }
-  last = std::copy(unfiled_.begin(), unfiled_.end(), last);
+  last = std::copy(set.unfiled_.begin(), set.unfiled_.end(), last);
   // Few candidates as a rule, mostly in order already (a catch-all mask
   // without literals tends to come last): put in place one by one.
   // With no candidate `first` may be null (a set without masks): nothing to do.

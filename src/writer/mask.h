@@ -104,33 +104,24 @@ inline bool MatchMask(std::string_view mask, std::string_view text, MatchCount* 
 // tried. A mask without wildcards is looked up by the whole text instead: as
 // a piece it would stand for a path of its own in the automaton. Masks
 // without a literal byte are tried on every text.
+//
+// The set holds what is worked out from the masks; a Matcher holds what one
+// search needs besides, so that several threads can search one set at once,
+// each with a Matcher of its own.
 class MaskSet {
  public:
+  class Matcher;
+
   void Add(std::string_view mask);
   std::size_t size() const { return masks_.size(); }
   const CompiledMask& operator[](std::size_t i) const { return masks_[i]; }
 
-  // The first mask, in the order of adding, of those that match `text` with
-  // the highest count, and that count; none when no mask matches. A mask
-  // whose count cannot exceed the best one so far is not searched.
+  // The first mask, in the order of adding, of those that match a text with
+  // the highest count, and that count.
   struct Best {
     std::size_t index;
     MatchCount count;
   };
-  std::optional<Best> BestMatch(std::string_view text) const;
-
-  // Calls fn(index, count) for every mask that matches `text`, in the order
-  // the masks were added. fn must not use the set.
-  template <typename Fn>
-  void ForEachMatch(std::string_view text, Fn&& fn) const {
-    for (std::uint32_t entry : Candidates(text)) {
-      const std::uint32_t i = entry & ~kMatches;
-      const CompiledMask& mask = masks_[i];
-      if ((entry & kMatches) != 0 ? text.size() >= mask.fixed() : Tried(mask, text)) {
-        fn(static_cast<std::size_t>(i), mask.Count(text));
-      }
-    }
-  }
 
  private:
   // Set in a candidate whose found pieces settle the match once the text is
@@ -166,17 +157,14 @@ class MaskSet {
     std::uint32_t mask_count;
   };
 
-  // The masks that can match `text`, each maybe with kMatches, in the order
-  // of adding when `in_order`; valid until the next call.
-  std::span<const std::uint32_t> Candidates(std::string_view text, bool in_order = true) const;
-  // Whether a candidate matches the text of the last Candidates call.
-  bool Tried(const CompiledMask& mask, std::string_view text) const;
   void Build() const;
 
   std::vector<CompiledMask> masks_;
 
-  // Made from masks_ when the set is first searched after an Add.
+  // Made from masks_ when a Matcher is first made or used after an Add; each
+  // making has a number of its own.
   mutable bool built_ = false;
+  mutable std::uint64_t building_ = 0;
   // The pieces at the start of the text, those at its end (reversed), found
   // by walking in from there, and the others, found by scanning.
   mutable AhoCorasick starts_;
@@ -194,19 +182,57 @@ class MaskSet {
   // Masks without wildcards by the hash of their text (a mask whose hash only
   // collides is ruled out by trying it).
   mutable FlatMap<std::vector<std::uint32_t>> literal_;
-  // Scratch of Candidates.
-  mutable std::vector<std::uint32_t> found_;  // the call in which a needle was last found
-  mutable std::vector<std::uint32_t> fired_;  // the needles found in this call
-  mutable std::vector<std::uint32_t> candidates_;
-  mutable std::vector<std::uint32_t> ids_;
-  mutable std::vector<AhoCorasick::Stop> stops_;
-  mutable std::uint32_t call_ = 0;
+  // The bytes that begin the runs between stars of masks with many of them.
+  mutable std::string leads_;
+};
+
+// Searches one text at a time in a set. Making the first Matcher of a set
+// works the set out: make the Matchers before the set is shared among
+// threads. A Matcher follows the masks added to its set since it was made.
+class MaskSet::Matcher {
+ public:
+  explicit Matcher(const MaskSet& set);
+
+  // The best mask for `text`; none when no mask matches. A mask whose count
+  // cannot exceed the best one so far is not searched.
+  std::optional<Best> BestMatch(std::string_view text);
+
+  // Calls fn(index, count) for every mask that matches `text`, in the order
+  // the masks were added. fn must not use this Matcher.
+  template <typename Fn>
+  void ForEachMatch(std::string_view text, Fn&& fn) {
+    for (std::uint32_t entry : Candidates(text)) {
+      const std::uint32_t i = entry & ~kMatches;
+      const CompiledMask& mask = set_->masks_[i];
+      if ((entry & kMatches) != 0 ? text.size() >= mask.fixed() : Tried(mask, text)) {
+        fn(static_cast<std::size_t>(i), mask.Count(text));
+      }
+    }
+  }
+
+ private:
+  // Fits the scratch to the set as it is now worked out.
+  void Follow();
+  // The masks that can match `text`, each maybe with kMatches, in the order
+  // of adding when `in_order`; valid until the next call.
+  std::span<const std::uint32_t> Candidates(std::string_view text, bool in_order = true);
+  // Whether a candidate matches the text of the last Candidates call.
+  bool Tried(const CompiledMask& mask, std::string_view text);
+
+  const MaskSet* set_;
+  std::uint64_t building_ = 0;        // the making of the set that the scratch fits
+  std::vector<std::uint32_t> found_;  // the call in which a needle was last found
+  std::vector<std::uint32_t> fired_;  // the needles found in this call
+  std::vector<std::uint32_t> candidates_;
+  std::vector<std::uint32_t> ids_;
+  std::vector<AhoCorasick::Stop> stops_;
+  std::uint32_t call_ = 0;
   // For masks with many runs between stars: the places of the bytes that
   // begin those runs, filled for a text when one of them is first tried.
-  mutable NextBytes next_bytes_;
-  mutable bool next_filled_ = false;
+  NextBytes next_bytes_;
+  bool next_filled_ = false;
   // How often each byte stands in the text of BestMatch; all zero between calls.
-  mutable std::array<std::uint32_t, 256> bytes_{};
+  std::array<std::uint32_t, 256> bytes_{};
 };
 
 }  // namespace vostel

@@ -147,11 +147,13 @@ TEST(MaskSetTest, AgreesWithTheLiteralScan) {
           best = i;
         }
       }
-      set.ForEachMatch(text, [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
+      MaskSet::Matcher matcher(set);
+      matcher.ForEachMatch(text,
+                           [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
       std::string context = "round " + std::to_string(round) + " text [" + Shown(text) + "]";
       for (const std::string& m : masks) context += " [" + Shown(m) + "]";
       ASSERT_EQ(got, want) << context;
-      std::optional<MaskSet::Best> chosen = set.BestMatch(text);
+      std::optional<MaskSet::Best> chosen = matcher.BestMatch(text);
       ASSERT_EQ(chosen.has_value(), best.has_value()) << context;
       if (best) {
         ASSERT_EQ(chosen->index, *best) << context;
@@ -185,6 +187,7 @@ TEST(MaskSetTest, ShapesOfTheOrderList) {
                                           "INTERNATIONAL.NETWORK.ANNOUNCEMENTS"};
   MaskSet set;
   for (const std::string& m : masks) set.Add(m);
+  MaskSet::Matcher matcher(set);
   for (const char* text :
        {"FIDO.TALK", "FIDO.TALKS", "RU.TALK", "FIDO.", "", "AXLXK", "F.TALK",
         "INTERNATIONAL.NETWORK.ANNOUNCEMENTS", "INTERNATIONAL.NETWORK.ANNOUNCEMENTZ",
@@ -196,7 +199,8 @@ TEST(MaskSetTest, ShapesOfTheOrderList) {
       MatchCount count = 0;
       if (PlainStep(masks[i], 0, text, 0, count)) want.emplace_back(i, count);
     }
-    set.ForEachMatch(text, [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
+    matcher.ForEachMatch(text,
+                         [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
     EXPECT_EQ(got, want) << text;
   }
 }

@@ -1,5 +1,6 @@
 #include "writer/order_resolver.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "rt/prefetch.h"
 #include "rt/words.h"
 #include "writer/area_block.h"
+#include "writer/exceptions.h"
 #include "writer/mask.h"
 
 namespace vostel {
@@ -64,10 +66,10 @@ bool NamingFails(const OrderLine& line) {
 
 }  // namespace
 
-OrderPlacement PlaceAreas(const StrPool& order_list, const AreaList& areas) {
+OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, std::size_t workers) {
   OrderPlacement placement;
   std::vector<OrderLine>& lines = placement.lines;
-  lines = SplitOrderList(order_list);
+  lines = SplitOrderList(setup.order_list);
 
   // Lines with the same mask give every tag the same count, so only the first
   // of them (and the first ordinary one) can place or name an area.
@@ -81,44 +83,64 @@ OrderPlacement PlaceAreas(const StrPool& order_list, const AreaList& areas) {
     if (!lines[i].name_only && !d.first_ordinary) d.first_ordinary = i;
   }
 
-  // For each area, once: the line it is placed under, and the line whose
-  // TakeOrderName answer names it. Of the lines that become its best naming
-  // line in turn as the list is scanned, only the last one's answer counts,
-  // unless an earlier one ends the run: then that one is kept, to end it.
+  // For each area, once: the line it is placed under, the line whose
+  // TakeOrderName answer names it, and its exception block. Of the lines that
+  // become its best naming line in turn as the list is scanned, only the last
+  // one's answer counts, unless an earlier one ends the run: then that one is
+  // kept, to end it. Each area's answers depend on its tag alone, so the
+  // areas are shared among the threads in parts.
   constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
   std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
   std::vector<std::uint32_t> naming(areas.size(), 0);
-  std::vector<std::uint32_t> per_line(lines.size() + 1, 0);
+  std::vector<std::uint32_t> exception(areas.size(), OrderPlacement::kNoException);
   std::vector<bool> fails(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
   MaskSet compiled;
   for (const DistinctMask& d : masks) compiled.Add(d.mask);
-  for (std::size_t a = 0; a < areas.size(); ++a) {
-    MatchCount best_naming = -1;
-    MatchCount best_placing = -1;
-    std::optional<std::size_t> placing_line;
-    std::optional<std::size_t> naming_line;
-    bool failing = false;
-    compiled.ForEachMatch(areas[a].tag, [&](std::size_t k, MatchCount count) {
-      const DistinctMask& d = masks[k];
-      if (count > best_naming && !failing) {
-        best_naming = count;
-        naming_line = d.first_line;
-        failing = fails[d.first_line];
-      }
-      if (d.first_ordinary &&
-          (count > best_placing || (count == best_placing && *d.first_ordinary < *placing_line))) {
-        best_placing = count;
-        placing_line = d.first_ordinary;
-      }
-    });
-    if (!placing_line) continue;
-    placing[a] = static_cast<std::uint32_t>(*placing_line);
-    naming[a] = static_cast<std::uint32_t>(*naming_line);
-    ++per_line[*placing_line + 1];
-  }
+  const ExceptionSelector exceptions(setup.exceptions);
+  constexpr std::size_t kPart = 256;
+  workers = std::max<std::size_t>(1, std::min(workers, (areas.size() + kPart - 1) / kPart));
+  // The matchers are made here, before the sets are shared.
+  std::vector<MaskSet::Matcher> order_matchers(workers, MaskSet::Matcher(compiled));
+  std::vector<MaskSet::Matcher> exception_matchers(workers, exceptions.MakeMatcher());
+  ForEachPart(
+      areas.size(), kPart, workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+        MaskSet::Matcher& matcher = order_matchers[worker];
+        for (std::size_t a = begin; a < end; ++a) {
+          MatchCount best_naming = -1;
+          MatchCount best_placing = -1;
+          std::optional<std::size_t> placing_line;
+          std::optional<std::size_t> naming_line;
+          bool failing = false;
+          matcher.ForEachMatch(areas[a].tag, [&](std::size_t k, MatchCount count) {
+            const DistinctMask& d = masks[k];
+            if (count > best_naming && !failing) {
+              best_naming = count;
+              naming_line = d.first_line;
+              failing = fails[d.first_line];
+            }
+            if (d.first_ordinary && (count > best_placing || (count == best_placing &&
+                                                              *d.first_ordinary < *placing_line))) {
+              best_placing = count;
+              placing_line = d.first_ordinary;
+            }
+          });
+          if (!placing_line) continue;
+          placing[a] = static_cast<std::uint32_t>(*placing_line);
+          naming[a] = static_cast<std::uint32_t>(*naming_line);
+          if (exceptions.empty()) continue;
+          if (std::optional<std::size_t> block =
+                  exceptions.SelectIndex(areas[a].tag, exception_matchers[worker])) {
+            exception[a] = static_cast<std::uint32_t>(*block);
+          }
+        }
+      });
 
   // The areas in writing order: line after line, each line's areas in file order.
+  std::vector<std::uint32_t> per_line(lines.size() + 1, 0);
+  for (std::uint32_t line : placing) {
+    if (line != kNotPlaced) ++per_line[line + 1];
+  }
   for (std::size_t i = 0; i < lines.size(); ++i) per_line[i + 1] += per_line[i];
   placement.order.resize(per_line[lines.size()]);
   {
@@ -126,7 +148,7 @@ OrderPlacement PlaceAreas(const StrPool& order_list, const AreaList& areas) {
     for (std::size_t a = 0; a < areas.size(); ++a) {
       if (placing[a] == kNotPlaced) continue;
       placement.order[next[placing[a]]++] =
-          OrderPlacement::Placed{static_cast<std::uint32_t>(a), naming[a]};
+          OrderPlacement::Placed{static_cast<std::uint32_t>(a), naming[a], exception[a]};
     }
   }
   placement.starts = std::move(per_line);
@@ -163,7 +185,9 @@ void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaL
       std::optional<std::string_view> candidate = TakeOrderName(naming_line);
       if (candidate) writer.current_name() = std::string(*candidate);
       if (observer) name = writer.current_name();
-      std::optional<std::size_t> exception = writer.WriteAreaBlock(placed.area);
+      std::optional<std::size_t> exception;
+      if (placed.exception != OrderPlacement::kNoException) exception = placed.exception;
+      writer.WriteAreaBlock(placed.area, exception);
       if (candidate) naming_line.used = true;
       if (observer) {
         std::optional<std::size_t> name_line;
@@ -179,7 +203,7 @@ void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaL
 
 void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
                   Console& console, LineSink& output, WrittenAreaObserver* observer) {
-  OrderPlacement placement = PlaceAreas(setup.order_list, areas);
+  OrderPlacement placement = PlaceAreas(setup, areas);
   WritePlacedAreas(placement, setup, areas, flags, console, output, observer);
 }
 

@@ -18,6 +18,7 @@
 #include "base/option_flags.h"
 #include "rt/console.h"
 #include "rt/line_sink.h"
+#include "rt/parallel.h"
 #include "setup/setup.h"
 #include "setup/str_pool.h"
 
@@ -34,12 +35,14 @@ struct OrderLine {
 
 // Where the order list puts the areas, worked out before anything is
 // written: line after line, the areas each ordinary line places, in file
-// order; with each area the one line whose name token decides its name. The
-// lines are views into the order list.
+// order; with each area the one line whose name token decides its name, and
+// its exception block. The lines are views into the order list.
 struct OrderPlacement {
+  static constexpr std::uint32_t kNoException = 0xFFFFFFFFu;
   struct Placed {
     std::uint32_t area;         // index into the area list
     std::uint32_t naming_line;  // index into `lines`
+    std::uint32_t exception;    // index into the setup's exception blocks, or kNoException
   };
   std::vector<OrderLine> lines;
   std::vector<Placed> order;  // writing order
@@ -47,7 +50,10 @@ struct OrderPlacement {
   std::vector<std::uint32_t> starts;
 };
 
-OrderPlacement PlaceAreas(const StrPool& order_list, const AreaList& areas);
+// The areas' masks are matched on up to `workers` threads; the placement is
+// the same with any number.
+OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas,
+                          std::size_t workers = WorkerCount());
 
 // What the writing pass tells of an area once its block is written and the
 // name has stepped on.

@@ -1,0 +1,78 @@
+// Work shared among the processors: a range of items cut into parts that a
+// few threads take in turn. What a part computes may not depend on which
+// thread computes it, so the result is the same with one thread or many.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "rt/interrupt.h"
+
+namespace vostel {
+
+// The threads worth starting here: one for each processor, at most 16.
+std::size_t WorkerCount();
+
+// Calls work(worker, begin, end) for consecutive parts of [0, count), each
+// of `part` items (the last maybe fewer), on at most `workers` threads at
+// once, the calling thread among them; `worker` is below `workers`, and no
+// two calls at once have the same. Returns when every part is done. An
+// exception that a part throws is thrown here once the parts under way are
+// done: of several, the one of the earliest part, as one thread would have
+// thrown it. When no thread can be started, the calling thread does all.
+void ForEachPart(
+    std::size_t count, std::size_t part, std::size_t workers,
+    const std::function<void(std::size_t worker, std::size_t begin, std::size_t end)>& work);
+
+// A computation run on a thread of its own while the caller goes on; Take
+// waits for it and gives its result, or throws what it threw. When no thread
+// can be started, Take computes it. The thread takes no interrupts. A task
+// not taken is waited for when it ends.
+template <typename T>
+class Background {
+ public:
+  explicit Background(std::function<T()> compute) : compute_(std::move(compute)) {
+    try {
+      const NewThreadsTakeNoInterrupts no_interrupts;
+      thread_ = std::thread([this] { Compute(); });
+    } catch (const std::system_error&) {
+      // computed by Take
+    }
+  }
+  ~Background() {
+    if (thread_.joinable()) thread_.join();
+  }
+  Background(const Background&) = delete;
+  Background& operator=(const Background&) = delete;
+
+  T Take() {
+    if (thread_.joinable()) {
+      thread_.join();
+    } else {
+      Compute();
+    }
+    if (failure_) std::rethrow_exception(failure_);
+    return std::move(*result_);
+  }
+
+ private:
+  void Compute() {
+    try {
+      result_.emplace(compute_());
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  std::function<T()> compute_;
+  std::optional<T> result_;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+
+}  // namespace vostel
