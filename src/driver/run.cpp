@@ -54,14 +54,19 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       FastEchoHeader header = ReadFastEchoHeader(source, console);
       auto areas = std::make_unique<AreaList>(ReadFastEchoAreas(
           source, header, setup.included_groups, options.flags.quiet_skipped, console));
-      // Where the areas go depends on the inputs alone: it is worked out while
-      // the output file is created (truncating a large one takes a while).
-      Background<OrderPlacement> placing([&] { return PlaceAreas(setup, *areas); });
+      // Where the areas go and what their names are depends on the inputs
+      // alone: it is worked out while the output file is created (truncating
+      // a large one takes a while). The plan raises no error; writing it
+      // raises the plan's error where it comes.
+      Background<BlockPlan> planning([&] {
+        OrderPlacement placement = PlaceAreas(setup, *areas);
+        return PlanBlocks(placement, setup, *areas, options.flags);
+      });
       CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(),
                        options.flags.kill_output, console, output);
-      OrderPlacement placement = placing.Take();
+      const BlockPlan plan = planning.Take();
       console.set_before_note([&output] { output.Flush(); });
-      WritePlacedAreas(placement, setup, *areas, options.flags, console, output);
+      WritePlannedBlocks(plan, console, output);
       output.Close();
       KeepOnInterrupt();  // the control file is whole
       console.set_before_note(nullptr);

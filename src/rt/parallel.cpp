@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
 #include <mutex>
 #include <system_error>
@@ -68,6 +69,106 @@ void ForEachPart(std::size_t count, std::size_t part, std::size_t workers,
   take_parts(0);
   for (std::thread& t : threads) t.join();
   if (failure) std::rethrow_exception(failure);
+}
+
+void ForEachPartInOrder(std::size_t count, std::size_t part, std::size_t workers, std::size_t ahead,
+                        const std::function<void(std::size_t, std::size_t, std::size_t)>& make,
+                        const std::function<void(std::size_t, std::size_t, std::size_t)>& use) {
+  if (count == 0) return;
+  part = std::max<std::size_t>(part, 1);
+  ahead = std::max<std::size_t>(ahead, 1);
+  const std::size_t parts = (count - 1) / part + 1;
+  auto begin_of = [&](std::size_t p) { return p * part; };
+  auto end_of = [&](std::size_t p) { return std::min(count, (p + 1) * part); };
+  workers = std::clamp<std::size_t>(workers, 1, std::min(parts, ahead));
+  if (workers == 1 || parts == 1) {
+    for (std::size_t p = 0; p < parts; ++p) {
+      make(0, begin_of(p), end_of(p));
+      use(0, begin_of(p), end_of(p));
+    }
+    return;
+  }
+
+  // Part p is kept in slot p % ahead; it may be begun once part p - ahead is
+  // used. Each slot says whether its part is made, and what it threw.
+  struct Slot {
+    bool made = false;
+    std::exception_ptr failure;
+  };
+  std::vector<Slot> slots(ahead);
+  std::mutex lock;
+  std::condition_variable room;  // makers wait for a part they may begin
+  std::condition_variable made;  // the caller waits for the part it uses next
+  std::size_t next = 0;          // the next part to begin
+  std::size_t used = 0;          // the parts used so far
+  bool stop = false;
+  auto make_parts = [&] {
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+      room.wait(hold, [&] { return stop || next >= parts || next < used + ahead; });
+      if (stop || next >= parts) return;
+      const std::size_t p = next++;
+      hold.unlock();
+      std::exception_ptr failure;
+      try {
+        make(p % ahead, begin_of(p), end_of(p));
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      hold.lock();
+      slots[p % ahead] = Slot{true, failure};
+      if (p == used) made.notify_one();
+    }
+  };
+  std::vector<std::thread> threads;
+  auto end_making = [&] {
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      stop = true;
+    }
+    room.notify_all();
+    for (std::thread& t : threads) t.join();
+  };
+  {
+    const NewThreadsTakeNoInterrupts no_interrupts;
+    threads.reserve(workers);
+    for (std::size_t w = 0; w < workers; ++w) {
+      try {
+        threads.emplace_back(make_parts);
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+  }
+  if (threads.empty()) {  // no thread could be started
+    for (std::size_t p = 0; p < parts; ++p) {
+      make(0, begin_of(p), end_of(p));
+      use(0, begin_of(p), end_of(p));
+    }
+    return;
+  }
+  try {
+    for (std::size_t p = 0; p < parts; ++p) {
+      std::exception_ptr failure;
+      {
+        std::unique_lock<std::mutex> hold(lock);
+        made.wait(hold, [&] { return slots[p % ahead].made; });
+        failure = slots[p % ahead].failure;
+      }
+      if (failure) std::rethrow_exception(failure);
+      use(p % ahead, begin_of(p), end_of(p));
+      {
+        const std::lock_guard<std::mutex> hold(lock);
+        slots[p % ahead] = Slot{};
+        ++used;
+      }
+      room.notify_one();
+    }
+  } catch (...) {
+    end_making();
+    throw;
+  }
+  end_making();
 }
 
 }  // namespace vostel

@@ -29,6 +29,20 @@ void ForEachPart(
     std::size_t count, std::size_t part, std::size_t workers,
     const std::function<void(std::size_t worker, std::size_t begin, std::size_t end)>& work);
 
+// Makes consecutive parts of [0, count), each of `part` items (the last
+// maybe fewer), on up to `workers` threads, and hands them over in order:
+// make(slot, begin, end) on some thread, then use(slot, begin, end) on the
+// calling thread, where `slot` (below `ahead`) is where the part's result is
+// kept: at most `ahead` parts are made and not yet used, so that results
+// need bounded room. An exception that making a part throws is thrown when
+// the part would be used, once the earlier parts are used; one that use
+// throws ends the making and is thrown here. The making threads take no
+// interrupts.
+void ForEachPartInOrder(
+    std::size_t count, std::size_t part, std::size_t workers, std::size_t ahead,
+    const std::function<void(std::size_t slot, std::size_t begin, std::size_t end)>& make,
+    const std::function<void(std::size_t slot, std::size_t begin, std::size_t end)>& use);
+
 // A computation run on a thread of its own while the caller goes on; Take
 // waits for it and gives its result, or throws what it threw. When no thread
 // can be started, Take computes it. The thread takes no interrupts. A task

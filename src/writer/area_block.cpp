@@ -1,6 +1,9 @@
 #include "writer/area_block.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
+#include "rt/prefetch.h"
 #include "template/template_expand.h"
 #include "writer/area_name.h"
 #include "writer/exceptions.h"
@@ -14,12 +17,8 @@ std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
   return slot;
 }
 
-AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, LineSink& output)
-    : setup_(setup),
-      areas_(areas),
-      output_(output),
-      prepared_(setup.exceptions.size()),
-      names_(areas.size()) {
+AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas)
+    : setup_(setup), areas_(areas), prepared_(setup.exceptions.size()), names_(areas.size()) {
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
       if (!kind.slots[slot]) continue;
@@ -57,51 +56,93 @@ const PreparedBlock& AreaBlockWriter::Prepared(std::size_t block) {
   return *prepared;
 }
 
-void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_t> block) {
-  const AreaRec& area = areas_[index];
-  std::size_t templ = SelectGroupSlot(setup_.templates, area.group);
-  std::size_t tail = SelectGroupSlot(setup_.tails, area.group);
+PlannedBlock AreaBlockWriter::Plan(std::size_t index, unsigned group,
+                                   std::optional<std::size_t> block) {
+  // The area's record is not read here: the areas come out of file order.
+  std::size_t templ = SelectGroupSlot(setup_.templates, group);
+  std::size_t tail = SelectGroupSlot(setup_.tails, group);
   // The name is taken at once: a run that fails while writing the block
   // ends without looking at the names again.
   if (std::optional<std::size_t> held = names_.Claim(current_name_, index)) {
-    FatalError("area name %s [%s] already used in [%s]", current_name_, area.tag,
+    FatalError("area name %s [%s] already used in [%s]", current_name_, areas_[index].tag,
                areas_[*held].tag);
   }
-  ExpandContext context{area, setup_.access, current_name_};
-  const BlockProgram* program = ProgramFor(block, templ, tail);
+  PlannedBlock planned{};
+  planned.area = static_cast<std::uint32_t>(index);
+  planned.exception = block ? static_cast<std::uint32_t>(*block) : PlannedBlock::kNone;
+  planned.templ = static_cast<std::uint8_t>(templ);
+  planned.tail = static_cast<std::uint8_t>(tail);
+  // A name is at most kAreaNameMax bytes: a longer one is refused before it is taken.
+  if (current_name_.size() > planned.name.size()) InternalError(5, "PlannedBlock: name too long");
+  planned.name_size = static_cast<std::uint8_t>(current_name_.size());
+  std::copy(current_name_.begin(), current_name_.end(), planned.name.begin());
+  planned.program = ProgramFor(block, templ, tail);
+  if (block && !planned.program) Prepared(*block);
+  return planned;
+}
+
+void AreaBlockWriter::PrefetchRecord(const PlannedBlock& planned) const {
+  const AreaRec* record = &areas_[planned.area];
+  Prefetch(record);
+  Prefetch(reinterpret_cast<const char*>(record + 1) - 1);
+}
+
+void AreaBlockWriter::PrefetchStrings(const PlannedBlock& planned) const {
+  const AreaRec& area = areas_[planned.area];
+  Prefetch(area.tag.data());
+  Prefetch(area.desc.data());
+}
+
+void AreaBlockWriter::StepName() { UpdateAreaName(current_name_); }
+
+void AreaBlockWriter::Write(const PlannedBlock& planned, LineSink& output,
+                            std::string& scratch) const {
+  const AreaRec& area = areas_[planned.area];
+  ExpandContext context{area, setup_.access, planned.name_view()};
+  const BlockProgram* program = planned.program;
   char* room = nullptr;
-  if (program && program->Fits(area)) room = output_.BytesRoom(program->Bound(context));
+  if (program && program->Fits(area)) room = output.BytesRoom(program->Bound(context));
   if (room) {
-    output_.CommitBytes(static_cast<std::size_t>(program->Run(context, room) - room));
-  } else {
-    WriteLineByLine(templates_[templ], block ? &Prepared(*block) : nullptr, tails_[tail], context);
+    output.CommitBytes(static_cast<std::size_t>(program->Run(context, room) - room));
+    return;
   }
-  UpdateAreaName(current_name_);
+  const PreparedBlock* block = nullptr;
+  if (planned.exception != PlannedBlock::kNone) block = &*prepared_[planned.exception];
+  WriteLineByLine(templates_[planned.templ], block, tails_[planned.tail], context, output, scratch);
+}
+
+void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception,
+                                     LineSink& output) {
+  PlannedBlock planned = Plan(index, areas_[index].group, exception);
+  std::string scratch;
+  Write(planned, output, scratch);
+  StepName();
 }
 
 void AreaBlockWriter::WriteLineByLine(const std::vector<CompiledLine>& templ,
                                       const PreparedBlock* block,
                                       const std::vector<CompiledLine>& tail,
-                                      const ExpandContext& context) {
+                                      const ExpandContext& context, LineSink& output,
+                                      std::string& scratch) const {
   auto write_lines = [&](const std::vector<CompiledLine>& lines) {
     for (const CompiledLine& line : lines) {
       if (const std::string* literal = line.literal()) {
-        if (block && FilterExpandedLine(*block, *literal, context, scratch_)) continue;
-        output_.WriteLine(*literal);
+        if (block && FilterExpandedLine(*block, *literal, context, scratch)) continue;
+        output.WriteLine(*literal);
         continue;
       }
       // The line is built where the output will hold it; a suppressed one is
       // simply not committed.
-      char* room = output_.LineRoom(line.Bound(context));
+      char* room = output.LineRoom(line.Bound(context));
       std::size_t length = static_cast<std::size_t>(line.ExpandTo(context, room) - room);
-      if (block && FilterExpandedLine(*block, std::string_view(room, length), context, scratch_)) {
+      if (block && FilterExpandedLine(*block, std::string_view(room, length), context, scratch)) {
         continue;
       }
-      output_.CommitLine(length);
+      output.CommitLine(length);
     }
   };
   write_lines(templ);
-  if (block) WriteExceptionLines(*block, context, output_, scratch_);
+  if (block) WriteExceptionLines(*block, context, output, scratch);
   write_lines(tail);
 }
 

@@ -1,6 +1,6 @@
 // One area's block of the control file: its group's template (or the default
 // one), the lines its exception block adds, its group's tail (or the default
-// one); then the area takes its name and the name steps on.
+// one); the area takes its name, and the name steps on.
 #pragma once
 
 #include <array>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/area.h"
+#include "base/limits.h"
 #include "rt/flat_map.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
@@ -26,19 +27,48 @@ namespace vostel {
 // having a block is internal error 9 (SEG_OUTPUT).
 std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group);
 
-// Writes area blocks and keeps the names already given.
+// One area's block as planned before any block is written: which area, under
+// which name, with which template, tail and exception block, and how.
+struct PlannedBlock {
+  std::uint32_t area;
+  std::uint32_t exception;  // index into the setup's exception blocks, or kNone
+  std::uint8_t templ;
+  std::uint8_t tail;
+  std::uint8_t name_size;
+  std::array<char, kAreaNameMax> name;  // the Maximus name it receives
+  const BlockProgram* program;          // null: written line by line
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  std::string_view name_view() const { return std::string_view(name.data(), name_size); }
+};
+
+// Plans area blocks one after the other, keeping the names already given,
+// and writes planned blocks: writing holds no state, so blocks may be
+// written on several threads at once, each with scratch of its own.
 class AreaBlockWriter {
  public:
-  AreaBlockWriter(const Setup& setup, const AreaList& areas, LineSink& output);
+  AreaBlockWriter(const Setup& setup, const AreaList& areas);
 
-  // The name that the next written area receives; starts as "1".
+  // The name that the next planned area receives; starts as "1".
   std::string& current_name() { return current_name_; }
 
-  // Writes the block of areas[index] under the current name, with the
-  // exception block chosen for it (if any), records the name and steps it. A
-  // name already given, in any letter case, ends the run before anything of
-  // the area is written.
-  void WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception);
+  // Plans the block of areas[index], whose group is `group`, under the
+  // current name, with the exception block chosen for it (if any), and
+  // records the name. A name already given, in any letter case, ends the run
+  // before anything of the area is written. The name steps on by StepName.
+  PlannedBlock Plan(std::size_t index, unsigned group, std::optional<std::size_t> exception);
+  // Steps the current name on, after the block planned last is written.
+  void StepName();
+
+  // Writes a planned block to `output`; `scratch` receives expanded keys.
+  void Write(const PlannedBlock& planned, LineSink& output, std::string& scratch) const;
+
+  // Asks for the memory that writing the block will read: its area's record,
+  // and, once that has come, the area's strings.
+  void PrefetchRecord(const PlannedBlock& planned) const;
+  void PrefetchStrings(const PlannedBlock& planned) const;
+
+  // Plans and writes the block of areas[index] and steps the name.
+  void WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception, LineSink& output);
 
  private:
   // The program of the block kind, worked out on first use; null when the
@@ -48,17 +78,16 @@ class AreaBlockWriter {
   // An exception block, prepared when it is first asked for.
   const PreparedBlock& Prepared(std::size_t block);
   void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
-                       const std::vector<CompiledLine>& tail, const ExpandContext& context);
+                       const std::vector<CompiledLine>& tail, const ExpandContext& context,
+                       LineSink& output, std::string& scratch) const;
 
   const Setup& setup_;
   const AreaList& areas_;
-  LineSink& output_;
   std::vector<std::optional<PreparedBlock>> prepared_;  // by exception block
   using CompiledSlots = std::array<std::vector<CompiledLine>, kSlotCount>;
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  std::string scratch_;                              // expanded exception keys
   FlatMap<std::unique_ptr<BlockProgram>> programs_;  // null for a kind that has none
   std::size_t program_bytes_ = 0;
   NameTable names_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <unordered_map>
@@ -9,6 +10,7 @@
 
 #include "base/fatal.h"
 #include "base/limits.h"
+#include "rt/memory_sink.h"
 #include "rt/prefetch.h"
 #include "rt/words.h"
 #include "writer/area_block.h"
@@ -66,7 +68,7 @@ bool NamingFails(const OrderLine& line) {
 
 }  // namespace
 
-OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, std::size_t workers) {
+OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Sharing& sharing) {
   OrderPlacement placement;
   std::vector<OrderLine>& lines = placement.lines;
   lines = SplitOrderList(setup.order_list);
@@ -98,13 +100,14 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, std::size_t
   MaskSet compiled;
   for (const DistinctMask& d : masks) compiled.Add(d.mask);
   const ExceptionSelector exceptions(setup.exceptions);
-  constexpr std::size_t kPart = 256;
-  workers = std::max<std::size_t>(1, std::min(workers, (areas.size() + kPart - 1) / kPart));
+  const std::size_t part = std::max<std::size_t>(sharing.areas_per_part, 1);
+  const std::size_t workers =
+      std::max<std::size_t>(1, std::min(sharing.workers, (areas.size() + part - 1) / part));
   // The matchers are made here, before the sets are shared.
   std::vector<MaskSet::Matcher> order_matchers(workers, MaskSet::Matcher(compiled));
   std::vector<MaskSet::Matcher> exception_matchers(workers, exceptions.MakeMatcher());
   ForEachPart(
-      areas.size(), kPart, workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+      areas.size(), part, workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
         MaskSet::Matcher& matcher = order_matchers[worker];
         for (std::size_t a = begin; a < end; ++a) {
           MatchCount best_naming = -1;
@@ -147,64 +150,173 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, std::size_t
     std::vector<std::uint32_t> next(per_line.begin(), per_line.end() - 1);
     for (std::size_t a = 0; a < areas.size(); ++a) {
       if (placing[a] == kNotPlaced) continue;
-      placement.order[next[placing[a]]++] =
-          OrderPlacement::Placed{static_cast<std::uint32_t>(a), naming[a], exception[a]};
+      placement.order[next[placing[a]]++] = OrderPlacement::Placed{
+          static_cast<std::uint32_t>(a), naming[a], exception[a], areas[a].group};
     }
   }
   placement.starts = std::move(per_line);
   return placement;
 }
 
-void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
-                      const OptionFlags& flags, Console& console, LineSink& output,
-                      WrittenAreaObserver* observer) {
+BlockPlan PlanBlocks(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
+                     const OptionFlags& flags) {
+  BlockPlan plan;
   std::vector<OrderLine>& lines = placement.lines;
   const std::vector<OrderPlacement::Placed>& order = placement.order;
   const std::vector<std::uint32_t>& starts = placement.starts;
-  constexpr std::size_t kRecordsAhead = 16;
-  constexpr std::size_t kStringsAhead = 8;
-  AreaBlockWriter writer(setup, areas, output);
-  std::string name;  // the name of the area just written, for the observer
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (lines[i].name_only) continue;
-    for (std::uint32_t p = starts[i]; p < starts[i + 1]; ++p) {
-      // The areas are visited out of file order: their records, and then
-      // their strings, are asked for a few areas ahead.
-      if (p + kRecordsAhead < order.size()) {
-        const AreaRec* record = &areas[order[p + kRecordsAhead].area];
-        Prefetch(record);
-        Prefetch(reinterpret_cast<const char*>(record + 1) - 1);
+  plan.writer = std::make_unique<AreaBlockWriter>(setup, areas);
+  AreaBlockWriter& writer = *plan.writer;
+  plan.blocks.reserve(order.size());
+  plan.origins.reserve(order.size());
+  try {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (lines[i].name_only) continue;
+      for (std::uint32_t p = starts[i]; p < starts[i + 1]; ++p) {
+        const OrderPlacement::Placed& placed = order[p];
+        OrderLine& naming_line = lines[placed.naming_line];
+        std::optional<std::string_view> candidate = TakeOrderName(naming_line);
+        if (candidate) writer.current_name() = std::string(*candidate);
+        std::optional<std::size_t> exception;
+        if (placed.exception != OrderPlacement::kNoException) exception = placed.exception;
+        plan.blocks.push_back(writer.Plan(placed.area, placed.group, exception));
+        plan.origins.push_back(BlockPlan::Origin{
+            static_cast<std::uint32_t>(i), candidate ? placed.naming_line : BlockPlan::kNone});
+        // The name steps on once the block is written: an error there comes
+        // after the block.
+        plan.error_stepping = true;
+        writer.StepName();
+        plan.error_stepping = false;
+        if (candidate) naming_line.used = true;
       }
-      if (p + kStringsAhead < order.size()) {
-        const AreaRec& ahead = areas[order[p + kStringsAhead].area];
-        Prefetch(ahead.tag.data());
-        Prefetch(ahead.desc.data());
-      }
-      const OrderPlacement::Placed& placed = order[p];
-      OrderLine& naming_line = lines[placed.naming_line];
-      std::optional<std::string_view> candidate = TakeOrderName(naming_line);
-      if (candidate) writer.current_name() = std::string(*candidate);
-      if (observer) name = writer.current_name();
-      std::optional<std::size_t> exception;
-      if (placed.exception != OrderPlacement::kNoException) exception = placed.exception;
-      writer.WriteAreaBlock(placed.area, exception);
-      if (candidate) naming_line.used = true;
-      if (observer) {
-        std::optional<std::size_t> name_line;
-        if (candidate) name_line = placed.naming_line;
-        observer->Written(WrittenArea{placed.area, i, name_line, name, exception});
+      if (starts[i] == starts[i + 1] && !flags.quiet_not_found) {
+        plan.notes.push_back(BlockPlan::Note{plan.blocks.size(), lines[i].text});
       }
     }
-    if (starts[i] == starts[i + 1] && !flags.quiet_not_found) {
-      console.Out("* area mask [%s] declared in order but not found\n", lines[i].text);
-    }
+  } catch (const Fatal& error) {
+    plan.error = error;
+  }
+  plan.error_after = plan.blocks.size();
+  return plan;
+}
+
+namespace {
+
+// Blocks made one part at a time, on some thread, and kept until written.
+struct MadePart {
+  MemorySink bytes;
+  std::vector<std::size_t> ends;  // where each block made ends in `bytes`
+  std::optional<Fatal> error;     // raised while making the block after the last one made
+};
+
+// Copies made bytes to the output in pieces that it has room for.
+void CopyBytes(std::string_view bytes, LineSink& output) {
+  constexpr std::size_t kPiece = std::size_t{1} << 15;
+  while (!bytes.empty()) {
+    const std::size_t n = std::min(bytes.size(), kPiece);
+    char* room = output.BytesRoom(n);
+    if (room == nullptr) InternalError(9, "SEG_OUTPUT");
+    std::memcpy(room, bytes.data(), n);
+    output.CommitBytes(n);
+    bytes.remove_prefix(n);
   }
 }
 
+}  // namespace
+
+void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& output,
+                        WrittenAreaObserver* observer, const Sharing& sharing) {
+  const std::vector<PlannedBlock>& blocks = plan.blocks;
+  const AreaBlockWriter& writer = *plan.writer;
+  std::size_t next_note = 0;
+  auto notes_before = [&](std::size_t block) {
+    for (; next_note < plan.notes.size() && plan.notes[next_note].before_block == block;
+         ++next_note) {
+      console.Out("* area mask [%s] declared in order but not found\n", plan.notes[next_note].line);
+    }
+  };
+  // Parts of a few hundred blocks, a few of them made ahead of the writing.
+  constexpr std::size_t kRecordsAhead = 16;
+  constexpr std::size_t kStringsAhead = 8;
+  const std::size_t makers = std::max<std::size_t>(sharing.workers, 2) - 1;
+  const std::size_t ahead = 2 * makers;
+  std::vector<MadePart> made(ahead);
+  ForEachPartInOrder(
+      plan.error_after, sharing.blocks_per_part, makers, ahead,
+      [&](std::size_t slot, std::size_t begin, std::size_t end) {
+        MadePart& part = made[slot];
+        part.bytes.clear();
+        part.ends.clear();
+        part.error.reset();
+        std::string scratch;
+        for (std::size_t b = begin; b < end; ++b) {
+          // The areas are visited out of file order: their records and
+          // strings are asked for a few areas ahead.
+          if (b + kRecordsAhead < end) writer.PrefetchRecord(blocks[b + kRecordsAhead]);
+          if (b + kStringsAhead < end) writer.PrefetchStrings(blocks[b + kStringsAhead]);
+          try {
+            writer.Write(blocks[b], part.bytes, scratch);
+          } catch (const Fatal& error) {
+            part.error = error;
+            return;
+          }
+          part.ends.push_back(part.bytes.size());
+        }
+      },
+      [&](std::size_t slot, std::size_t begin, std::size_t /*end*/) {
+        const MadePart& part = made[slot];
+        const std::string_view bytes = part.bytes.bytes();
+        const std::size_t count = part.ends.size();
+        notes_before(begin);
+        // Without an observer and without a notice between its blocks, the
+        // part is copied in one piece: the bytes of a block that failed too.
+        const std::size_t last_inner = part.error ? begin + count : begin + count - 1;
+        if (observer == nullptr &&
+            (next_note == plan.notes.size() || plan.notes[next_note].before_block > last_inner)) {
+          CopyBytes(bytes, output);
+          if (part.error) throw *part.error;
+          return;
+        }
+        std::size_t written = 0;  // of `bytes`
+        for (std::size_t k = 0; k < count; ++k) {
+          notes_before(begin + k);
+          CopyBytes(bytes.substr(written, part.ends[k] - written), output);
+          written = part.ends[k];
+          const bool heard =
+              !(plan.error && plan.error_stepping && begin + k + 1 == plan.error_after);
+          if (observer && heard) {
+            const PlannedBlock& planned = blocks[begin + k];
+            const BlockPlan::Origin& origin = plan.origins[begin + k];
+            std::optional<std::size_t> name_line;
+            if (origin.name_line != BlockPlan::kNone) name_line = origin.name_line;
+            std::optional<std::size_t> exception;
+            if (planned.exception != PlannedBlock::kNone) exception = planned.exception;
+            observer->Written(WrittenArea{planned.area, origin.placing_line, name_line,
+                                          planned.name_view(), exception});
+          }
+        }
+        if (part.error) {
+          // What the failing block wrote before the error stays written.
+          notes_before(begin + count);
+          CopyBytes(bytes.substr(written), output);
+          throw *part.error;
+        }
+      });
+  notes_before(plan.error_after);
+  if (plan.error) throw *plan.error;
+}
+
+void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
+                      const OptionFlags& flags, Console& console, LineSink& output,
+                      WrittenAreaObserver* observer, const Sharing& sharing) {
+  const BlockPlan plan = PlanBlocks(placement, setup, areas, flags);
+  WritePlannedBlocks(plan, console, output, observer, sharing);
+}
+
 void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
-                  Console& console, LineSink& output, WrittenAreaObserver* observer) {
-  OrderPlacement placement = PlaceAreas(setup, areas);
-  WritePlacedAreas(placement, setup, areas, flags, console, output, observer);
+                  Console& console, LineSink& output, WrittenAreaObserver* observer,
+                  const Sharing& sharing) {
+  OrderPlacement placement = PlaceAreas(setup, areas, sharing);
+  WritePlacedAreas(placement, setup, areas, flags, console, output, observer, sharing);
 }
 
 }  // namespace vostel

@@ -62,7 +62,7 @@ AreaList MakeAreas(const std::vector<std::string>& tags) {
 }
 
 Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::string>& tags,
-                bool quiet = false) {
+                bool quiet = false, const Sharing& sharing = {}) {
   Setup setup = MakeSetup(order);
   AreaList areas = MakeAreas(tags);
   CaptureConsole console;
@@ -72,7 +72,7 @@ Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::st
   Outcome o;
   RecordingObserver observer(o.observed);
   try {
-    ResolveOrder(setup, areas, flags, console, out, &observer);
+    ResolveOrder(setup, areas, flags, console, out, &observer, sharing);
   } catch (const Fatal& f) {
     o.error = f.message();
   }
@@ -242,11 +242,62 @@ TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
     }
     bool quiet = rng() % 4 == 0;
     Outcome want = LiteralResolve(order, tags, quiet);
-    Outcome got = Resolve(order, tags, quiet);
-    ASSERT_EQ(got.output, want.output) << "round " << round;
-    ASSERT_EQ(got.notes, want.notes) << "round " << round;
-    ASSERT_EQ(got.error, want.error) << "round " << round;
-    ASSERT_EQ(got.observed, want.observed) << "round " << round;
+    // As one thread does it, and shared among three threads in parts of one
+    // area and of one or two blocks, so that errors, notices and the
+    // observer fall inside parts and between them.
+    for (const Sharing& sharing : {Sharing{}, Sharing{3, 1, 1 + round % 2u}}) {
+      Outcome got = Resolve(order, tags, quiet, sharing);
+      const std::string context =
+          "round " + std::to_string(round) + " parts of " + std::to_string(sharing.blocks_per_part);
+      ASSERT_EQ(got.output, want.output) << context;
+      ASSERT_EQ(got.notes, want.notes) << context;
+      ASSERT_EQ(got.error, want.error) << context;
+      ASSERT_EQ(got.observed, want.observed) << context;
+    }
+  }
+}
+
+// A block that fails while it is written leaves the lines written before the
+// failing one, and the notices before it come while the output holds what
+// precedes them, however the work is shared.
+TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
+  vostel::Setup setup = MakeSetup({"A*", "NONE", "B*", "C*"});
+  setup.templates.slots[0].emplace(2048, "t");
+  setup.templates.slots[0]->Append("x %tag%");
+  setup.templates.slots[0]->Append("y %areatype%");
+  AreaList areas;
+  for (const char* tag : {"A1", "B1", "A2", "B2", "C1", "B3"}) {
+    AreaRec a;
+    a.tag = tag;
+    a.storage = AS_SQUISH;
+    a.type = std::string_view(tag) == "B2" ? 9 : AT_ECHOMAIL;  // no type the template knows
+    areas.push_back(a);
+  }
+  auto run = [&](const Sharing& sharing, bool observed) {
+    CaptureConsole console;
+    StringLineSink out;
+    // Each notice is told how much of the output is written when it comes.
+    std::string log;
+    console.set_before_note([&] { log += "[" + std::to_string(out.text().size()) + "]"; });
+    RecordingObserver observer(log);
+    try {
+      ResolveOrder(setup, areas, OptionFlags{}, console, out, observed ? &observer : nullptr,
+                   sharing);
+    } catch (const Fatal& f) {
+      log += f.message();
+    }
+    return out.text() + "|" + console.out() + "|" + log;
+  };
+  const std::string output =
+      "x A1\r\ny echomail\r\nx A2\r\ny echomail\r\nx B1\r\ny echomail\r\nx B2\r\n|"
+      "* area mask [NONE] declared in order but not found\r\n|";
+  const std::string error = "internal error #3 (AT_XXX)";
+  EXPECT_EQ(run(Sharing{1, 256, 512}, false), output + "[36]" + error);
+  EXPECT_EQ(run(Sharing{1, 256, 512}, true), output + "0 0 - 1\n2 0 - 2\n[36]1 2 - 3\n" + error);
+  for (bool observed : {false, true}) {
+    for (std::size_t part = 1; part <= 4; ++part) {
+      EXPECT_EQ(run(Sharing{3, 1, part}, observed), run(Sharing{1, 256, 512}, observed)) << part;
+    }
   }
 }
 
