@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "rt/parallel.h"
 #include "rt/prefetch.h"
 #include "template/template_expand.h"
 #include "writer/area_name.h"
@@ -31,29 +32,72 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas)
 
 namespace {
 
-// Programs are a shortcut: past this much memory, further kinds of block are
-// written line by line.
 constexpr std::size_t kProgramMemory = std::size_t{8} << 20;
 
 }  // namespace
 
-const BlockProgram* AreaBlockWriter::ProgramFor(std::optional<std::size_t> block, std::size_t templ,
-                                                std::size_t tail) {
-  std::uint64_t key = ((block ? *block + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
-  if (const auto* known = programs_.Find(key)) return known->get();
-  if (program_bytes_ > kProgramMemory) return nullptr;
-  std::optional<BlockProgram> program =
-      BlockProgram::Build(templates_[templ], block ? &Prepared(*block) : nullptr, tails_[tail]);
-  std::unique_ptr<BlockProgram>& known = programs_[key];
-  program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
-  if (program) known = std::make_unique<BlockProgram>(std::move(*program));
-  return known.get();
-}
-
-const PreparedBlock& AreaBlockWriter::Prepared(std::size_t block) {
-  std::optional<PreparedBlock>& prepared = prepared_[block];
-  if (!prepared) prepared = PrepareBlock(setup_.exceptions[block]);
-  return *prepared;
+void AreaBlockWriter::MakePrograms(std::vector<PlannedBlock>& blocks, std::size_t workers) {
+  // The kinds met here for the first time, in the order they are met, and
+  // the exception blocks that they are the first to use.
+  struct Kind {
+    std::uint32_t exception;
+    std::uint8_t templ;
+    std::uint8_t tail;
+  };
+  std::vector<Kind> fresh;
+  std::vector<std::uint32_t> fresh_exceptions;
+  std::vector<std::uint32_t> kind_of_block(blocks.size());
+  const std::size_t known = programs_.size();
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const PlannedBlock& planned = blocks[b];
+    const std::uint64_t exception =
+        planned.exception == PlannedBlock::kNone ? 0 : std::uint64_t{planned.exception} + 1;
+    const std::uint64_t key = (exception * kSlotCount + planned.templ) * kSlotCount + planned.tail;
+    if (const std::uint32_t* kind = kind_of_.Find(key)) {
+      kind_of_block[b] = *kind;
+      continue;
+    }
+    const auto kind = static_cast<std::uint32_t>(known + fresh.size());
+    kind_of_[key] = kind;
+    kind_of_block[b] = kind;
+    fresh.push_back(Kind{planned.exception, planned.templ, planned.tail});
+    if (planned.exception != PlannedBlock::kNone && !prepared_[planned.exception]) {
+      prepared_[planned.exception].emplace();
+      fresh_exceptions.push_back(planned.exception);
+    }
+  }
+  ForEachPart(fresh_exceptions.size(), 64, workers,
+              [&](std::size_t /*worker*/, std::size_t begin, std::size_t end) {
+                for (std::size_t k = begin; k < end; ++k) {
+                  const std::uint32_t e = fresh_exceptions[k];
+                  prepared_[e] = PrepareBlock(setup_.exceptions[e]);
+                }
+              });
+  // Programs are a shortcut: once they hold this much memory, further kinds
+  // of block are written line by line. They are made a batch at a time, and
+  // kept in the order their kinds were met as long as there is memory for them.
+  constexpr std::size_t kBatch = 1024;
+  programs_.resize(known + fresh.size());
+  for (std::size_t first = 0; first < fresh.size() && program_bytes_ <= kProgramMemory;
+       first += kBatch) {
+    const std::size_t last = std::min(fresh.size(), first + kBatch);
+    std::vector<std::optional<BlockProgram>> made(last - first);
+    ForEachPart(last - first, 16, workers, [&](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t k = begin; k < end; ++k) {
+        const Kind& kind = fresh[first + k];
+        const PreparedBlock* block =
+            kind.exception == PlannedBlock::kNone ? nullptr : &*prepared_[kind.exception];
+        made[k] = BlockProgram::Build(templates_[kind.templ], block, tails_[kind.tail]);
+      }
+    });
+    for (std::size_t k = 0; k < made.size() && program_bytes_ <= kProgramMemory; ++k) {
+      program_bytes_ += sizeof(BlockProgram) + (made[k] ? made[k]->bytes() : 0);
+      if (made[k])
+        programs_[known + first + k] = std::make_unique<BlockProgram>(std::move(*made[k]));
+    }
+  }
+  for (std::size_t b = 0; b < blocks.size(); ++b)
+    blocks[b].program = programs_[kind_of_block[b]].get();
 }
 
 PlannedBlock AreaBlockWriter::Plan(std::size_t index, unsigned group,
@@ -76,8 +120,7 @@ PlannedBlock AreaBlockWriter::Plan(std::size_t index, unsigned group,
   if (current_name_.size() > planned.name.size()) InternalError(5, "PlannedBlock: name too long");
   planned.name_size = static_cast<std::uint8_t>(current_name_.size());
   std::copy(current_name_.begin(), current_name_.end(), planned.name.begin());
-  planned.program = ProgramFor(block, templ, tail);
-  if (block && !planned.program) Prepared(*block);
+  planned.program = nullptr;  // see MakePrograms
   return planned;
 }
 
@@ -113,9 +156,10 @@ void AreaBlockWriter::Write(const PlannedBlock& planned, LineSink& output,
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception,
                                      LineSink& output) {
-  PlannedBlock planned = Plan(index, areas_[index].group, exception);
+  std::vector<PlannedBlock> planned = {Plan(index, areas_[index].group, exception)};
+  MakePrograms(planned, 1);
   std::string scratch;
-  Write(planned, output, scratch);
+  Write(planned[0], output, scratch);
   StepName();
 }
 

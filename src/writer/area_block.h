@@ -62,6 +62,12 @@ class AreaBlockWriter {
   // Writes a planned block to `output`; `scratch` receives expanded keys.
   void Write(const PlannedBlock& planned, LineSink& output, std::string& scratch) const;
 
+  // Works out the programs of the planned blocks' kinds, on up to `workers`
+  // threads, and gives each block its program: as it would be made on the
+  // kind's first use, one kind after the other, until the programs hold
+  // their share of memory.
+  void MakePrograms(std::vector<PlannedBlock>& blocks, std::size_t workers);
+
   // Asks for the memory that writing the block will read: its area's record,
   // and, once that has come, the area's strings.
   void PrefetchRecord(const PlannedBlock& planned) const;
@@ -71,12 +77,6 @@ class AreaBlockWriter {
   void WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception, LineSink& output);
 
  private:
-  // The program of the block kind, worked out on first use; null when the
-  // kind has none or the programs already hold their share of memory.
-  const BlockProgram* ProgramFor(std::optional<std::size_t> block, std::size_t templ,
-                                 std::size_t tail);
-  // An exception block, prepared when it is first asked for.
-  const PreparedBlock& Prepared(std::size_t block);
   void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
                        const std::vector<CompiledLine>& tail, const ExpandContext& context,
                        LineSink& output, std::string& scratch) const;
@@ -88,7 +88,11 @@ class AreaBlockWriter {
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  FlatMap<std::unique_ptr<BlockProgram>> programs_;  // null for a kind that has none
+  // The programs of the kinds of block met so far, null for a kind that has
+  // none or came when the programs held their share of memory; the kinds by
+  // exception block, template and tail.
+  std::vector<std::unique_ptr<BlockProgram>> programs_;
+  FlatMap<std::uint32_t> kind_of_;
   std::size_t program_bytes_ = 0;
   NameTable names_;
 };

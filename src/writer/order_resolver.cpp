@@ -159,7 +159,7 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Shari
 }
 
 BlockPlan PlanBlocks(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
-                     const OptionFlags& flags) {
+                     const OptionFlags& flags, const Sharing& sharing) {
   BlockPlan plan;
   std::vector<OrderLine>& lines = placement.lines;
   const std::vector<OrderPlacement::Placed>& order = placement.order;
@@ -196,6 +196,7 @@ BlockPlan PlanBlocks(OrderPlacement& placement, const Setup& setup, const AreaLi
     plan.error = error;
   }
   plan.error_after = plan.blocks.size();
+  writer.MakePrograms(plan.blocks, sharing.workers);
   return plan;
 }
 
@@ -308,7 +309,7 @@ void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& outpu
 void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
                       const OptionFlags& flags, Console& console, LineSink& output,
                       WrittenAreaObserver* observer, const Sharing& sharing) {
-  const BlockPlan plan = PlanBlocks(placement, setup, areas, flags);
+  const BlockPlan plan = PlanBlocks(placement, setup, areas, flags, sharing);
   WritePlannedBlocks(plan, console, output, observer, sharing);
 }
 

@@ -110,7 +110,7 @@ struct BlockPlan {
 // notice for each line that places no area (unless `flags.quiet_not_found`).
 // An error is kept in the plan, not raised: planning ends there.
 BlockPlan PlanBlocks(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
-                     const OptionFlags& flags);
+                     const OptionFlags& flags, const Sharing& sharing = {});
 
 // Writes the planned blocks to `output` in order, with the notices where they
 // come, and raises the plan's error, or one that writing a block raises, once
