@@ -26,7 +26,10 @@ void ForEachPart(std::size_t count, std::size_t part, std::size_t workers,
   const std::size_t parts = (count - 1) / part + 1;
   workers = std::clamp<std::size_t>(workers, 1, parts);
   if (workers == 1) {
-    work(0, 0, count);
+    for (std::size_t p = 0; p < parts; ++p) {
+      const std::size_t begin = p * part;
+      work(0, begin, std::min(count, begin + part));
+    }
     return;
   }
 

@@ -116,6 +116,46 @@ TEST_F(DriverTest, FailedWritesAreReported) {
   }
 }
 
+TEST_F(DriverTest, AFailedWriteComesBeforeALaterError) {
+  if (kWindows || !std::filesystem::exists("/dev/full")) {
+    GTEST_SKIP() << "needs /dev/full, a device on which every write fails (POSIX)";
+  }
+  // Areas A001... of about 1.8 KB each, then ZZZ given the name of the first:
+  // the run ends with that name's error before ZZZ is written. With enough
+  // areas the output has passed the first 128 KiB by then, and the write that
+  // failed is what the run reports; with few, nothing has been written yet.
+  const std::string filler(900, 'x');
+  box.Write("vostel.cfg", Crlf("#groups *\n#template\nArea %areanum%\nTag %tag%\n; " + filler +
+                               "\n; " + filler + "\n#end\n#tail\nEnd\n#end\n#order\nA*\nZZZ 1\n"));
+  struct Case {
+    unsigned areas;
+    std::string err;
+  };
+  const std::vector<Case> cases = {
+      {100, "vostel error: cannot write output file (/dev/full)\r\n"},
+      {2, "vostel error: area name 1 [ZZZ] already used in [A001]\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<fetest::Area> areas;
+    for (unsigned i = 1; i <= c.areas; ++i) {
+      char tag[8];
+      std::snprintf(tag, sizeof tag, "A%03u", i);
+      areas.push_back(EchoArea(tag));
+    }
+    areas.push_back(EchoArea("ZZZ"));
+    box.Write("fe.cfg", FastEchoWith(areas));
+    for (const char* kill : {"-dr", "-k"}) {
+      RunResult r = box.Run({kill, "fe.cfg", "/dev/full"});
+      std::vector<std::string> notes = ReadingNotes(c.areas + 1, c.areas + 1);
+      notes.push_back("Saving MAXIMUS area configuration (/dev/full)");
+      EXPECT_EQ(r.out, Notes(notes)) << c.areas << " areas, " << kill;
+      EXPECT_EQ(r.err, c.err) << c.areas << " areas, " << kill;
+      EXPECT_EQ(r.exit_code, 1);
+      EXPECT_TRUE(std::filesystem::exists("/dev/full"));
+    }
+  }
+}
+
 void ExpectSameFileError(const Sandbox& box, const std::vector<std::string>& outputs) {
   std::string fe = box.Read("fe.cfg");
   for (const std::string& out : outputs) {

@@ -1,0 +1,113 @@
+#include "rt/interrupt.h"
+
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "rt/parallel.h"
+
+namespace vostel {
+namespace {
+
+#ifndef _WIN32
+
+sigset_t MaskOfThisThread() {
+  sigset_t mask;
+  sigemptyset(&mask);
+  pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  return mask;
+}
+
+bool TakesNoInterrupts(const sigset_t& mask) {
+  return sigismember(&mask, SIGINT) == 1 && sigismember(&mask, SIGTERM) == 1 &&
+         sigismember(&mask, SIGHUP) == 1;
+}
+
+// Sets this thread's mask to exactly `blocked` for the test, and puts the
+// mask it had back at the end.
+class ThreadMask {
+ public:
+  explicit ThreadMask(const std::vector<int>& blocked) {
+    sigset_t mask;
+    sigemptyset(&mask);
+    for (int signal : blocked) sigaddset(&mask, signal);
+    pthread_sigmask(SIG_SETMASK, &mask, &saved_);
+  }
+  ~ThreadMask() { pthread_sigmask(SIG_SETMASK, &saved_, nullptr); }
+  ThreadMask(const ThreadMask&) = delete;
+  ThreadMask& operator=(const ThreadMask&) = delete;
+
+ private:
+  sigset_t saved_;
+};
+
+#endif
+
+TEST(NewThreadsTakeNoInterruptsTest, ThreadsStartedMeanwhileBlockTheInterrupts) {
+#ifdef _WIN32
+  GTEST_SKIP() << "signal masks are POSIX; on Windows the console's events have a thread of "
+                  "their own";
+#else
+  // The starting thread's mask is put back as it was, whether an interrupt
+  // was blocked there before or not.
+  for (bool int_blocked_before : {false, true}) {
+    const ThreadMask mask(int_blocked_before ? std::vector<int>{SIGUSR1, SIGINT}
+                                             : std::vector<int>{SIGUSR1});
+    sigset_t inside;
+    {
+      const NewThreadsTakeNoInterrupts no_interrupts;
+      std::thread([&inside] { inside = MaskOfThisThread(); }).join();
+    }
+    EXPECT_TRUE(TakesNoInterrupts(inside));
+    EXPECT_EQ(sigismember(&inside, SIGUSR1), 1);  // what was blocked stays blocked
+    const sigset_t after = MaskOfThisThread();
+    EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
+    EXPECT_EQ(sigismember(&after, SIGINT), int_blocked_before ? 1 : 0);
+    EXPECT_EQ(sigismember(&after, SIGTERM), 0);
+    EXPECT_EQ(sigismember(&after, SIGHUP), 0);
+  }
+#endif
+}
+
+TEST(NewThreadsTakeNoInterruptsTest, TheThreadsOfParallelWorkTakeNoInterrupts) {
+#ifdef _WIN32
+  GTEST_SKIP() << "signal masks are POSIX";
+#else
+  const ThreadMask mask({});
+  Background<sigset_t> background(MaskOfThisThread);
+  EXPECT_TRUE(TakesNoInterrupts(background.Take()));
+  // The calling thread takes part in the work and keeps its mask; the
+  // threads started for it block the interrupts. The calling thread's first
+  // part waits until a started thread has done one.
+  const std::thread::id caller = std::this_thread::get_id();
+  std::atomic<bool> started_thread_seen{false};
+  std::mutex lock;
+  ForEachPart(64, 1, 4, [&](std::size_t, std::size_t, std::size_t) {
+    const bool blocked = TakesNoInterrupts(MaskOfThisThread());
+    const bool started = std::this_thread::get_id() != caller;
+    {
+      const std::lock_guard<std::mutex> hold(lock);
+      EXPECT_EQ(blocked, started);
+    }
+    if (started) started_thread_seen = true;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!started && !started_thread_seen && std::chrono::steady_clock::now() < give_up) {
+      std::this_thread::yield();
+    }
+  });
+  EXPECT_TRUE(started_thread_seen);
+  EXPECT_FALSE(TakesNoInterrupts(MaskOfThisThread()));
+#endif
+}
+
+}  // namespace
+}  // namespace vostel
