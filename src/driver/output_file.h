@@ -47,12 +47,13 @@ class OutputFile : public LineSink {
   void FlushBehind();
   [[noreturn]] void WriteFailed();
 
-  static constexpr std::size_t kBufferSize = 1 << 17;
+  static constexpr std::size_t kBufferSize = 1 << 16;
   File file_;
   std::string path_;
-  std::unique_ptr<WriteBehind> writer_;
   std::unique_ptr<char[]> buffer_;  // being filled
   std::unique_ptr<char[]> behind_;  // being written
+  // Ends (waiting for the write under way) before the buffers go.
+  std::unique_ptr<WriteBehind> writer_;
   std::size_t used_ = 0;
   std::optional<FileId> id_;
   bool created_ = false;

@@ -122,7 +122,7 @@ TEST_F(DriverTest, AFailedWriteComesBeforeALaterError) {
   }
   // Areas A001... of about 1.8 KB each, then ZZZ given the name of the first:
   // the run ends with that name's error before ZZZ is written. With enough
-  // areas the output has passed the first 128 KiB by then, and the write that
+  // areas the output has filled its first 64 KiB by then, and the write that
   // failed is what the run reports; with few, nothing has been written yet.
   const std::string filler(900, 'x');
   box.Write("vostel.cfg", Crlf("#groups *\n#template\nArea %areanum%\nTag %tag%\n; " + filler +
@@ -133,6 +133,7 @@ TEST_F(DriverTest, AFailedWriteComesBeforeALaterError) {
   };
   const std::vector<Case> cases = {
       {100, "vostel error: cannot write output file (/dev/full)\r\n"},
+      {50, "vostel error: cannot write output file (/dev/full)\r\n"},
       {2, "vostel error: area name 1 [ZZZ] already used in [A001]\r\n"},
   };
   for (const Case& c : cases) {
