@@ -12,9 +12,9 @@ void OutputFile::Adopt(File file, std::string path) {
   path_ = std::move(path);
   id_ = file_.Id();
   created_ = true;
+  for (std::unique_ptr<char[]>& buffer : buffers_) buffer = std::make_unique<char[]>(kBufferSize);
+  current_ = 0;
   writer_ = std::make_unique<WriteBehind>(file_);
-  buffer_ = std::make_unique<char[]>(kBufferSize);
-  behind_ = std::make_unique<char[]>(kBufferSize);
   used_ = 0;
 }
 
@@ -25,9 +25,12 @@ void OutputFile::WriteFailed() {
 
 void OutputFile::FlushBehind() {
   if (used_ == 0 || failed_) return;
-  if (!writer_->Hand(std::string_view(buffer_.get(), used_))) WriteFailed();
-  std::swap(buffer_, behind_);
+  if (!writer_->Hand(std::string_view(buffer(), used_))) WriteFailed();
   used_ = 0;
+  // The next buffer is free once the hand-over that filled it last is written.
+  current_ = (current_ + 1) % kBuffers;
+  const std::size_t handed = writer_->handed();
+  if (handed >= kBuffers && !writer_->WaitForWritten(handed - kBuffers + 1)) WriteFailed();
 }
 
 void OutputFile::Append(std::string_view bytes) {
@@ -39,7 +42,7 @@ void OutputFile::Append(std::string_view bytes) {
       return;
     }
   }
-  std::memcpy(buffer_.get() + used_, bytes.data(), bytes.size());
+  std::memcpy(buffer() + used_, bytes.data(), bytes.size());
   used_ += bytes.size();
 }
 
@@ -59,7 +62,7 @@ char* OutputFile::LineRoom(std::size_t bound) {
   room_in_buffer_ = bound + 2 <= kBufferSize;
   if (!room_in_buffer_) return LineSink::LineRoom(bound);
   if (used_ + bound + 2 > kBufferSize) FlushBehind();
-  return buffer_.get() + used_;
+  return buffer() + used_;
 }
 
 void OutputFile::CommitLine(std::size_t length) {
@@ -67,7 +70,7 @@ void OutputFile::CommitLine(std::size_t length) {
     LineSink::CommitLine(length);
     return;
   }
-  char* line = buffer_.get() + used_;
+  char* line = buffer() + used_;
   if (std::memchr(line, '\n', length) != nullptr) {
     std::string copy(line, length);
     WriteLine(copy);
@@ -80,7 +83,7 @@ void OutputFile::CommitLine(std::size_t length) {
 char* OutputFile::BytesRoom(std::size_t bound) {
   if (bound > kBufferSize) return nullptr;
   if (used_ + bound > kBufferSize) FlushBehind();
-  return buffer_.get() + used_;
+  return buffer() + used_;
 }
 
 void OutputFile::Flush() {
@@ -104,7 +107,7 @@ void OutputFile::Abandon(bool kill) {
   if (!created_) return;
   if (!writer_->Wait()) failed_ = true;
   if (file_.is_open() && !failed_ && used_ != 0) {
-    file_.WriteAll(std::string_view(buffer_.get(), used_));
+    file_.WriteAll(std::string_view(buffer(), used_));
   }
   used_ = 0;
   file_.Close();

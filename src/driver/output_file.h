@@ -5,6 +5,7 @@
 // later error is reported.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <string>
@@ -43,16 +44,20 @@ class OutputFile : public LineSink {
  private:
   // Adds bytes to the buffer, flushing it when it is full.
   void Append(std::string_view bytes);
-  // Hands the buffer over to be written and goes on in the other one.
+  // Hands the buffer over to be written and goes on in the next one.
   void FlushBehind();
   [[noreturn]] void WriteFailed();
 
   static constexpr std::size_t kBufferSize = 1 << 16;
   File file_;
   std::string path_;
-  std::unique_ptr<char[]> buffer_;  // being filled
-  std::unique_ptr<char[]> behind_;  // being written
-  // Ends (waiting for the write under way) before the buffers go.
+  // The buffers, filled in turn: the current one, and those handed over
+  // before, which are written meanwhile.
+  static constexpr std::size_t kBuffers = 8;
+  std::array<std::unique_ptr<char[]>, kBuffers> buffers_;
+  std::size_t current_ = 0;
+  char* buffer() const { return buffers_[current_].get(); }
+  // Ends (waiting for the writes under way) before the buffers go.
   std::unique_ptr<WriteBehind> writer_;
   std::size_t used_ = 0;
   std::optional<FileId> id_;

@@ -17,7 +17,6 @@ WriteBehind::~WriteBehind() {
 }
 
 bool WriteBehind::Hand(std::string_view bytes) {
-  if (!Wait()) return false;
   if (!started_) {
     started_ = true;
     try {
@@ -28,35 +27,47 @@ bool WriteBehind::Hand(std::string_view bytes) {
     }
   }
   if (!thread_.joinable()) {
-    if (!file_.WriteAll(bytes)) failed_ = true;
-    return !failed_;
+    if (failed_) return false;
+    ++handed_;
+    if (!file_.WriteAll(bytes)) {
+      failed_ = true;
+      return false;
+    }
+    ++written_;
+    return true;
   }
   {
     const std::lock_guard<std::mutex> hold(lock_);
-    pending_ = bytes;
-    busy_ = true;
+    if (failed_) return false;
+    queue_.push_back(bytes);
+    ++handed_;
   }
   changed_.notify_all();
   return true;
 }
 
-bool WriteBehind::Wait() {
+bool WriteBehind::WaitForWritten(std::size_t count) {
   std::unique_lock<std::mutex> hold(lock_);
-  changed_.wait(hold, [this] { return !busy_; });
+  changed_.wait(hold, [&] { return failed_ || written_ >= count; });
   return !failed_;
 }
 
 void WriteBehind::Work() {
   std::unique_lock<std::mutex> hold(lock_);
   for (;;) {
-    changed_.wait(hold, [this] { return busy_ || ending_; });
-    if (!busy_) return;
-    const std::string_view bytes = pending_;
+    changed_.wait(hold, [this] { return !queue_.empty() || ending_; });
+    if (queue_.empty()) return;
+    const std::string_view bytes = queue_.front();
     hold.unlock();
     const bool ok = file_.WriteAll(bytes);
     hold.lock();
-    if (!ok) failed_ = true;
-    busy_ = false;
+    queue_.pop_front();
+    if (ok) {
+      ++written_;
+    } else {
+      failed_ = true;
+      queue_.clear();  // nothing more is written
+    }
     changed_.notify_all();
   }
 }

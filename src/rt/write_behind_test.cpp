@@ -32,23 +32,28 @@ class WriteBehindTest : public ::testing::Test {
 };
 
 TEST_F(WriteBehindTest, WritesEveryHandOverWholeAndInOrder) {
-  // As the output file uses it: two buffers in turn, one refilled while the
-  // other is written. A buffer refilled before its write was done would show
-  // in the file.
+  // As the output file uses it: a few buffers in turn, each refilled once the
+  // hand-over that filled it last is written. A buffer refilled before its
+  // write was done would show in the file.
   std::optional<File> file = File::CreateTruncate(Path("out.bin"));
   ASSERT_TRUE(file);
   std::string expected;
   {
     WriteBehind writer(*file);
     EXPECT_TRUE(writer.Wait());  // nothing handed over yet
-    std::string buffers[2];
-    for (int i = 0; i < 24; ++i) {
-      std::string& buffer = buffers[i % 2];
+    constexpr std::size_t kBuffers = 3;
+    std::string buffers[kBuffers];
+    for (std::size_t i = 0; i < 24; ++i) {
+      if (i >= kBuffers) {
+        ASSERT_TRUE(writer.WaitForWritten(i - kBuffers + 1)) << i;
+      }
+      std::string& buffer = buffers[i % kBuffers];
       buffer.assign(60000 + 977 * i, static_cast<char>('a' + i));
       buffer.front() = '<';
       buffer.back() = '>';
       expected += buffer;
       ASSERT_TRUE(writer.Hand(buffer)) << "hand-over " << i;
+      EXPECT_EQ(writer.handed(), i + 1);
     }
     ASSERT_TRUE(writer.Wait());
     // Every byte is in the file once Wait is back, before the file is closed.
@@ -59,7 +64,7 @@ TEST_F(WriteBehindTest, WritesEveryHandOverWholeAndInOrder) {
   EXPECT_EQ(Get("out.bin"), expected);
 }
 
-TEST_F(WriteBehindTest, AFailedWriteIsReportedByTheNextHandOverOrWait) {
+TEST_F(WriteBehindTest, AFailedWriteIsReportedByALaterHandOverOrWait) {
   // Files on which every write fails: one opened for reading only, and on
   // POSIX the device that is always full.
   std::fstream(dir_ / "read_only.bin", std::ios::out) << "kept";
@@ -70,9 +75,11 @@ TEST_F(WriteBehindTest, AFailedWriteIsReportedByTheNextHandOverOrWait) {
         path == "/dev/full" ? File::CreateTruncate(path) : File::OpenRead(path);
     ASSERT_TRUE(file) << path;
     {
-      // A write is only handed over; its failure shows at the next step.
+      // A write is only handed over; its failure shows at a later step, and
+      // once it has shown, every hand-over and wait reports it.
       WriteBehind writer(*file);
       EXPECT_TRUE(writer.Hand("first")) << path;
+      EXPECT_FALSE(writer.WaitForWritten(1)) << path;
       EXPECT_FALSE(writer.Hand("second")) << path;
       EXPECT_FALSE(writer.Wait()) << path;
       EXPECT_FALSE(writer.Hand("third")) << path;
