@@ -56,17 +56,25 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
           source, header, setup.included_groups, options.flags.quiet_skipped, console));
       // Where the areas go and what their names are depends on the inputs
       // alone: it is worked out while the output file is created (truncating
-      // a large one takes a while). The plan raises no error; writing it
-      // raises the plan's error where it comes.
-      Background<BlockPlan> planning([&] {
-        OrderPlacement placement = PlaceAreas(setup, *areas);
-        return PlanBlocks(placement, setup, *areas, options.flags);
+      // a large one takes a while), and the blocks are written as they are
+      // planned. The plan raises no error; writing it raises the plan's error
+      // where it comes.
+      BlockPlan plan(setup, *areas, areas->size(), setup.order_list.strings().size());
+      Background<bool> planning([&] {
+        try {
+          OrderPlacement placement = PlaceAreas(setup, *areas);
+          PlanBlocks(placement, options.flags, plan);
+        } catch (...) {
+          plan.Finish(std::nullopt, false, true);
+          throw;
+        }
+        return true;
       });
       CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(),
                        options.flags.kill_output, console, output);
-      const BlockPlan plan = planning.Take();
       console.set_before_note([&output] { output.Flush(); });
       WritePlannedBlocks(plan, console, output);
+      planning.Take();  // what failed the planning thread of itself
       output.Close();
       KeepOnInterrupt();  // the control file is whole
       console.set_before_note(nullptr);

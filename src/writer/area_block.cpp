@@ -1,9 +1,9 @@
 #include "writer/area_block.h"
 
 #include <algorithm>
+#include <mutex>
 
 #include "base/fatal.h"
-#include "rt/parallel.h"
 #include "rt/prefetch.h"
 #include "template/template_expand.h"
 #include "writer/area_name.h"
@@ -18,8 +18,25 @@ std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group) {
   return slot;
 }
 
+// A kind of block, and its program once made.
+struct PlannedBlock::Kind {
+  std::uint32_t exception;
+  std::uint8_t templ;
+  std::uint8_t tail;
+  mutable std::once_flag made;
+  mutable std::unique_ptr<BlockProgram> program;
+};
+
+struct AreaBlockWriter::Prepared {
+  std::once_flag made;
+  std::optional<PreparedBlock> block;
+};
+
 AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas)
-    : setup_(setup), areas_(areas), prepared_(setup.exceptions.size()), names_(areas.size()) {
+    : setup_(setup),
+      areas_(areas),
+      names_(areas.size()),
+      prepared_(std::make_unique<Prepared[]>(setup.exceptions.size())) {
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
       if (!kind.slots[slot]) continue;
@@ -30,74 +47,35 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas)
   compile(setup.tails, tails_);
 }
 
+AreaBlockWriter::~AreaBlockWriter() = default;
+
 namespace {
 
+// Programs are a shortcut: once they hold this much memory, further kinds of
+// block are written line by line.
 constexpr std::size_t kProgramMemory = std::size_t{8} << 20;
 
 }  // namespace
 
-void AreaBlockWriter::MakePrograms(std::vector<PlannedBlock>& blocks, std::size_t workers) {
-  // The kinds met here for the first time, in the order they are met, and
-  // the exception blocks that they are the first to use.
-  struct Kind {
-    std::uint32_t exception;
-    std::uint8_t templ;
-    std::uint8_t tail;
-  };
-  std::vector<Kind> fresh;
-  std::vector<std::uint32_t> fresh_exceptions;
-  std::vector<std::uint32_t> kind_of_block(blocks.size());
-  const std::size_t known = programs_.size();
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    const PlannedBlock& planned = blocks[b];
-    const std::uint64_t exception =
-        planned.exception == PlannedBlock::kNone ? 0 : std::uint64_t{planned.exception} + 1;
-    const std::uint64_t key = (exception * kSlotCount + planned.templ) * kSlotCount + planned.tail;
-    if (const std::uint32_t* kind = kind_of_.Find(key)) {
-      kind_of_block[b] = *kind;
-      continue;
-    }
-    const auto kind = static_cast<std::uint32_t>(known + fresh.size());
-    kind_of_[key] = kind;
-    kind_of_block[b] = kind;
-    fresh.push_back(Kind{planned.exception, planned.templ, planned.tail});
-    if (planned.exception != PlannedBlock::kNone && !prepared_[planned.exception]) {
-      prepared_[planned.exception].emplace();
-      fresh_exceptions.push_back(planned.exception);
-    }
-  }
-  ForEachPart(fresh_exceptions.size(), 64, workers,
-              [&](std::size_t /*worker*/, std::size_t begin, std::size_t end) {
-                for (std::size_t k = begin; k < end; ++k) {
-                  const std::uint32_t e = fresh_exceptions[k];
-                  prepared_[e] = PrepareBlock(setup_.exceptions[e]);
-                }
-              });
-  // Programs are a shortcut: once they hold this much memory, further kinds
-  // of block are written line by line. They are made a batch at a time, and
-  // kept in the order their kinds were met as long as there is memory for them.
-  constexpr std::size_t kBatch = 1024;
-  programs_.resize(known + fresh.size());
-  for (std::size_t first = 0; first < fresh.size() && program_bytes_ <= kProgramMemory;
-       first += kBatch) {
-    const std::size_t last = std::min(fresh.size(), first + kBatch);
-    std::vector<std::optional<BlockProgram>> made(last - first);
-    ForEachPart(last - first, 16, workers, [&](std::size_t, std::size_t begin, std::size_t end) {
-      for (std::size_t k = begin; k < end; ++k) {
-        const Kind& kind = fresh[first + k];
-        const PreparedBlock* block =
-            kind.exception == PlannedBlock::kNone ? nullptr : &*prepared_[kind.exception];
-        made[k] = BlockProgram::Build(templates_[kind.templ], block, tails_[kind.tail]);
-      }
-    });
-    for (std::size_t k = 0; k < made.size() && program_bytes_ <= kProgramMemory; ++k) {
-      program_bytes_ += sizeof(BlockProgram) + (made[k] ? made[k]->bytes() : 0);
-      if (made[k])
-        programs_[known + first + k] = std::make_unique<BlockProgram>(std::move(*made[k]));
-    }
-  }
-  for (std::size_t b = 0; b < blocks.size(); ++b)
-    blocks[b].program = programs_[kind_of_block[b]].get();
+const BlockProgram* AreaBlockWriter::ProgramOf(const PlannedBlock::Kind& kind) const {
+  std::call_once(kind.made, [&] {
+    if (program_bytes_.load(std::memory_order_relaxed) > kProgramMemory) return;
+    const PreparedBlock* block =
+        kind.exception == PlannedBlock::kNone ? nullptr : &PreparedOf(kind.exception);
+    std::optional<BlockProgram> program =
+        BlockProgram::Build(templates_[kind.templ], block, tails_[kind.tail]);
+    program_bytes_.fetch_add(sizeof(BlockProgram) + (program ? program->bytes() : 0),
+                             std::memory_order_relaxed);
+    if (program) kind.program = std::make_unique<BlockProgram>(std::move(*program));
+  });
+  return kind.program.get();
+}
+
+const PreparedBlock& AreaBlockWriter::PreparedOf(std::size_t exception) const {
+  Prepared& prepared = prepared_[exception];
+  std::call_once(prepared.made,
+                 [&] { prepared.block.emplace(PrepareBlock(setup_.exceptions[exception])); });
+  return *prepared.block;
 }
 
 PlannedBlock AreaBlockWriter::Plan(std::size_t index, unsigned group,
@@ -120,7 +98,17 @@ PlannedBlock AreaBlockWriter::Plan(std::size_t index, unsigned group,
   if (current_name_.size() > planned.name.size()) InternalError(5, "PlannedBlock: name too long");
   planned.name_size = static_cast<std::uint8_t>(current_name_.size());
   std::copy(current_name_.begin(), current_name_.end(), planned.name.begin());
-  planned.program = nullptr;  // see MakePrograms
+  const std::uint64_t exception = block ? std::uint64_t{*block} + 1 : 0;
+  const std::uint64_t key = (exception * kSlotCount + templ) * kSlotCount + tail;
+  const PlannedBlock::Kind*& kind = kind_of_[key];
+  if (kind == nullptr) {
+    PlannedBlock::Kind& fresh = kinds_.emplace_back();
+    fresh.exception = planned.exception;
+    fresh.templ = planned.templ;
+    fresh.tail = planned.tail;
+    kind = &fresh;
+  }
+  planned.kind = kind;
   return planned;
 }
 
@@ -142,7 +130,7 @@ void AreaBlockWriter::Write(const PlannedBlock& planned, LineSink& output,
                             std::string& scratch) const {
   const AreaRec& area = areas_[planned.area];
   ExpandContext context{area, setup_.access, planned.name_view()};
-  const BlockProgram* program = planned.program;
+  const BlockProgram* program = ProgramOf(*planned.kind);
   char* room = nullptr;
   if (program && program->Fits(area)) room = output.BytesRoom(program->Bound(context));
   if (room) {
@@ -150,16 +138,15 @@ void AreaBlockWriter::Write(const PlannedBlock& planned, LineSink& output,
     return;
   }
   const PreparedBlock* block = nullptr;
-  if (planned.exception != PlannedBlock::kNone) block = &*prepared_[planned.exception];
+  if (planned.exception != PlannedBlock::kNone) block = &PreparedOf(planned.exception);
   WriteLineByLine(templates_[planned.templ], block, tails_[planned.tail], context, output, scratch);
 }
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception,
                                      LineSink& output) {
-  std::vector<PlannedBlock> planned = {Plan(index, areas_[index].group, exception)};
-  MakePrograms(planned, 1);
+  const PlannedBlock planned = Plan(index, areas_[index].group, exception);
   std::string scratch;
-  Write(planned[0], output, scratch);
+  Write(planned, output, scratch);
   StepName();
 }
 

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -27,26 +29,33 @@ namespace vostel {
 // having a block is internal error 9 (SEG_OUTPUT).
 std::size_t SelectGroupSlot(const SlotSet& kind, unsigned group);
 
-// One area's block as planned before any block is written: which area, under
-// which name, with which template, tail and exception block, and how.
+class AreaBlockWriter;
+
+// One area's block as planned before it is written: which area, under which
+// name, with which template, tail and exception block.
 struct PlannedBlock {
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  struct Kind;  // of the writer's
   std::uint32_t area;
   std::uint32_t exception;  // index into the setup's exception blocks, or kNone
   std::uint8_t templ;
   std::uint8_t tail;
   std::uint8_t name_size;
   std::array<char, kAreaNameMax> name;  // the Maximus name it receives
-  const BlockProgram* program;          // null: written line by line
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  const Kind* kind;                     // its exception block, template and tail
   std::string_view name_view() const { return std::string_view(name.data(), name_size); }
 };
 
-// Plans area blocks one after the other, keeping the names already given,
-// and writes planned blocks: writing holds no state, so blocks may be
-// written on several threads at once, each with scratch of its own.
+// Plans area blocks one after the other on one thread, keeping the names
+// already given, and writes planned blocks on any thread: each kind of block
+// (exception block, template and tail) is worked out into a program when a
+// block of it is first written, once, whichever thread writes it.
 class AreaBlockWriter {
  public:
   AreaBlockWriter(const Setup& setup, const AreaList& areas);
+  ~AreaBlockWriter();
+  AreaBlockWriter(const AreaBlockWriter&) = delete;
+  AreaBlockWriter& operator=(const AreaBlockWriter&) = delete;
 
   // The name that the next planned area receives; starts as "1".
   std::string& current_name() { return current_name_; }
@@ -62,12 +71,6 @@ class AreaBlockWriter {
   // Writes a planned block to `output`; `scratch` receives expanded keys.
   void Write(const PlannedBlock& planned, LineSink& output, std::string& scratch) const;
 
-  // Works out the programs of the planned blocks' kinds, on up to `workers`
-  // threads, and gives each block its program: as it would be made on the
-  // kind's first use, one kind after the other, until the programs hold
-  // their share of memory.
-  void MakePrograms(std::vector<PlannedBlock>& blocks, std::size_t workers);
-
   // Asks for the memory that writing the block will read: its area's record,
   // and, once that has come, the area's strings.
   void PrefetchRecord(const PlannedBlock& planned) const;
@@ -77,24 +80,30 @@ class AreaBlockWriter {
   void WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception, LineSink& output);
 
  private:
+  struct Prepared;
+  // The program of a kind, made when first asked for; null when the kind has
+  // none or the programs already hold their share of memory.
+  const BlockProgram* ProgramOf(const PlannedBlock::Kind& kind) const;
+  // An exception block, prepared when it is first asked for.
+  const PreparedBlock& PreparedOf(std::size_t exception) const;
   void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
                        const std::vector<CompiledLine>& tail, const ExpandContext& context,
                        LineSink& output, std::string& scratch) const;
 
   const Setup& setup_;
   const AreaList& areas_;
-  std::vector<std::optional<PreparedBlock>> prepared_;  // by exception block
   using CompiledSlots = std::array<std::vector<CompiledLine>, kSlotCount>;
   CompiledSlots templates_;
   CompiledSlots tails_;
   std::string current_name_ = "1";
-  // The programs of the kinds of block met so far, null for a kind that has
-  // none or came when the programs held their share of memory; the kinds by
-  // exception block, template and tail.
-  std::vector<std::unique_ptr<BlockProgram>> programs_;
-  FlatMap<std::uint32_t> kind_of_;
-  std::size_t program_bytes_ = 0;
   NameTable names_;
+  // The kinds met in planning (they never move), by exception block,
+  // template and tail; the prepared exception blocks; and the memory that the
+  // programs made so far hold.
+  std::deque<PlannedBlock::Kind> kinds_;
+  FlatMap<const PlannedBlock::Kind*> kind_of_;
+  std::unique_ptr<Prepared[]> prepared_;
+  mutable std::atomic<std::size_t> program_bytes_{0};
 };
 
 }  // namespace vostel

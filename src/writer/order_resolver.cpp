@@ -158,16 +158,73 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Shari
   return placement;
 }
 
-BlockPlan PlanBlocks(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
-                     const OptionFlags& flags, const Sharing& sharing) {
-  BlockPlan plan;
+BlockPlan::BlockPlan(const Setup& setup, const AreaList& areas, std::size_t blocks,
+                     std::size_t notes)
+    : writer_(setup, areas) {
+  blocks_.reserve(blocks);
+  origins_.reserve(blocks);
+  notes_.reserve(notes);
+}
+
+void BlockPlan::Add(const PlannedBlock& block, const Origin& origin) {
+  // Within the room made at the start: the blocks published never move.
+  if (blocks_.size() == blocks_.capacity()) InternalError(9, "SEG_OUTPUT");
+  blocks_.push_back(block);
+  origins_.push_back(origin);
+}
+
+void BlockPlan::AddNote(std::string_view line) {
+  if (notes_.size() == notes_.capacity()) InternalError(9, "SEG_OUTPUT");
+  notes_.push_back(Note{blocks_.size(), line});
+}
+
+void BlockPlan::Publish() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    blocks_published_ = blocks_.size();
+    notes_published_ = notes_.size();
+  }
+  published_.notify_all();
+}
+
+void BlockPlan::Finish(std::optional<Fatal> error, bool stepping, bool abandoned) {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    error_ = std::move(error);
+    error_stepping_ = stepping;
+    abandoned_ = abandoned;
+    blocks_published_ = blocks_.size();
+    notes_published_ = notes_.size();
+    finished_ = true;
+  }
+  published_.notify_all();
+}
+
+std::size_t BlockPlan::WaitFor(std::size_t count) const {
+  std::unique_lock<std::mutex> hold(lock_);
+  published_.wait(hold, [&] { return finished_ || blocks_published_ >= count; });
+  return blocks_published_;
+}
+
+std::size_t BlockPlan::final_count() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return finished_ ? blocks_published_ : blocks_.capacity();
+}
+
+std::size_t BlockPlan::notes_published() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return notes_published_;
+}
+
+void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& plan) {
   std::vector<OrderLine>& lines = placement.lines;
   const std::vector<OrderPlacement::Placed>& order = placement.order;
   const std::vector<std::uint32_t>& starts = placement.starts;
-  plan.writer = std::make_unique<AreaBlockWriter>(setup, areas);
-  AreaBlockWriter& writer = *plan.writer;
-  plan.blocks.reserve(order.size());
-  plan.origins.reserve(order.size());
+  AreaBlockWriter& writer = plan.writer();
+  // Published a few hundred blocks at a time, for the threads that write them.
+  constexpr std::size_t kPublishEvery = 256;
+  std::size_t unpublished = 0;
+  bool stepping = false;
   try {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (lines[i].name_only) continue;
@@ -178,26 +235,29 @@ BlockPlan PlanBlocks(OrderPlacement& placement, const Setup& setup, const AreaLi
         if (candidate) writer.current_name() = std::string(*candidate);
         std::optional<std::size_t> exception;
         if (placed.exception != OrderPlacement::kNoException) exception = placed.exception;
-        plan.blocks.push_back(writer.Plan(placed.area, placed.group, exception));
-        plan.origins.push_back(BlockPlan::Origin{
-            static_cast<std::uint32_t>(i), candidate ? placed.naming_line : BlockPlan::kNone});
+        plan.Add(writer.Plan(placed.area, placed.group, exception),
+                 BlockPlan::Origin{static_cast<std::uint32_t>(i),
+                                   candidate ? placed.naming_line : BlockPlan::kNone});
         // The name steps on once the block is written: an error there comes
         // after the block.
-        plan.error_stepping = true;
+        stepping = true;
         writer.StepName();
-        plan.error_stepping = false;
+        stepping = false;
         if (candidate) naming_line.used = true;
+        if (++unpublished == kPublishEvery) {
+          plan.Publish();
+          unpublished = 0;
+        }
       }
       if (starts[i] == starts[i + 1] && !flags.quiet_not_found) {
-        plan.notes.push_back(BlockPlan::Note{plan.blocks.size(), lines[i].text});
+        plan.AddNote(lines[i].text);
       }
     }
   } catch (const Fatal& error) {
-    plan.error = error;
+    plan.Finish(error, stepping);
+    return;
   }
-  plan.error_after = plan.blocks.size();
-  writer.MakePrograms(plan.blocks, sharing.workers);
-  return plan;
+  plan.Finish(std::nullopt, false);
 }
 
 namespace {
@@ -226,36 +286,45 @@ void CopyBytes(std::string_view bytes, LineSink& output) {
 
 void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& output,
                         WrittenAreaObserver* observer, const Sharing& sharing) {
-  const std::vector<PlannedBlock>& blocks = plan.blocks;
-  const AreaBlockWriter& writer = *plan.writer;
+  const AreaBlockWriter& writer = plan.writer();
   std::size_t next_note = 0;
+  // The notices that come before block `block`; those published are all there
+  // are up to the blocks published.
   auto notes_before = [&](std::size_t block) {
-    for (; next_note < plan.notes.size() && plan.notes[next_note].before_block == block;
-         ++next_note) {
-      console.Out("* area mask [%s] declared in order but not found\n", plan.notes[next_note].line);
+    const std::size_t published = plan.notes_published();
+    for (; next_note < published && plan.note(next_note).before_block == block; ++next_note) {
+      console.Out("* area mask [%s] declared in order but not found\n", plan.note(next_note).line);
     }
   };
-  // Parts of a few hundred blocks, a few of them made ahead of the writing.
+  auto next_note_at = [&]() -> std::size_t {
+    const std::size_t published = plan.notes_published();
+    return next_note < published ? plan.note(next_note).before_block : SIZE_MAX;
+  };
   constexpr std::size_t kRecordsAhead = 16;
   constexpr std::size_t kStringsAhead = 8;
-  const std::size_t makers = std::max<std::size_t>(sharing.workers, 2) - 1;
+  // Making a block costs much less than writing it out: a few threads make
+  // enough, a few parts ahead of the writing.
+  constexpr std::size_t kMostMakers = 4;
+  const std::size_t makers =
+      std::clamp<std::size_t>(sharing.workers > 1 ? sharing.workers - 1 : 1, 1, kMostMakers);
   const std::size_t ahead = 2 * makers;
   std::vector<MadePart> made(ahead);
   ForEachPartInOrder(
-      plan.error_after, sharing.blocks_per_part, makers, ahead,
+      plan.final_count(), sharing.blocks_per_part, makers, ahead,
       [&](std::size_t slot, std::size_t begin, std::size_t end) {
         MadePart& part = made[slot];
         part.bytes.clear();
         part.ends.clear();
         part.error.reset();
+        end = std::min(end, plan.WaitFor(end));
         std::string scratch;
         for (std::size_t b = begin; b < end; ++b) {
           // The areas are visited out of file order: their records and
           // strings are asked for a few areas ahead.
-          if (b + kRecordsAhead < end) writer.PrefetchRecord(blocks[b + kRecordsAhead]);
-          if (b + kStringsAhead < end) writer.PrefetchStrings(blocks[b + kStringsAhead]);
+          if (b + kRecordsAhead < end) writer.PrefetchRecord(plan.block(b + kRecordsAhead));
+          if (b + kStringsAhead < end) writer.PrefetchStrings(plan.block(b + kStringsAhead));
           try {
-            writer.Write(blocks[b], part.bytes, scratch);
+            writer.Write(plan.block(b), part.bytes, scratch);
           } catch (const Fatal& error) {
             part.error = error;
             return;
@@ -267,12 +336,12 @@ void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& outpu
         const MadePart& part = made[slot];
         const std::string_view bytes = part.bytes.bytes();
         const std::size_t count = part.ends.size();
+        if (count == 0 && !part.error) return;  // past the last block planned
         notes_before(begin);
         // Without an observer and without a notice between its blocks, the
         // part is copied in one piece: the bytes of a block that failed too.
         const std::size_t last_inner = part.error ? begin + count : begin + count - 1;
-        if (observer == nullptr &&
-            (next_note == plan.notes.size() || plan.notes[next_note].before_block > last_inner)) {
+        if (observer == nullptr && next_note_at() > last_inner) {
           CopyBytes(bytes, output);
           if (part.error) throw *part.error;
           return;
@@ -282,18 +351,19 @@ void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& outpu
           notes_before(begin + k);
           CopyBytes(bytes.substr(written, part.ends[k] - written), output);
           written = part.ends[k];
-          const bool heard =
-              !(plan.error && plan.error_stepping && begin + k + 1 == plan.error_after);
-          if (observer && heard) {
-            const PlannedBlock& planned = blocks[begin + k];
-            const BlockPlan::Origin& origin = plan.origins[begin + k];
-            std::optional<std::size_t> name_line;
-            if (origin.name_line != BlockPlan::kNone) name_line = origin.name_line;
-            std::optional<std::size_t> exception;
-            if (planned.exception != PlannedBlock::kNone) exception = planned.exception;
-            observer->Written(WrittenArea{planned.area, origin.placing_line, name_line,
-                                          planned.name_view(), exception});
+          if (observer == nullptr) continue;
+          // An area whose name failed to step on is not heard of.
+          if (begin + k + 1 == plan.final_count() && plan.error() && plan.error_stepping()) {
+            continue;
           }
+          const PlannedBlock& planned = plan.block(begin + k);
+          const BlockPlan::Origin& origin = plan.origin(begin + k);
+          std::optional<std::size_t> name_line;
+          if (origin.name_line != BlockPlan::kNone) name_line = origin.name_line;
+          std::optional<std::size_t> exception;
+          if (planned.exception != PlannedBlock::kNone) exception = planned.exception;
+          observer->Written(WrittenArea{planned.area, origin.placing_line, name_line,
+                                        planned.name_view(), exception});
         }
         if (part.error) {
           // What the failing block wrote before the error stays written.
@@ -302,14 +372,17 @@ void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& outpu
           throw *part.error;
         }
       });
-  notes_before(plan.error_after);
-  if (plan.error) throw *plan.error;
+  plan.WaitFor(SIZE_MAX);
+  if (plan.abandoned()) return;
+  notes_before(plan.final_count());
+  if (plan.error()) throw *plan.error();
 }
 
 void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
                       const OptionFlags& flags, Console& console, LineSink& output,
                       WrittenAreaObserver* observer, const Sharing& sharing) {
-  const BlockPlan plan = PlanBlocks(placement, setup, areas, flags, sharing);
+  BlockPlan plan(setup, areas, placement.order.size(), placement.lines.size());
+  PlanBlocks(placement, flags, plan);
   WritePlannedBlocks(plan, console, output, observer, sharing);
 }
 
