@@ -216,13 +216,13 @@ std::size_t BlockPlan::notes_published() const {
   return notes_published_;
 }
 
-void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& plan) {
+void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& plan,
+                const Sharing& sharing) {
   std::vector<OrderLine>& lines = placement.lines;
   const std::vector<OrderPlacement::Placed>& order = placement.order;
   const std::vector<std::uint32_t>& starts = placement.starts;
   AreaBlockWriter& writer = plan.writer();
-  // Published a few hundred blocks at a time, for the threads that write them.
-  constexpr std::size_t kPublishEvery = 256;
+  const std::size_t publish_every = std::max<std::size_t>(sharing.blocks_per_publish, 1);
   std::size_t unpublished = 0;
   bool stepping = false;
   try {
@@ -244,7 +244,7 @@ void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& 
         writer.StepName();
         stepping = false;
         if (candidate) naming_line.used = true;
-        if (++unpublished == kPublishEvery) {
+        if (++unpublished == publish_every) {
           plan.Publish();
           unpublished = 0;
         }
@@ -382,7 +382,7 @@ void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaL
                       const OptionFlags& flags, Console& console, LineSink& output,
                       WrittenAreaObserver* observer, const Sharing& sharing) {
   BlockPlan plan(setup, areas, placement.order.size(), placement.lines.size());
-  PlanBlocks(placement, flags, plan);
+  PlanBlocks(placement, flags, plan, sharing);
   WritePlannedBlocks(plan, console, output, observer, sharing);
 }
 

@@ -63,6 +63,7 @@ struct Sharing {
   std::size_t workers = WorkerCount();
   std::size_t areas_per_part = 256;
   std::size_t blocks_per_part = 512;
+  std::size_t blocks_per_publish = 256;  // of a plan made while it is written
 };
 
 // The areas' masks are matched on several threads.
@@ -148,10 +149,11 @@ class BlockPlan {
 };
 
 // Names the areas of `placement` in writing order and plans their blocks
-// into `plan`, publishing them a few at a time; a notice for each line that
+// into `plan`, publishing them a few hundred at a time; a notice for each line that
 // places no area (unless `flags.quiet_not_found`). An error is kept in the
 // plan, not raised: planning ends there.
-void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& plan);
+void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& plan,
+                const Sharing& sharing = {});
 
 // Writes the planned blocks to `output` in order, as they are planned, with
 // the notices where they come, and raises the plan's error, or one that

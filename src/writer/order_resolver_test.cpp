@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "base/keyword.h"
+#include "rt/parallel.h"
 #include "rt/words.h"
 #include "writer/area_name.h"
 #include "writer/mask.h"
@@ -61,8 +62,10 @@ AreaList MakeAreas(const std::vector<std::string>& tags) {
   return areas;
 }
 
+// Resolves with the plan made first, or made on a thread of its own while
+// the blocks are written, as the program does it.
 Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::string>& tags,
-                bool quiet = false, const Sharing& sharing = {}) {
+                bool quiet = false, const Sharing& sharing = {}, bool planning_meanwhile = false) {
   Setup setup = MakeSetup(order);
   AreaList areas = MakeAreas(tags);
   CaptureConsole console;
@@ -72,7 +75,17 @@ Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::st
   Outcome o;
   RecordingObserver observer(o.observed);
   try {
-    ResolveOrder(setup, areas, flags, console, out, &observer, sharing);
+    if (planning_meanwhile) {
+      BlockPlan plan(setup, areas, areas.size(), order.size());
+      Background<bool> planning([&] {
+        OrderPlacement placement = PlaceAreas(setup, areas, sharing);
+        PlanBlocks(placement, flags, plan, sharing);
+        return true;
+      });
+      WritePlannedBlocks(plan, console, out, &observer, sharing);
+    } else {
+      ResolveOrder(setup, areas, flags, console, out, &observer, sharing);
+    }
   } catch (const Fatal& f) {
     o.error = f.message();
   }
@@ -245,8 +258,8 @@ TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
     // As one thread does it, and shared among three threads in parts of one
     // area and of one or two blocks, so that errors, notices and the
     // observer fall inside parts and between them.
-    for (const Sharing& sharing : {Sharing{}, Sharing{3, 1, 1 + round % 2u}}) {
-      Outcome got = Resolve(order, tags, quiet, sharing);
+    for (const Sharing& sharing : {Sharing{}, Sharing{3, 1, 1 + round % 2u, 1 + round % 3u}}) {
+      Outcome got = Resolve(order, tags, quiet, sharing, round % 3 == 0);
       const std::string context =
           "round " + std::to_string(round) + " parts of " + std::to_string(sharing.blocks_per_part);
       ASSERT_EQ(got.output, want.output) << context;
@@ -296,7 +309,7 @@ TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
   EXPECT_EQ(run(Sharing{1, 256, 512}, true), output + "0 0 - 1\n2 0 - 2\n[36]1 2 - 3\n" + error);
   for (bool observed : {false, true}) {
     for (std::size_t part = 1; part <= 4; ++part) {
-      EXPECT_EQ(run(Sharing{3, 1, part}, observed), run(Sharing{1, 256, 512}, observed)) << part;
+      EXPECT_EQ(run(Sharing{3, 1, part, 1}, observed), run(Sharing{1, 256, 512}, observed)) << part;
     }
   }
 }
