@@ -49,6 +49,10 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       options = ParseCommandLine(args);
       TextFileTable text_files;
       Setup setup = ReadSetup(options.setup_file_name, options.flags, console, text_files);
+      // What placing the areas needs of the setup alone is worked out while
+      // the FastEcho file is read.
+      Background<std::unique_ptr<OrderMasks>> masking(
+          [&] { return std::make_unique<OrderMasks>(setup, WorkerCount()); });
       File fastecho = OpenFastEchoFile(*options.fastecho_path, console);
       FileSource source(fastecho);
       FastEchoHeader header = ReadFastEchoHeader(source, console);
@@ -62,7 +66,8 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       BlockPlan plan(setup, *areas, areas->size(), setup.order_list.strings().size());
       Background<bool> planning([&] {
         try {
-          OrderPlacement placement = PlaceAreas(setup, *areas);
+          std::unique_ptr<OrderMasks> masks = masking.Take();
+          OrderPlacement placement = PlaceAreas(*masks, *areas);
           PlanBlocks(placement, options.flags, plan);
         } catch (...) {
           plan.Finish(std::nullopt, false, true);

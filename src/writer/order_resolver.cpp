@@ -22,13 +22,6 @@ namespace {
 
 constexpr char kUsedMark = 0x03;
 
-// A mask text as it stands on the lines that share it (without "@").
-struct DistinctMask {
-  std::string_view mask;
-  std::size_t first_line;
-  std::optional<std::size_t> first_ordinary;
-};
-
 std::vector<OrderLine> SplitOrderList(const StrPool& order_list) {
   std::vector<OrderLine> lines;
   lines.reserve(order_list.strings().size());
@@ -68,22 +61,39 @@ bool NamingFails(const OrderLine& line) {
 
 }  // namespace
 
-OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Sharing& sharing) {
-  OrderPlacement placement;
-  std::vector<OrderLine>& lines = placement.lines;
-  lines = SplitOrderList(setup.order_list);
-
+OrderMasks::OrderMasks(const Setup& setup, std::size_t workers)
+    : lines(SplitOrderList(setup.order_list)), exceptions(setup.exceptions) {
   // Lines with the same mask give every tag the same count, so only the first
   // of them (and the first ordinary one) can place or name an area.
-  std::vector<DistinctMask> masks;
   std::unordered_map<std::string_view, std::size_t> mask_index;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view mask = lines[i].name_only ? lines[i].mask.substr(1) : lines[i].mask;
     auto [it, fresh] = mask_index.emplace(mask, masks.size());
-    if (fresh) masks.push_back(DistinctMask{mask, i, std::nullopt});
-    DistinctMask& d = masks[it->second];
+    if (fresh) masks.push_back(Distinct{mask, i, std::nullopt});
+    Distinct& d = masks[it->second];
     if (!lines[i].name_only && !d.first_ordinary) d.first_ordinary = i;
   }
+  fails.resize(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
+  for (const Distinct& d : masks) compiled.Add(d.mask);
+  // The matchers are made here, before the sets are shared.
+  workers = std::max<std::size_t>(workers, 1);
+  order_matchers.assign(workers, MaskSet::Matcher(compiled));
+  exception_matchers.assign(workers, exceptions.MakeMatcher());
+}
+
+OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Sharing& sharing) {
+  OrderMasks masks(setup, sharing.workers);
+  return PlaceAreas(masks, areas, sharing);
+}
+
+OrderPlacement PlaceAreas(OrderMasks& order_masks, const AreaList& areas, const Sharing& sharing) {
+  OrderPlacement placement;
+  placement.lines = order_masks.lines;
+  const std::vector<OrderLine>& lines = placement.lines;
+  const std::vector<OrderMasks::Distinct>& masks = order_masks.masks;
+  const std::vector<bool>& fails = order_masks.fails;
+  const ExceptionSelector& exceptions = order_masks.exceptions;
 
   // For each area, once: the line it is placed under, the line whose
   // TakeOrderName answer names it, and its exception block. Of the lines that
@@ -95,17 +105,12 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Shari
   std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
   std::vector<std::uint32_t> naming(areas.size(), 0);
   std::vector<std::uint32_t> exception(areas.size(), OrderPlacement::kNoException);
-  std::vector<bool> fails(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
-  MaskSet compiled;
-  for (const DistinctMask& d : masks) compiled.Add(d.mask);
-  const ExceptionSelector exceptions(setup.exceptions);
   const std::size_t part = std::max<std::size_t>(sharing.areas_per_part, 1);
   const std::size_t workers =
-      std::max<std::size_t>(1, std::min(sharing.workers, (areas.size() + part - 1) / part));
-  // The matchers are made here, before the sets are shared.
-  std::vector<MaskSet::Matcher> order_matchers(workers, MaskSet::Matcher(compiled));
-  std::vector<MaskSet::Matcher> exception_matchers(workers, exceptions.MakeMatcher());
+      std::max<std::size_t>(1, std::min({sharing.workers, (areas.size() + part - 1) / part,
+                                         order_masks.order_matchers.size()}));
+  std::vector<MaskSet::Matcher>& order_matchers = order_masks.order_matchers;
+  std::vector<MaskSet::Matcher>& exception_matchers = order_masks.exception_matchers;
   ForEachPart(
       areas.size(), part, workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
         MaskSet::Matcher& matcher = order_matchers[worker];
@@ -116,7 +121,7 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Shari
           std::optional<std::size_t> naming_line;
           bool failing = false;
           matcher.ForEachMatch(areas[a].tag, [&](std::size_t k, MatchCount count) {
-            const DistinctMask& d = masks[k];
+            const OrderMasks::Distinct& d = masks[k];
             if (count > best_naming && !failing) {
               best_naming = count;
               naming_line = d.first_line;

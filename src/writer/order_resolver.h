@@ -26,6 +26,8 @@
 #include "setup/setup.h"
 #include "setup/str_pool.h"
 #include "writer/area_block.h"
+#include "writer/exceptions.h"
+#include "writer/mask.h"
 
 namespace vostel {
 
@@ -66,7 +68,30 @@ struct Sharing {
   std::size_t blocks_per_publish = 256;  // of a plan made while it is written
 };
 
+// What placing the areas needs of the setup alone, worked out before the
+// areas are read: the order list's lines and distinct masks, and the masks of
+// the exception blocks, with a matcher of each for every thread.
+class OrderMasks {
+ public:
+  OrderMasks(const Setup& setup, std::size_t workers);
+
+  // A mask text as it stands on the lines that share it (without "@").
+  struct Distinct {
+    std::string_view mask;
+    std::size_t first_line;
+    std::optional<std::size_t> first_ordinary;
+  };
+  std::vector<OrderLine> lines;
+  std::vector<Distinct> masks;
+  std::vector<bool> fails;  // TakeOrderName ends the run for the line
+  MaskSet compiled;
+  ExceptionSelector exceptions;
+  std::vector<MaskSet::Matcher> order_matchers;
+  std::vector<MaskSet::Matcher> exception_matchers;
+};
+
 // The areas' masks are matched on several threads.
+OrderPlacement PlaceAreas(OrderMasks& masks, const AreaList& areas, const Sharing& sharing = {});
 OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Sharing& sharing = {});
 
 // What the writing pass tells of an area once its block is written and the
