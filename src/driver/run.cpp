@@ -56,18 +56,25 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       File fastecho = OpenFastEchoFile(*options.fastecho_path, console);
       FileSource source(fastecho);
       FastEchoHeader header = ReadFastEchoHeader(source, console);
-      auto areas = std::make_unique<AreaList>(ReadFastEchoAreas(
-          source, header, setup.included_groups, options.flags.quiet_skipped, console));
-      // Where the areas go and what their names are depends on the inputs
-      // alone: it is worked out while the output file is created (truncating
-      // a large one takes a while), and the blocks are written as they are
-      // planned. The plan raises no error; writing it raises the plan's error
-      // where it comes.
+      // The areas are placed while they are read.
+      auto areas = std::make_unique<AreaList>();
+      std::unique_ptr<OrderMasks> masks;
+      AreaPlacer placer(
+          [&]() -> OrderMasks& {
+            masks = masking.Take();
+            return *masks;
+          },
+          *areas, header.area_count());
+      ReadFastEchoAreas(source, header, setup.included_groups, options.flags.quiet_skipped, console,
+                        *areas, [&placer](std::size_t kept) { placer.Add(kept); });
+      // The names of the areas depend on the inputs alone: they are worked out
+      // while the output file is created (truncating a large one takes a
+      // while), and the blocks are written as they are planned. The plan
+      // raises no error; writing it raises the plan's error where it comes.
       BlockPlan plan(setup, *areas, areas->size(), setup.order_list.strings().size());
       Background<bool> planning([&] {
         try {
-          std::unique_ptr<OrderMasks> masks = masking.Take();
-          OrderPlacement placement = PlaceAreas(*masks, *areas);
+          OrderPlacement placement = placer.Finish();
           PlanBlocks(placement, options.flags, plan);
         } catch (...) {
           plan.Finish(std::nullopt, false, true);

@@ -97,8 +97,16 @@ const char* SkipReason(AreaFate fate) {
 
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
                            bool quiet_skipped, Console& console) {
-  AreaRecordReader records(source, header);
   AreaList areas;
+  ReadFastEchoAreas(source, header, included, quiet_skipped, console, areas, nullptr);
+  return areas;
+}
+
+void ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
+                       bool quiet_skipped, Console& console, AreaList& areas,
+                       const std::function<void(std::size_t kept)>& kept) {
+  constexpr std::size_t kTellEvery = 1024;
+  AreaRecordReader records(source, header);
   areas.reserve(header.area_count());
   unsigned passthru = 0;
   while (std::optional<AreaRec> area = records.Next()) {
@@ -109,13 +117,16 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
     if (reason && !quiet_skipped) {
       console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area->group), area->tag, reason);
     }
-    if (fate == AreaFate::kKept) areas.push_back(*area);
+    if (fate == AreaFate::kKept) {
+      areas.push_back(*area);
+      if (kept && areas.size() % kTellEvery == 0) kept(areas.size());
+    }
   }
+  if (kept) kept(areas.size());
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);
   console.Out("\n");
   if (areas.empty()) FatalError("no areas to process!");
-  return areas;
 }
 
 }  // namespace vostel

@@ -174,4 +174,90 @@ void ForEachPartInOrder(std::size_t count, std::size_t part, std::size_t workers
   end_making();
 }
 
+GrowingParts::GrowingParts(std::size_t part, std::size_t workers, Work work)
+    : part_(std::max<std::size_t>(part, 1)), work_(std::move(work)) {
+  const NewThreadsTakeNoInterrupts no_interrupts;
+  for (std::size_t w = 0; w < std::max<std::size_t>(workers, 1); ++w) {
+    try {
+      threads_.emplace_back([this, w] { TakeParts(w); });
+    } catch (const std::system_error&) {
+      break;  // fewer threads; with none, Finish does the work
+    }
+  }
+}
+
+GrowingParts::~GrowingParts() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    ending_ = true;
+  }
+  takers_.notify_all();
+  for (std::thread& t : threads_) t.join();
+}
+
+void GrowingParts::Add(std::size_t count) {
+  std::size_t parts = 0;  // whole parts now ready to be taken
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    if (count <= ready_) return;
+    parts = (count - taken_) / part_ - (ready_ - taken_) / part_;
+    ready_ = count;
+  }
+  // One thread for each part: waking them all for each would cost more than
+  // the parts.
+  for (; parts > 0; --parts) takers_.notify_one();
+}
+
+void GrowingParts::Run(std::size_t worker, std::size_t begin, std::size_t end) {
+  std::exception_ptr failure;
+  try {
+    work_(worker, begin, end);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  const std::lock_guard<std::mutex> hold(lock_);
+  done_ += end - begin;
+  if (failure && (!failure_ || begin < failed_at_)) {
+    failure_ = failure;
+    failed_at_ = begin;
+  }
+  if (finishing_ && done_ == ready_) finisher_.notify_one();
+}
+
+void GrowingParts::TakeParts(std::size_t worker) {
+  std::unique_lock<std::mutex> hold(lock_);
+  for (;;) {
+    // A whole part, or what is left once no more items come.
+    takers_.wait(hold, [&] {
+      return ending_ || ready_ - taken_ >= part_ || (finishing_ && ready_ > taken_);
+    });
+    if (ending_) return;
+    const std::size_t begin = taken_;
+    const std::size_t end = std::min(ready_, begin + part_);
+    taken_ = end;
+    hold.unlock();
+    Run(worker, begin, end);
+    hold.lock();
+  }
+}
+
+void GrowingParts::Finish() {
+  std::unique_lock<std::mutex> hold(lock_);
+  finishing_ = true;
+  takers_.notify_all();  // for what is left of a part
+  if (threads_.empty()) {
+    // No thread could be started: the parts are done here.
+    while (taken_ < ready_) {
+      const std::size_t begin = taken_;
+      const std::size_t end = std::min(ready_, begin + part_);
+      taken_ = end;
+      hold.unlock();
+      Run(0, begin, end);
+      hold.lock();
+    }
+  }
+  finisher_.wait(hold, [&] { return done_ == ready_; });
+  if (failure_) std::rethrow_exception(failure_);
+}
+
 }  // namespace vostel

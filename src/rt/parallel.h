@@ -3,13 +3,16 @@
 // thread computes it, so the result is the same with one thread or many.
 #pragma once
 
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "rt/interrupt.h"
 
@@ -42,6 +45,44 @@ void ForEachPartInOrder(
     std::size_t count, std::size_t part, std::size_t workers, std::size_t ahead,
     const std::function<void(std::size_t slot, std::size_t begin, std::size_t end)>& make,
     const std::function<void(std::size_t slot, std::size_t begin, std::size_t end)>& use);
+
+// Work on a range that grows while it is worked on: Add makes the items up
+// to `count` ready, and a few threads take them a part at a time, calling
+// work(worker, begin, end) as ForEachPart does; a part is never cut short
+// while more items may come. Finish says that no more come, waits until
+// every part is done and throws what a part threw (the earliest part's). The
+// threads take no interrupts; they end with the object, after the parts
+// begun.
+class GrowingParts {
+ public:
+  using Work = std::function<void(std::size_t worker, std::size_t begin, std::size_t end)>;
+  GrowingParts(std::size_t part, std::size_t workers, Work work);
+  ~GrowingParts();
+  GrowingParts(const GrowingParts&) = delete;
+  GrowingParts& operator=(const GrowingParts&) = delete;
+
+  void Add(std::size_t count);
+  void Finish();
+
+ private:
+  // Takes parts while there are any; false when the work is over.
+  void TakeParts(std::size_t worker);
+  void Run(std::size_t worker, std::size_t begin, std::size_t end);
+
+  const std::size_t part_;
+  const Work work_;
+  std::mutex lock_;
+  std::condition_variable takers_;    // threads wait here for a part to take
+  std::condition_variable finisher_;  // Finish waits here for the parts to be done
+  std::size_t ready_ = 0;             // items that may be taken
+  std::size_t taken_ = 0;
+  std::size_t done_ = 0;  // items whose parts are over
+  bool finishing_ = false;
+  bool ending_ = false;
+  std::exception_ptr failure_;
+  std::size_t failed_at_ = 0;  // the first item of the part that threw failure_
+  std::vector<std::thread> threads_;
+};
 
 // A computation run on a thread of its own while the caller goes on; Take
 // waits for it and gives its result, or throws what it threw. When no thread

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -87,80 +88,112 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Shari
   return PlaceAreas(masks, areas, sharing);
 }
 
-OrderPlacement PlaceAreas(OrderMasks& order_masks, const AreaList& areas, const Sharing& sharing) {
-  OrderPlacement placement;
-  placement.lines = order_masks.lines;
-  const std::vector<OrderLine>& lines = placement.lines;
+namespace {
+constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
+}  // namespace
+
+AreaPlacer::AreaPlacer(std::function<OrderMasks&()> masks, const AreaList& areas,
+                       std::size_t capacity, const Sharing& sharing)
+    : ask_masks_(std::move(masks)),
+      areas_(areas),
+      workers_(std::max<std::size_t>(
+          1, std::min(sharing.workers,
+                      (capacity + std::max<std::size_t>(sharing.areas_per_part, 1) - 1) /
+                          std::max<std::size_t>(sharing.areas_per_part, 1)))),
+      placing_(capacity, kNotPlaced),
+      naming_(capacity, 0),
+      exception_(capacity, OrderPlacement::kNoException),
+      parts_(sharing.areas_per_part, workers_,
+             [this](std::size_t worker, std::size_t begin, std::size_t end) {
+               Match(worker, begin, end);
+             }) {}
+
+OrderMasks& AreaPlacer::Masks() {
+  std::call_once(asked_, [this] { masks_ = &ask_masks_(); });
+  return *masks_;
+}
+
+void AreaPlacer::Add(std::size_t count) { parts_.Add(std::min(count, placing_.size())); }
+
+// For each area, once: the line it is placed under, the line whose
+// TakeOrderName answer names it, and its exception block. Of the lines that
+// become its best naming line in turn as the list is scanned, only the last
+// one's answer counts, unless an earlier one ends the run: then that one is
+// kept, to end it. Each area's answers depend on its tag alone.
+void AreaPlacer::Match(std::size_t worker, std::size_t begin, std::size_t end) {
+  OrderMasks& order_masks = Masks();
   const std::vector<OrderMasks::Distinct>& masks = order_masks.masks;
   const std::vector<bool>& fails = order_masks.fails;
   const ExceptionSelector& exceptions = order_masks.exceptions;
+  // A matcher of each set for each thread.
+  if (worker >= order_masks.order_matchers.size()) {
+    throw std::logic_error("a thread without matchers");
+  }
+  MaskSet::Matcher& matcher = order_masks.order_matchers[worker];
+  MaskSet::Matcher& chooser = order_masks.exception_matchers[worker];
+  // The list is still being read: its records are reached through a pointer
+  // taken once, not through the list itself, whose end moves with each area
+  // read (every thread would wait for that memory).
+  const AreaRec* const records = &areas_[0];
+  for (std::size_t a = begin; a < end; ++a) {
+    const std::string_view tag = records[a].tag;
+    MatchCount best_naming = -1;
+    MatchCount best_placing = -1;
+    std::optional<std::size_t> placing_line;
+    std::optional<std::size_t> naming_line;
+    bool failing = false;
+    matcher.ForEachMatch(tag, [&](std::size_t k, MatchCount count) {
+      const OrderMasks::Distinct& d = masks[k];
+      if (count > best_naming && !failing) {
+        best_naming = count;
+        naming_line = d.first_line;
+        failing = fails[d.first_line];
+      }
+      if (d.first_ordinary &&
+          (count > best_placing || (count == best_placing && *d.first_ordinary < *placing_line))) {
+        best_placing = count;
+        placing_line = d.first_ordinary;
+      }
+    });
+    if (!placing_line) continue;
+    placing_[a] = static_cast<std::uint32_t>(*placing_line);
+    naming_[a] = static_cast<std::uint32_t>(*naming_line);
+    if (exceptions.empty()) continue;
+    if (std::optional<std::size_t> block = exceptions.SelectIndex(tag, chooser)) {
+      exception_[a] = static_cast<std::uint32_t>(*block);
+    }
+  }
+}
 
-  // For each area, once: the line it is placed under, the line whose
-  // TakeOrderName answer names it, and its exception block. Of the lines that
-  // become its best naming line in turn as the list is scanned, only the last
-  // one's answer counts, unless an earlier one ends the run: then that one is
-  // kept, to end it. Each area's answers depend on its tag alone, so the
-  // areas are shared among the threads in parts.
-  constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
-  std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
-  std::vector<std::uint32_t> naming(areas.size(), 0);
-  std::vector<std::uint32_t> exception(areas.size(), OrderPlacement::kNoException);
-  const std::size_t part = std::max<std::size_t>(sharing.areas_per_part, 1);
-  const std::size_t workers =
-      std::max<std::size_t>(1, std::min({sharing.workers, (areas.size() + part - 1) / part,
-                                         order_masks.order_matchers.size()}));
-  std::vector<MaskSet::Matcher>& order_matchers = order_masks.order_matchers;
-  std::vector<MaskSet::Matcher>& exception_matchers = order_masks.exception_matchers;
-  ForEachPart(
-      areas.size(), part, workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
-        MaskSet::Matcher& matcher = order_matchers[worker];
-        for (std::size_t a = begin; a < end; ++a) {
-          MatchCount best_naming = -1;
-          MatchCount best_placing = -1;
-          std::optional<std::size_t> placing_line;
-          std::optional<std::size_t> naming_line;
-          bool failing = false;
-          matcher.ForEachMatch(areas[a].tag, [&](std::size_t k, MatchCount count) {
-            const OrderMasks::Distinct& d = masks[k];
-            if (count > best_naming && !failing) {
-              best_naming = count;
-              naming_line = d.first_line;
-              failing = fails[d.first_line];
-            }
-            if (d.first_ordinary && (count > best_placing || (count == best_placing &&
-                                                              *d.first_ordinary < *placing_line))) {
-              best_placing = count;
-              placing_line = d.first_ordinary;
-            }
-          });
-          if (!placing_line) continue;
-          placing[a] = static_cast<std::uint32_t>(*placing_line);
-          naming[a] = static_cast<std::uint32_t>(*naming_line);
-          if (exceptions.empty()) continue;
-          if (std::optional<std::size_t> block =
-                  exceptions.SelectIndex(areas[a].tag, exception_matchers[worker])) {
-            exception[a] = static_cast<std::uint32_t>(*block);
-          }
-        }
-      });
-
+OrderPlacement AreaPlacer::Finish() {
+  Add(areas_.size());
+  parts_.Finish();
+  OrderPlacement placement;
+  placement.lines = Masks().lines;
+  const std::vector<OrderLine>& lines = placement.lines;
   // The areas in writing order: line after line, each line's areas in file order.
   std::vector<std::uint32_t> per_line(lines.size() + 1, 0);
-  for (std::uint32_t line : placing) {
-    if (line != kNotPlaced) ++per_line[line + 1];
+  const std::size_t count = areas_.size();
+  for (std::size_t a = 0; a < count; ++a) {
+    if (placing_[a] != kNotPlaced) ++per_line[placing_[a] + 1];
   }
   for (std::size_t i = 0; i < lines.size(); ++i) per_line[i + 1] += per_line[i];
   placement.order.resize(per_line[lines.size()]);
   {
     std::vector<std::uint32_t> next(per_line.begin(), per_line.end() - 1);
-    for (std::size_t a = 0; a < areas.size(); ++a) {
-      if (placing[a] == kNotPlaced) continue;
-      placement.order[next[placing[a]]++] = OrderPlacement::Placed{
-          static_cast<std::uint32_t>(a), naming[a], exception[a], areas[a].group};
+    for (std::size_t a = 0; a < count; ++a) {
+      if (placing_[a] == kNotPlaced) continue;
+      placement.order[next[placing_[a]]++] = OrderPlacement::Placed{
+          static_cast<std::uint32_t>(a), naming_[a], exception_[a], areas_[a].group};
     }
   }
   placement.starts = std::move(per_line);
   return placement;
+}
+
+OrderPlacement PlaceAreas(OrderMasks& masks, const AreaList& areas, const Sharing& sharing) {
+  AreaPlacer placer([&masks]() -> OrderMasks& { return masks; }, areas, areas.size(), sharing);
+  return placer.Finish();
 }
 
 BlockPlan::BlockPlan(const Setup& setup, const AreaList& areas, std::size_t blocks,
@@ -184,12 +217,15 @@ void BlockPlan::AddNote(std::string_view line) {
 }
 
 void BlockPlan::Publish() {
+  bool wanted = false;
   {
     const std::lock_guard<std::mutex> hold(lock_);
     blocks_published_ = blocks_.size();
     notes_published_ = notes_.size();
+    wanted = waiting_ != 0 && blocks_published_ >= lowest_wanted_;
   }
-  published_.notify_all();
+  // Threads are woken only when one of them has what it waits for.
+  if (wanted) published_.notify_all();
 }
 
 void BlockPlan::Finish(std::optional<Fatal> error, bool stepping, bool abandoned) {
@@ -207,7 +243,12 @@ void BlockPlan::Finish(std::optional<Fatal> error, bool stepping, bool abandoned
 
 std::size_t BlockPlan::WaitFor(std::size_t count) const {
   std::unique_lock<std::mutex> hold(lock_);
-  published_.wait(hold, [&] { return finished_ || blocks_published_ >= count; });
+  while (!finished_ && blocks_published_ < count) {
+    ++waiting_;
+    lowest_wanted_ = std::min(lowest_wanted_, count);
+    published_.wait(hold);
+    if (--waiting_ == 0) lowest_wanted_ = SIZE_MAX;
+  }
   return blocks_published_;
 }
 

@@ -11,6 +11,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -90,6 +91,37 @@ class OrderMasks {
   std::vector<MaskSet::Matcher> exception_matchers;
 };
 
+// Places areas while they are read: the tags of the areas added so far are
+// matched on a few threads, a part at a time, while more are read. The masks
+// are asked for when first needed, on one of those threads.
+class AreaPlacer {
+ public:
+  // For `areas`, which comes to hold at most `capacity` areas and has room for
+  // them from the start.
+  AreaPlacer(std::function<OrderMasks&()> masks, const AreaList& areas, std::size_t capacity,
+             const Sharing& sharing = {});
+  // The first `count` areas are in the list, and stay as they are.
+  void Add(std::size_t count);
+  // Every area is in the list: the placement.
+  OrderPlacement Finish();
+
+ private:
+  OrderMasks& Masks();
+  void Match(std::size_t worker, std::size_t begin, std::size_t end);
+
+  std::function<OrderMasks&()> ask_masks_;
+  std::once_flag asked_;
+  OrderMasks* masks_ = nullptr;
+  const AreaList& areas_;
+  std::size_t workers_;
+  // For each area: the line it is placed under, the line whose name token
+  // names it, and its exception block.
+  std::vector<std::uint32_t> placing_;
+  std::vector<std::uint32_t> naming_;
+  std::vector<std::uint32_t> exception_;
+  GrowingParts parts_;  // the last: its threads end before the rest goes
+};
+
 // The areas' masks are matched on several threads.
 OrderPlacement PlaceAreas(OrderMasks& masks, const AreaList& areas, const Sharing& sharing = {});
 OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Sharing& sharing = {});
@@ -166,6 +198,9 @@ class BlockPlan {
   mutable std::mutex lock_;
   mutable std::condition_variable published_;
   std::size_t blocks_published_ = 0;
+  // The threads waiting, and the fewest blocks one of them waits for.
+  mutable std::size_t waiting_ = 0;
+  mutable std::size_t lowest_wanted_ = SIZE_MAX;
   std::size_t notes_published_ = 0;
   bool finished_ = false;
   std::optional<Fatal> error_;
