@@ -602,6 +602,13 @@ void MaskSet::Matcher::Follow() {
   found_.assign(set_->needles_.size(), 0);
   fired_.resize(set_->needles_.size());
   candidates_.resize(set_->masks_.size());
+  // Room for the texts of most tags, made here: a matcher is made on the
+  // thread that shares the set out, and used on another.
+  constexpr std::size_t kUsualText = 64;
+  if (ids_.size() < kUsualText) {
+    ids_.resize(kUsualText);
+    stops_.resize(kUsualText);
+  }
   call_ = 0;
 }
 

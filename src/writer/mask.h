@@ -189,7 +189,7 @@ class MaskSet {
 // Searches one text at a time in a set. Making the first Matcher of a set
 // works the set out: make the Matchers before the set is shared among
 // threads. A Matcher follows the masks added to its set since it was made.
-class MaskSet::Matcher {
+class alignas(64) MaskSet::Matcher {  // matchers of threads side by side share no cache line
  public:
   explicit Matcher(const MaskSet& set);
 
