@@ -56,8 +56,13 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       File fastecho = OpenFastEchoFile(*options.fastecho_path, console);
       FileSource source(fastecho);
       FastEchoHeader header = ReadFastEchoHeader(source, console);
-      // The areas are placed while they are read.
+      // The areas are placed while they are read, and the room of the plan of
+      // their blocks is made meanwhile.
       auto areas = std::make_unique<AreaList>();
+      Background<std::unique_ptr<BlockPlan>> making_room([&] {
+        return std::make_unique<BlockPlan>(setup, *areas, header.area_count(),
+                                           setup.order_list.strings().size());
+      });
       std::unique_ptr<OrderMasks> masks;
       AreaPlacer placer(
           [&]() -> OrderMasks& {
@@ -71,13 +76,13 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       // while the output file is created (truncating a large one takes a
       // while), and the blocks are written as they are planned. The plan
       // raises no error; writing it raises the plan's error where it comes.
-      BlockPlan plan(setup, *areas, areas->size(), setup.order_list.strings().size());
+      const std::unique_ptr<BlockPlan> plan = making_room.Take();
       Background<bool> planning([&] {
         try {
           OrderPlacement placement = placer.Finish();
-          PlanBlocks(placement, options.flags, plan);
+          PlanBlocks(placement, options.flags, *plan);
         } catch (...) {
-          plan.Finish(std::nullopt, false, true);
+          plan->Finish(std::nullopt, false, true);
           throw;
         }
         return true;
@@ -85,7 +90,7 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(),
                        options.flags.kill_output, console, output);
       console.set_before_note([&output] { output.Flush(); });
-      WritePlannedBlocks(plan, console, output);
+      WritePlannedBlocks(*plan, console, output);
       planning.Take();  // what failed the planning thread of itself
       output.Close();
       KeepOnInterrupt();  // the control file is whole

@@ -1,5 +1,7 @@
 #include "rt/text_file.h"
 
+#include <algorithm>
+
 namespace vostel {
 namespace {
 constexpr char kCtrlZ = 26;
@@ -16,6 +18,20 @@ int TextReader::ReadLine(std::size_t limit, std::string& line) {
   line.clear();
   if (count_ == 0 && !Refill()) return -1;
   for (;;) {
+    // Bytes that are neither a line feed nor an end-of-file mark, short of
+    // the one that reaches the limit, go in at once; the others one by one.
+    const std::size_t room = line.size() < limit ? limit - line.size() - 1 : 0;
+    const char* const run = buffer_.data() + position_;
+    const std::size_t most = std::min(count_, room);
+    std::size_t plain = 0;
+    while (plain < most && run[plain] != '\n' && run[plain] != kCtrlZ) ++plain;
+    if (plain != 0) {
+      line.append(run, plain);
+      position_ += plain;
+      count_ -= plain;
+      if (count_ == 0 && !Refill()) break;
+      continue;
+    }
     char c = buffer_[position_++];
     --count_;
     if (c != kCtrlZ) {

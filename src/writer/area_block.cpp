@@ -32,10 +32,10 @@ struct AreaBlockWriter::Prepared {
   std::optional<PreparedBlock> block;
 };
 
-AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas)
+AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, std::size_t expected)
     : setup_(setup),
       areas_(areas),
-      names_(areas.size()),
+      names_(expected),
       prepared_(std::make_unique<Prepared[]>(setup.exceptions.size())) {
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {

@@ -52,7 +52,9 @@ struct PlannedBlock {
 // block of it is first written, once, whichever thread writes it.
 class AreaBlockWriter {
  public:
-  AreaBlockWriter(const Setup& setup, const AreaList& areas);
+  // For `areas`, which may still be being read and comes to hold about
+  // `expected` areas.
+  AreaBlockWriter(const Setup& setup, const AreaList& areas, std::size_t expected);
   ~AreaBlockWriter();
   AreaBlockWriter(const AreaBlockWriter&) = delete;
   AreaBlockWriter& operator=(const AreaBlockWriter&) = delete;

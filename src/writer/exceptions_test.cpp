@@ -93,7 +93,7 @@ std::string Block(const std::vector<std::string>& templ, const std::vector<std::
   AreaList areas;
   areas.push_back(area);
   StringLineSink out;
-  AreaBlockWriter writer(setup, areas);
+  AreaBlockWriter writer(setup, areas, areas.size());
   writer.current_name() = "5";
   const ExceptionSelector selector(setup.exceptions);
   MaskSet::Matcher matcher = selector.MakeMatcher();

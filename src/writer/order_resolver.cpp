@@ -198,29 +198,32 @@ OrderPlacement PlaceAreas(OrderMasks& masks, const AreaList& areas, const Sharin
 
 BlockPlan::BlockPlan(const Setup& setup, const AreaList& areas, std::size_t blocks,
                      std::size_t notes)
-    : writer_(setup, areas) {
-  blocks_.reserve(blocks);
-  origins_.reserve(blocks);
+    : writer_(setup, areas, blocks) {
+  // The memory is touched here, before the planning and the writing begin
+  // and while they take memory of their own.
+  blocks_.resize(blocks);
+  origins_.resize(blocks);
   notes_.reserve(notes);
 }
 
 void BlockPlan::Add(const PlannedBlock& block, const Origin& origin) {
   // Within the room made at the start: the blocks published never move.
-  if (blocks_.size() == blocks_.capacity()) InternalError(9, "SEG_OUTPUT");
-  blocks_.push_back(block);
-  origins_.push_back(origin);
+  if (added_ == blocks_.size()) InternalError(9, "SEG_OUTPUT");
+  blocks_[added_] = block;
+  origins_[added_] = origin;
+  ++added_;
 }
 
 void BlockPlan::AddNote(std::string_view line) {
   if (notes_.size() == notes_.capacity()) InternalError(9, "SEG_OUTPUT");
-  notes_.push_back(Note{blocks_.size(), line});
+  notes_.push_back(Note{added_, line});
 }
 
 void BlockPlan::Publish() {
   bool wanted = false;
   {
     const std::lock_guard<std::mutex> hold(lock_);
-    blocks_published_ = blocks_.size();
+    blocks_published_ = added_;
     notes_published_ = notes_.size();
     wanted = waiting_ != 0 && blocks_published_ >= lowest_wanted_;
   }
@@ -234,7 +237,7 @@ void BlockPlan::Finish(std::optional<Fatal> error, bool stepping, bool abandoned
     error_ = std::move(error);
     error_stepping_ = stepping;
     abandoned_ = abandoned;
-    blocks_published_ = blocks_.size();
+    blocks_published_ = added_;
     notes_published_ = notes_.size();
     finished_ = true;
   }
@@ -254,7 +257,7 @@ std::size_t BlockPlan::WaitFor(std::size_t count) const {
 
 std::size_t BlockPlan::final_count() const {
   const std::lock_guard<std::mutex> hold(lock_);
-  return finished_ ? blocks_published_ : blocks_.capacity();
+  return finished_ ? blocks_published_ : blocks_.size();
 }
 
 std::size_t BlockPlan::notes_published() const {

@@ -192,8 +192,9 @@ class BlockPlan {
 
  private:
   AreaBlockWriter writer_;
-  std::vector<PlannedBlock> blocks_;
+  std::vector<PlannedBlock> blocks_;  // room for all; the first added_ are planned
   std::vector<Origin> origins_;
+  std::size_t added_ = 0;
   std::vector<Note> notes_;
   mutable std::mutex lock_;
   mutable std::condition_variable published_;
