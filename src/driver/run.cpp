@@ -90,8 +90,11 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
       CreateOutputFile(*options.output_path, setup.file_id, fastecho.Id(),
                        options.flags.kill_output, console, output);
       console.set_before_note([&output] { output.Flush(); });
+      // Without a thread of its own the plan is made here, before it is written.
+      const bool planned_here = !planning.on_own_thread();
+      if (planned_here) planning.Take();
       WritePlannedBlocks(*plan, console, output);
-      planning.Take();  // what failed the planning thread of itself
+      if (!planned_here) planning.Take();  // what failed the planning thread of itself
       output.Close();
       KeepOnInterrupt();  // the control file is whole
       console.set_before_note(nullptr);

@@ -105,6 +105,9 @@ class Background {
   Background(const Background&) = delete;
   Background& operator=(const Background&) = delete;
 
+  // Whether the computation runs on a thread of its own, not yet taken.
+  bool on_own_thread() const { return thread_.joinable(); }
+
   T Take() {
     if (thread_.joinable()) {
       thread_.join();
