@@ -7,6 +7,19 @@
 
 namespace vostel {
 
+// Calls put(bytes) with the pieces of `line` as a file holds it: every line
+// feed as CR LF, and CR LF at the end.
+template <typename Put>
+void PutFileLine(std::string_view line, Put&& put) {
+  for (std::size_t lf; (lf = line.find('\n')) != std::string_view::npos;) {
+    put(line.substr(0, lf));
+    put(std::string_view("\r\n"));
+    line.remove_prefix(lf + 1);
+  }
+  put(line);
+  put(std::string_view("\r\n"));
+}
+
 class LineSink {
  public:
   virtual ~LineSink() = default;

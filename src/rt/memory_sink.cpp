@@ -23,13 +23,7 @@ void MemorySink::Append(std::string_view bytes) {
 }
 
 void MemorySink::WriteLine(std::string_view line) {
-  for (std::size_t lf; (lf = line.find('\n')) != std::string_view::npos;) {
-    Append(line.substr(0, lf));
-    Append("\r\n");
-    line.remove_prefix(lf + 1);
-  }
-  Append(line);
-  Append("\r\n");
+  PutFileLine(line, [this](std::string_view bytes) { Append(bytes); });
 }
 
 void MemorySink::CommitLine(std::size_t length) {
