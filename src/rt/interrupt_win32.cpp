@@ -50,7 +50,10 @@ InterruptsHeld::InterruptsHeld() { ::EnterCriticalSection(&lock.section); }
 
 InterruptsHeld::~InterruptsHeld() { ::LeaveCriticalSection(&lock.section); }
 
+// The console's events do not go to the run's threads: nothing to hold back.
 NewThreadsTakeNoInterrupts::NewThreadsTakeNoInterrupts() : saved_{} {}
-NewThreadsTakeNoInterrupts::~NewThreadsTakeNoInterrupts() = default;
+NewThreadsTakeNoInterrupts::~NewThreadsTakeNoInterrupts() {
+  // nothing to give back
+}
 
 }  // namespace vostel
