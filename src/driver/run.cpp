@@ -12,6 +12,7 @@
 #include "rt/parallel.h"
 #include "rt/text_file.h"
 #include "setup/setup_reader.h"
+#include "writer/block_plan.h"
 #include "writer/order_resolver.h"
 
 namespace vostel {

@@ -2,6 +2,10 @@
 // naming), area blocks and names; reads the setup state and the area list and
 // writes the control file's lines.
 //
+// The work is shared among threads: the areas are placed while they are
+// read, their blocks planned on one thread and made on others, and written
+// in order, with every notice and error where one thread would give them.
+//
 // Order resolution: the order list places every area under the first
 // ordinary line whose mask gives its tag the highest literal count, writes
 // the areas line after line, and names them: the first line of the whole
@@ -9,7 +13,6 @@
 // area its name token, which then counts as used.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -58,6 +61,11 @@ struct OrderPlacement {
   // Line i places order[starts[i]] up to, not including, order[starts[i + 1]].
   std::vector<std::uint32_t> starts;
 };
+
+// The name token of a line whose mask has just matched the area being named;
+// none when the line has none to give. A name-only line without one, or a
+// name too long, ends the run.
+std::optional<std::string_view> TakeOrderName(const OrderLine& line);
 
 // How the work is shared among threads: at most `workers` of them, taking
 // areas, or blocks to write, a part at a time. What comes out is the same
@@ -141,90 +149,6 @@ class WrittenAreaObserver {
   virtual ~WrittenAreaObserver() = default;
   virtual void Written(const WrittenArea& area) = 0;
 };
-
-// The blocks of the control file as planned in writing order: each area's
-// block and name, the notices of lines that place no area, and the error that
-// ends the run, with where each of them comes. One thread plans while others
-// write what is planned so far: the plan has room for every block and notice
-// from the start, and what is published of it never changes.
-class BlockPlan {
- public:
-  struct Origin {
-    std::uint32_t placing_line;
-    std::uint32_t name_line;  // the order line whose name token the area took, or kNone
-  };
-  struct Note {
-    std::size_t before_block;  // printed when this many blocks are written
-    std::string_view line;     // the order line that placed no area
-  };
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-
-  // Room for `blocks` blocks and `notes` notices.
-  BlockPlan(const Setup& setup, const AreaList& areas, std::size_t blocks, std::size_t notes);
-
-  // For the planning thread.
-  AreaBlockWriter& writer() { return writer_; }
-  void Add(const PlannedBlock& block, const Origin& origin);
-  // A notice for `line`, before the block added next.
-  void AddNote(std::string_view line);
-  // Makes what is added so far visible to the writing threads.
-  void Publish();
-  // Planning is over: `error`, if one came, after every block added, as the
-  // name stepped on (`stepping`) or before the next block; `abandoned` when
-  // the planning thread failed of itself.
-  void Finish(std::optional<Fatal> error, bool stepping, bool abandoned = false);
-
-  // For the writing threads: waits until at least `count` blocks are
-  // published or planning is over, and gives the blocks published.
-  std::size_t WaitFor(std::size_t count) const;
-  // Once the planning is over.
-  std::size_t final_count() const;
-  const std::optional<Fatal>& error() const { return error_; }
-  bool error_stepping() const { return error_stepping_; }
-  bool abandoned() const { return abandoned_; }
-  // Of the published part.
-  const AreaBlockWriter& writer() const { return writer_; }
-  const PlannedBlock& block(std::size_t i) const { return blocks_[i]; }
-  const Origin& origin(std::size_t i) const { return origins_[i]; }
-  // The notices published so far.
-  std::size_t notes_published() const;
-  const Note& note(std::size_t i) const { return notes_[i]; }
-
- private:
-  AreaBlockWriter writer_;
-  std::vector<PlannedBlock> blocks_;  // room for all; the first added_ are planned
-  std::vector<Origin> origins_;
-  std::size_t added_ = 0;
-  std::vector<Note> notes_;
-  mutable std::mutex lock_;
-  mutable std::condition_variable published_;
-  std::size_t blocks_published_ = 0;
-  // The threads waiting, and the fewest blocks one of them waits for.
-  mutable std::size_t waiting_ = 0;
-  mutable std::size_t lowest_wanted_ = SIZE_MAX;
-  std::size_t notes_published_ = 0;
-  bool finished_ = false;
-  std::optional<Fatal> error_;
-  bool error_stepping_ = false;
-  bool abandoned_ = false;
-};
-
-// Names the areas of `placement` in writing order and plans their blocks
-// into `plan`, publishing them a few hundred at a time; a notice for each line that
-// places no area (unless `flags.quiet_not_found`). An error is kept in the
-// plan, not raised: planning ends there.
-void PlanBlocks(OrderPlacement& placement, const OptionFlags& flags, BlockPlan& plan,
-                const Sharing& sharing = {});
-
-// Writes the planned blocks to `output` in order, as they are planned, with
-// the notices where they come, and raises the plan's error, or one that
-// writing a block raises, once everything before it is written. Blocks are
-// made on several threads. The observer, when there is one, hears of every
-// area written; an error ends the run before it hears of the area that raised
-// it. Returns early, having written what was planned, when the planning
-// thread failed of itself.
-void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& output,
-                        WrittenAreaObserver* observer = nullptr, const Sharing& sharing = {});
 
 // Plans and writes the areas of `placement`.
 void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,

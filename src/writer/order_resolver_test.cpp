@@ -9,6 +9,7 @@
 #include "rt/parallel.h"
 #include "rt/words.h"
 #include "writer/area_name.h"
+#include "writer/block_plan.h"
 #include "writer/mask.h"
 
 namespace vostel {
