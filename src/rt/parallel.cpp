@@ -175,14 +175,24 @@ void ForEachPartInOrder(std::size_t count, std::size_t part, std::size_t workers
 }
 
 GrowingParts::GrowingParts(std::size_t part, std::size_t workers, Work work)
-    : part_(std::max<std::size_t>(part, 1)), work_(std::move(work)) {
+    : part_(std::max<std::size_t>(part, 1)),
+      most_workers_(std::max<std::size_t>(workers, 1)),
+      work_(std::move(work)) {}
+
+void GrowingParts::StartThreads() {
+  const std::size_t left = ready_ - taken_;
+  const std::size_t waiting = left / part_ + (finishing_ && left % part_ != 0 ? 1 : 0);
+  if (waiting <= free_ || cannot_start_ || threads_.size() >= most_workers_) return;
   const NewThreadsTakeNoInterrupts no_interrupts;
-  for (std::size_t w = 0; w < std::max<std::size_t>(workers, 1); ++w) {
+  while (waiting > free_ && threads_.size() < most_workers_) {
+    const std::size_t w = threads_.size();
     try {
       threads_.emplace_back([this, w] { TakeParts(w); });
     } catch (const std::system_error&) {
-      break;  // fewer threads; with none, Finish does the work
+      cannot_start_ = true;  // fewer threads; with none, Finish does the work
+      return;
     }
+    ++free_;
   }
 }
 
@@ -202,6 +212,7 @@ void GrowingParts::Add(std::size_t count) {
     if (count <= ready_) return;
     parts = (count - taken_) / part_ - (ready_ - taken_) / part_;
     ready_ = count;
+    StartThreads();
   }
   // One thread for each part: waking them all for each would cost more than
   // the parts.
@@ -235,15 +246,18 @@ void GrowingParts::TakeParts(std::size_t worker) {
     const std::size_t begin = taken_;
     const std::size_t end = std::min(ready_, begin + part_);
     taken_ = end;
+    --free_;
     hold.unlock();
     Run(worker, begin, end);
     hold.lock();
+    ++free_;
   }
 }
 
 void GrowingParts::Finish() {
   std::unique_lock<std::mutex> hold(lock_);
   finishing_ = true;
+  StartThreads();
   takers_.notify_all();  // for what is left of a part
   if (threads_.empty()) {
     // No thread could be started: the parts are done here.

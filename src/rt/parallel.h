@@ -47,12 +47,13 @@ void ForEachPartInOrder(
     const std::function<void(std::size_t slot, std::size_t begin, std::size_t end)>& use);
 
 // Work on a range that grows while it is worked on: Add makes the items up
-// to `count` ready, and a few threads take them a part at a time, calling
-// work(worker, begin, end) as ForEachPart does; a part is never cut short
-// while more items may come. Finish says that no more come, waits until
-// every part is done and throws what a part threw (the earliest part's). The
-// threads take no interrupts; they end with the object, after the parts
-// begun.
+// to `count` ready, and up to `workers` threads take them a part at a time,
+// calling work(worker, begin, end) as ForEachPart does; a part is never cut
+// short while more items may come. A thread is started only when parts wait
+// and no thread is free to take them, so light work keeps to few threads.
+// Finish says that no more come, waits until every part is done and throws
+// what a part threw (the earliest part's). The threads take no interrupts;
+// they end with the object, after the parts begun.
 class GrowingParts {
  public:
   using Work = std::function<void(std::size_t worker, std::size_t begin, std::size_t end)>;
@@ -68,9 +69,15 @@ class GrowingParts {
   // Takes parts while there are any; false when the work is over.
   void TakeParts(std::size_t worker);
   void Run(std::size_t worker, std::size_t begin, std::size_t end);
+  // Starts threads while parts wait that no free thread can take; with the
+  // lock held.
+  void StartThreads();
 
   const std::size_t part_;
+  const std::size_t most_workers_;
   const Work work_;
+  std::size_t free_ = 0;  // threads that run no part
+  bool cannot_start_ = false;
   std::mutex lock_;
   std::condition_variable takers_;    // threads wait here for a part to take
   std::condition_variable finisher_;  // Finish waits here for the parts to be done

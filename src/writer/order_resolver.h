@@ -75,6 +75,8 @@ struct Sharing {
   std::size_t areas_per_part = 256;
   std::size_t blocks_per_part = 512;
   std::size_t blocks_per_publish = 256;  // of a plan made while it is written
+  // With fewer blocks to write, the calling thread makes them itself.
+  std::size_t fewest_blocks_for_makers = 4096;
 };
 
 // What placing the areas needs of the setup alone, worked out before the

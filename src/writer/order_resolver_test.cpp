@@ -259,7 +259,7 @@ TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
     // As one thread does it, and shared among three threads in parts of one
     // area and of one or two blocks, so that errors, notices and the
     // observer fall inside parts and between them.
-    for (const Sharing& sharing : {Sharing{}, Sharing{3, 1, 1 + round % 2u, 1 + round % 3u}}) {
+    for (const Sharing& sharing : {Sharing{}, Sharing{3, 1, 1 + round % 2u, 1 + round % 3u, 0}}) {
       Outcome got = Resolve(order, tags, quiet, sharing, round % 3 == 0);
       const std::string context =
           "round " + std::to_string(round) + " parts of " + std::to_string(sharing.blocks_per_part);
@@ -310,7 +310,8 @@ TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
   EXPECT_EQ(run(Sharing{1, 256, 512}, true), output + "0 0 - 1\n2 0 - 2\n[36]1 2 - 3\n" + error);
   for (bool observed : {false, true}) {
     for (std::size_t part = 1; part <= 4; ++part) {
-      EXPECT_EQ(run(Sharing{3, 1, part, 1}, observed), run(Sharing{1, 256, 512}, observed)) << part;
+      EXPECT_EQ(run(Sharing{3, 1, part, 1, 0}, observed), run(Sharing{1, 256, 512}, observed))
+          << part;
     }
   }
 }
