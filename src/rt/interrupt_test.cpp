@@ -85,26 +85,25 @@ TEST(NewThreadsTakeNoInterruptsTest, TheThreadsOfParallelWorkTakeNoInterrupts) {
   const ThreadMask mask({});
   Background<sigset_t> background(MaskOfThisThread);
   EXPECT_TRUE(TakesNoInterrupts(background.Take()));
-  // The calling thread takes part in the work and keeps its mask; the
-  // threads started for it block the interrupts. The calling thread's first
-  // part waits until a started thread has done one.
-  const std::thread::id caller = std::this_thread::get_id();
-  std::atomic<bool> started_thread_seen{false};
+  // The threads that take growing parts, and those that make parts for the
+  // calling thread to use, block the interrupts; the calling thread keeps
+  // its mask.
   std::mutex lock;
-  ForEachPart(64, 1, 4, [&](std::size_t, std::size_t, std::size_t) {
-    const bool blocked = TakesNoInterrupts(MaskOfThisThread());
-    const bool started = std::this_thread::get_id() != caller;
-    {
-      const std::lock_guard<std::mutex> hold(lock);
-      EXPECT_EQ(blocked, started);
-    }
-    if (started) started_thread_seen = true;
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!started && !started_thread_seen && std::chrono::steady_clock::now() < give_up) {
-      std::this_thread::yield();
-    }
+  std::vector<bool> blocked;
+  auto note = [&](std::size_t, std::size_t, std::size_t) {
+    const bool b = TakesNoInterrupts(MaskOfThisThread());
+    const std::lock_guard<std::mutex> hold(lock);
+    blocked.push_back(b);
+  };
+  {
+    GrowingParts growing(1, 4, note);
+    growing.Add(8);
+    growing.Finish();
+  }
+  ForEachPartInOrder(8, 1, 3, 4, note, [&](std::size_t, std::size_t, std::size_t) {
+    EXPECT_FALSE(TakesNoInterrupts(MaskOfThisThread()));
   });
-  EXPECT_TRUE(started_thread_seen);
+  EXPECT_EQ(blocked, std::vector<bool>(16, true));
   EXPECT_FALSE(TakesNoInterrupts(MaskOfThisThread()));
 #endif
 }

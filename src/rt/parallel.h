@@ -21,17 +21,6 @@ namespace vostel {
 // The threads worth starting here: one for each processor, at most 16.
 std::size_t WorkerCount();
 
-// Calls work(worker, begin, end) for consecutive parts of [0, count), each
-// of `part` items (the last maybe fewer), on at most `workers` threads at
-// once, the calling thread among them; `worker` is below `workers`, and no
-// two calls at once have the same. Returns when every part is done. An
-// exception that a part throws is thrown here once the parts under way are
-// done: of several, the one of the earliest part, as one thread would have
-// thrown it. When no thread can be started, the calling thread does all.
-void ForEachPart(
-    std::size_t count, std::size_t part, std::size_t workers,
-    const std::function<void(std::size_t worker, std::size_t begin, std::size_t end)>& work);
-
 // Makes consecutive parts of [0, count), each of `part` items (the last
 // maybe fewer), on up to `workers` threads, and hands them over in order:
 // make(slot, begin, end) on some thread, then use(slot, begin, end) on the
@@ -48,7 +37,8 @@ void ForEachPartInOrder(
 
 // Work on a range that grows while it is worked on: Add makes the items up
 // to `count` ready, and up to `workers` threads take them a part at a time,
-// calling work(worker, begin, end) as ForEachPart does; a part is never cut
+// calling work(worker, begin, end), where `worker` is below `workers` and no
+// two calls at once have the same; a part is never cut
 // short while more items may come. A thread is started only when parts wait
 // and no thread is free to take them, so light work keeps to few threads.
 // Finish says that no more come, waits until every part is done and throws

@@ -165,14 +165,11 @@ void WritePlannedBlocks(const BlockPlan& plan, Console& console, LineSink& outpu
   constexpr std::size_t kRecordsAhead = 16;
   constexpr std::size_t kStringsAhead = 8;
   // Making a block costs much less than writing it out: a few threads make
-  // enough, a few parts ahead of the writing; and for a few thousand blocks
-  // starting them would cost more than they save.
+  // enough, a few parts ahead of the writing; and for few blocks starting them
+  // would cost more than they save.
   constexpr std::size_t kMostMakers = 4;
-  constexpr std::size_t kFewParts = 8;
-  const std::size_t parts =
-      plan.final_count() / std::max<std::size_t>(sharing.blocks_per_part, 1) + 1;
   const std::size_t makers =
-      parts < kFewParts
+      plan.final_count() < sharing.fewest_blocks_for_makers
           ? 1
           : std::clamp<std::size_t>(sharing.workers > 1 ? sharing.workers - 1 : 1, 1, kMostMakers);
   const std::size_t ahead = 2 * makers;
