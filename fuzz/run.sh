@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 build=$1
 seconds=${2:-60}
 mkdir -p fuzz-out
-for harness in setup fastecho run; do
+for source in fuzz/*_fuzz.cpp; do
+  harness=$(basename "$source" _fuzz.cpp)
   corpus=$(mktemp -d)
   cp fuzz/seeds/"$harness"/* "$corpus"/
   echo "== fuzzing $harness for ${seconds}s"

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-levels=(rt base template "setup|fastecho" writer "driver|explain")
+levels=(rt base template "setup|fastecho|maximus" writer learn "driver|explain|init")
 
 declare -A level_of
 for i in "${!levels[@]}"; do
