@@ -76,5 +76,20 @@ TEST_F(FileTest, DeletesOnlyTheFileItWasGiven) {
   EXPECT_TRUE(fs::exists(dir_));
 }
 
+// An output file on another filesystem may have the inode number of an
+// input: the identity is the volume and the index together.
+TEST_F(FileTest, TheSameIndexOnAnotherVolumeIsAnotherFile) {
+  EXPECT_EQ((FileId{3, 7}), (FileId{3, 7}));
+  EXPECT_NE((FileId{3, 7}), (FileId{4, 7}));
+  EXPECT_NE((FileId{3, 7}), (FileId{3, 8}));
+  Put("a.txt", "a");
+  std::optional<FileId> id = File::IdOfPath(Path("a.txt"));
+  ASSERT_TRUE(id);
+  const FileId elsewhere{id->volume + 1, id->index};
+  EXPECT_NE(File::IdOfPath(Path("a.txt")), elsewhere);
+  EXPECT_FALSE(File::DeleteIfStill(Path("a.txt").c_str(), elsewhere));
+  EXPECT_TRUE(fs::exists(dir_ / "a.txt"));
+}
+
 }  // namespace
 }  // namespace vostel

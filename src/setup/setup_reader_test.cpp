@@ -232,6 +232,15 @@ TEST(SetupReaderTest, LongExceptionMaskIsKeptWhole) {
   EXPECT_EQ(s.exceptions.at(0).mask, mask);
 }
 
+TEST(SetupReaderTest, LinesAreCutAt1023Characters) {
+  // A line of 1,023 characters is whole, and the line end that follows it
+  // then reads as an empty line; a longer one goes on in the next line.
+  const std::string full(1023, 'a');
+  vostel::Setup s = Read("#template\n" + full + "\n#end\n#tail\n" + full + "b\n#end\n");
+  EXPECT_EQ(Lines(s.templates, 0), (std::vector<std::string>{full, ""}));
+  EXPECT_EQ(Lines(s.tails, 0), (std::vector<std::string>{full, "b"}));
+}
+
 TEST(SetupReaderTest, NulEndsTheLine) {
   using namespace std::string_literals;
   vostel::Setup s = Read("#template\nab\0cd\n#end\n#tail\n#end\n#groups A\0B\n"s);

@@ -100,6 +100,28 @@ TEST(BlockProgramTest, AgreesWithWritingLineByLine) {
   EXPECT_GT(programs, 1000);  // the comparison is not vacuous
 }
 
+TEST(BlockProgramTest, ALineFeedInsideALiteralLineIsWrittenAsCrLf) {
+  // A setup file with mixed line ends holds lone line feeds in its lines:
+  // they reach the file as CR LF, as the line by line writing gives them.
+  std::vector<CompiledLine> templ, tail;
+  templ.emplace_back("Style\nPub");
+  templ.emplace_back("Tag\n%tag%\n");
+  tail.emplace_back("End\n");
+  const PreparedBlock block = Prepared({{'+', "Added\nline"}});
+  std::optional<BlockProgram> program = BlockProgram::Build(templ, &block, tail);
+  ASSERT_TRUE(program);
+  AreaRec area;
+  area.tag = "T";
+  area.storage = AS_MSG;
+  std::array<std::string, 32> access;
+  ExpandContext context{area, access, "A1"};
+  ASSERT_TRUE(program->Fits(area));
+  std::string got(program->Bound(context), '\0');
+  got.resize(static_cast<std::size_t>(program->Run(context, got.data()) - got.data()));
+  EXPECT_EQ(got, "Style\r\nPub\r\nTag\r\nT\r\n\r\nAdded\r\nline\r\nEnd\r\n\r\n");
+  EXPECT_EQ(got, LineByLine(templ, block, tail, context));
+}
+
 TEST(BlockProgramTest, AreasThatTheProgramCannotWrite) {
   std::vector<CompiledLine> templ;
   templ.emplace_back("Type %areatype%");
