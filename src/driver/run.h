@@ -2,8 +2,8 @@
 // sequence and output file. Nothing below it includes it.
 //
 // The main sequence of one conversion: command line, setup file, FastEcho
-// file, output file, order list. Every phase completes or ends the run with a
-// fatal error; the run ends here, in one place, with exit code 0 or 1.
+// file, placement of the areas, output file, their blocks. Every phase completes or ends the run
+// with a fatal error; the run ends here, in one place, with exit code 0 or 1.
 #pragma once
 
 #include <string>

@@ -97,16 +97,8 @@ const char* SkipReason(AreaFate fate) {
 
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
                            bool quiet_skipped, Console& console) {
-  AreaList areas;
-  ReadFastEchoAreas(source, header, included, quiet_skipped, console, areas, nullptr);
-  return areas;
-}
-
-void ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
-                       bool quiet_skipped, Console& console, AreaList& areas,
-                       const std::function<void(std::size_t kept)>& kept) {
-  constexpr std::size_t kTellEvery = 1024;
   AreaRecordReader records(source, header);
+  AreaList areas;
   areas.reserve(header.area_count());
   unsigned passthru = 0;
   while (std::optional<AreaRec> area = records.Next()) {
@@ -117,16 +109,13 @@ void ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMa
     if (reason && !quiet_skipped) {
       console.Out("* skipping area %c:[%s]: %s\n", GroupChar(area->group), area->tag, reason);
     }
-    if (fate == AreaFate::kKept) {
-      areas.push_back(*area);
-      if (kept && areas.size() % kTellEvery == 0) kept(areas.size());
-    }
+    if (fate == AreaFate::kKept) areas.push_back(*area);
   }
-  if (kept) kept(areas.size());
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);
   console.Out("\n");
   if (areas.empty()) FatalError("no areas to process!");
+  return areas;
 }
 
 }  // namespace vostel

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <vector>
 
@@ -67,14 +66,8 @@ AreaFate FateOf(const AreaRec& area, GroupMask included);
 // The reason that the skip notice gives; none for a kept or passthrough area.
 const char* SkipReason(AreaFate fate);
 
-// Reads every area record from the source, which stands at the first one,
-// into `areas`, which is empty; tells `kept` how many areas the list holds
-// now and then (the list has room for all from the start: the areas kept stay
-// where they are). Skipped areas are noted unless `quiet_skipped`; no area
-// kept ends the run.
-void ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
-                       bool quiet_skipped, Console& console, AreaList& areas,
-                       const std::function<void(std::size_t kept)>& kept);
+// Reads every area record from the source, which stands at the first one.
+// Skipped areas are noted unless `quiet_skipped`; no area kept ends the run.
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
                            bool quiet_skipped, Console& console);
 

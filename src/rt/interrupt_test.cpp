@@ -52,59 +52,44 @@ class ThreadMask {
 
 #endif
 
-TEST(NewThreadsTakeNoInterruptsTest, ThreadsStartedMeanwhileBlockTheInterrupts) {
+// The threads that ParallelFor starts block the interrupts, and what was
+// blocked before stays blocked there; the calling thread, which takes chunks
+// too, has its mask put back as it was, whether an interrupt was blocked
+// there before or not.
+TEST(NewThreadsTakeNoInterruptsTest, TheThreadsOfParallelWorkTakeNoInterrupts) {
 #ifdef _WIN32
   GTEST_SKIP() << "signal masks are POSIX; on Windows the console's events have a thread of "
                   "their own";
 #else
-  // The starting thread's mask is put back as it was, whether an interrupt
-  // was blocked there before or not.
   for (bool int_blocked_before : {false, true}) {
     const ThreadMask mask(int_blocked_before ? std::vector<int>{SIGUSR1, SIGINT}
                                              : std::vector<int>{SIGUSR1});
-    sigset_t inside;
-    {
-      const NewThreadsTakeNoInterrupts no_interrupts;
-      std::thread([&inside] { inside = MaskOfThisThread(); }).join();
+    SetParallelForTesting(ParallelForTesting{4, 1});
+    std::mutex lock;
+    std::vector<sigset_t> started;
+    const auto caller = std::this_thread::get_id();
+    ParallelFor(16, 1, [&](std::size_t, std::size_t, std::size_t) {
+      const sigset_t inside = MaskOfThisThread();
+      const std::lock_guard<std::mutex> hold(lock);
+      if (std::this_thread::get_id() == caller) {
+        EXPECT_EQ(sigismember(&inside, SIGINT), int_blocked_before ? 1 : 0);
+      } else {
+        started.push_back(inside);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    SetParallelForTesting(std::nullopt);
+    EXPECT_FALSE(started.empty());
+    for (const sigset_t& inside : started) {
+      EXPECT_TRUE(TakesNoInterrupts(inside));
+      EXPECT_EQ(sigismember(&inside, SIGUSR1), 1);
     }
-    EXPECT_TRUE(TakesNoInterrupts(inside));
-    EXPECT_EQ(sigismember(&inside, SIGUSR1), 1);  // what was blocked stays blocked
     const sigset_t after = MaskOfThisThread();
     EXPECT_EQ(sigismember(&after, SIGUSR1), 1);
     EXPECT_EQ(sigismember(&after, SIGINT), int_blocked_before ? 1 : 0);
     EXPECT_EQ(sigismember(&after, SIGTERM), 0);
     EXPECT_EQ(sigismember(&after, SIGHUP), 0);
   }
-#endif
-}
-
-TEST(NewThreadsTakeNoInterruptsTest, TheThreadsOfParallelWorkTakeNoInterrupts) {
-#ifdef _WIN32
-  GTEST_SKIP() << "signal masks are POSIX";
-#else
-  const ThreadMask mask({});
-  Background<sigset_t> background(MaskOfThisThread);
-  EXPECT_TRUE(TakesNoInterrupts(background.Take()));
-  // The threads that take growing parts, and those that make parts for the
-  // calling thread to use, block the interrupts; the calling thread keeps
-  // its mask.
-  std::mutex lock;
-  std::vector<bool> blocked;
-  auto note = [&](std::size_t, std::size_t, std::size_t) {
-    const bool b = TakesNoInterrupts(MaskOfThisThread());
-    const std::lock_guard<std::mutex> hold(lock);
-    blocked.push_back(b);
-  };
-  {
-    GrowingParts growing(1, 4, note);
-    growing.Add(8);
-    growing.Finish();
-  }
-  ForEachPartInOrder(8, 1, 3, 4, note, [&](std::size_t, std::size_t, std::size_t) {
-    EXPECT_FALSE(TakesNoInterrupts(MaskOfThisThread()));
-  });
-  EXPECT_EQ(blocked, std::vector<bool>(16, true));
-  EXPECT_FALSE(TakesNoInterrupts(MaskOfThisThread()));
 #endif
 }
 

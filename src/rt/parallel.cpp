@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
-#include <condition_variable>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -12,211 +15,101 @@
 #include "rt/interrupt.h"
 
 namespace vostel {
+namespace {
+
+constexpr std::size_t kMostWorkers = 16;
+
+// A thread is started only for this much projected work of its own: less
+// would cost more in starting, scratch and caches than it saves.
+constexpr std::chrono::microseconds kWorkPerThread{1000};
+
+std::optional<ParallelForTesting> testing_override;
+
+std::optional<std::size_t> WorkersFromEnvironment() {
+  const char* text =
+      std::getenv("VOSTEL_WORKERS");  // NOLINT(concurrency-mt-unsafe): read before any thread
+  if (text == nullptr || *text == '\0') return std::nullopt;
+  std::size_t value = 0;
+  for (const char* c = text; *c != '\0'; ++c) {
+    if (*c < '0' || *c > '9') return std::nullopt;
+    value = std::min<std::size_t>(value * 10 + static_cast<std::size_t>(*c - '0'), kMostWorkers);
+  }
+  if (value == 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
 
 std::size_t WorkerCount() {
-  constexpr std::size_t kMostWorkers = 16;
+  if (testing_override) return std::max<std::size_t>(testing_override->workers, 1);
+  static const std::optional<std::size_t> from_environment = WorkersFromEnvironment();
+  if (from_environment) return *from_environment;
   const std::size_t processors = std::thread::hardware_concurrency();
   return std::clamp<std::size_t>(processors, 1, kMostWorkers);
 }
 
-void ForEachPartInOrder(std::size_t count, std::size_t part, std::size_t workers, std::size_t ahead,
-                        const std::function<void(std::size_t, std::size_t, std::size_t)>& make,
-                        const std::function<void(std::size_t, std::size_t, std::size_t)>& use) {
+void SetParallelForTesting(std::optional<ParallelForTesting> testing) {
+  testing_override = testing;
+}
+
+void ParallelFor(std::size_t count, std::size_t chunk,
+                 const std::function<void(std::size_t, std::size_t, std::size_t)>& body) {
   if (count == 0) return;
-  part = std::max<std::size_t>(part, 1);
-  ahead = std::max<std::size_t>(ahead, 1);
-  const std::size_t parts = (count - 1) / part + 1;
-  auto begin_of = [&](std::size_t p) { return p * part; };
-  auto end_of = [&](std::size_t p) { return std::min(count, (p + 1) * part); };
-  workers = std::clamp<std::size_t>(workers, 1, std::min(parts, ahead));
-  if (workers == 1 || parts == 1) {
-    for (std::size_t p = 0; p < parts; ++p) {
-      make(0, begin_of(p), end_of(p));
-      use(0, begin_of(p), end_of(p));
-    }
-    return;
-  }
+  if (testing_override) chunk = std::min(chunk, testing_override->chunk);
+  chunk = std::max<std::size_t>(chunk, 1);
+  const std::size_t chunks = (count - 1) / chunk + 1;
 
-  // Part p is kept in slot p % ahead; it may be begun once part p - ahead is
-  // used. Each slot says whether its part is made, and what it threw.
-  struct Slot {
-    bool made = false;
-    std::exception_ptr failure;
-  };
-  std::vector<Slot> slots(ahead);
-  std::mutex lock;
-  std::condition_variable room;  // makers wait for a part they may begin
-  std::condition_variable made;  // the caller waits for the part it uses next
-  std::size_t next = 0;          // the next part to begin
-  std::size_t used = 0;          // the parts used so far
-  bool stop = false;
-  auto make_parts = [&] {
-    std::unique_lock<std::mutex> hold(lock);
-    for (;;) {
-      room.wait(hold, [&] { return stop || next >= parts || next < used + ahead; });
-      if (stop || next >= parts) return;
-      const std::size_t p = next++;
-      hold.unlock();
-      std::exception_ptr failure;
-      try {
-        make(p % ahead, begin_of(p), end_of(p));
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      hold.lock();
-      slots[p % ahead] = Slot{true, failure};
-      if (p == used) made.notify_one();
-    }
-  };
-  std::vector<std::thread> threads;
-  auto end_making = [&] {
-    {
-      const std::lock_guard<std::mutex> hold(lock);
-      stop = true;
-    }
-    room.notify_all();
-    for (std::thread& t : threads) t.join();
-  };
-  {
-    const NewThreadsTakeNoInterrupts no_interrupts;
-    threads.reserve(workers);
-    for (std::size_t w = 0; w < workers; ++w) {
-      try {
-        threads.emplace_back(make_parts);
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
-  }
-  if (threads.empty()) {  // no thread could be started
-    for (std::size_t p = 0; p < parts; ++p) {
-      make(0, begin_of(p), end_of(p));
-      use(0, begin_of(p), end_of(p));
-    }
-    return;
-  }
-  try {
-    for (std::size_t p = 0; p < parts; ++p) {
-      std::exception_ptr failure;
-      {
-        std::unique_lock<std::mutex> hold(lock);
-        made.wait(hold, [&] { return slots[p % ahead].made; });
-        failure = slots[p % ahead].failure;
-      }
-      if (failure) std::rethrow_exception(failure);
-      use(p % ahead, begin_of(p), end_of(p));
-      {
-        const std::lock_guard<std::mutex> hold(lock);
-        slots[p % ahead] = Slot{};
-        ++used;
-      }
-      room.notify_one();
-    }
-  } catch (...) {
-    end_making();
-    throw;
-  }
-  end_making();
-}
-
-GrowingParts::GrowingParts(std::size_t part, std::size_t workers, Work work)
-    : part_(std::max<std::size_t>(part, 1)),
-      most_workers_(std::max<std::size_t>(workers, 1)),
-      work_(std::move(work)) {}
-
-void GrowingParts::StartThreads() {
-  const std::size_t left = ready_ - taken_;
-  const std::size_t waiting = left / part_ + (finishing_ && left % part_ != 0 ? 1 : 0);
-  if (waiting <= free_ || cannot_start_ || threads_.size() >= most_workers_) return;
-  const NewThreadsTakeNoInterrupts no_interrupts;
-  while (waiting > free_ && threads_.size() < most_workers_) {
-    const std::size_t w = threads_.size();
-    try {
-      threads_.emplace_back([this, w] { TakeParts(w); });
-    } catch (const std::system_error&) {
-      cannot_start_ = true;  // fewer threads; with none, Finish does the work
-      return;
-    }
-    ++free_;
-  }
-}
-
-GrowingParts::~GrowingParts() {
-  {
-    const std::lock_guard<std::mutex> hold(lock_);
-    ending_ = true;
-  }
-  takers_.notify_all();
-  for (std::thread& t : threads_) t.join();
-}
-
-void GrowingParts::Add(std::size_t count) {
-  std::size_t parts = 0;  // whole parts now ready to be taken
-  {
-    const std::lock_guard<std::mutex> hold(lock_);
-    if (count <= ready_) return;
-    parts = (count - taken_) / part_ - (ready_ - taken_) / part_;
-    ready_ = count;
-    StartThreads();
-  }
-  // One thread for each part: waking them all for each would cost more than
-  // the parts.
-  for (; parts > 0; --parts) takers_.notify_one();
-}
-
-void GrowingParts::Run(std::size_t worker, std::size_t begin, std::size_t end) {
+  std::atomic<std::size_t> next{0};  // the next chunk to take
+  std::atomic<bool> stop{false};
+  std::mutex failure_lock;
   std::exception_ptr failure;
-  try {
-    work_(worker, begin, end);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  const std::lock_guard<std::mutex> hold(lock_);
-  done_ += end - begin;
-  if (failure && (!failure_ || begin < failed_at_)) {
-    failure_ = failure;
-    failed_at_ = begin;
-  }
-  if (finishing_ && done_ == ready_) finisher_.notify_one();
-}
+  std::size_t failed_chunk = chunks;
+  // Chunks are taken in increasing order, so when one throws, every earlier
+  // chunk is taken already and the earliest failure is among those that end.
+  auto take = [&](std::size_t worker, std::size_t most) {
+    for (std::size_t taken = 0; taken < most && !stop.load(std::memory_order_relaxed); ++taken) {
+      const std::size_t c = next.fetch_add(1, std::memory_order_relaxed);
+      if (c >= chunks) return;
+      try {
+        body(worker, c * chunk, std::min(count, (c + 1) * chunk));
+      } catch (...) {
+        const std::lock_guard<std::mutex> hold(failure_lock);
+        if (c < failed_chunk) {
+          failed_chunk = c;
+          failure = std::current_exception();
+        }
+        stop.store(true, std::memory_order_relaxed);
+      }
+    }
+  };
 
-void GrowingParts::TakeParts(std::size_t worker) {
-  std::unique_lock<std::mutex> hold(lock_);
-  for (;;) {
-    // A whole part, or what is left once no more items come.
-    takers_.wait(hold, [&] {
-      return ending_ || ready_ - taken_ >= part_ || (finishing_ && ready_ > taken_);
-    });
-    if (ending_) return;
-    const std::size_t begin = taken_;
-    const std::size_t end = std::min(ready_, begin + part_);
-    taken_ = end;
-    --free_;
-    hold.unlock();
-    Run(worker, begin, end);
-    hold.lock();
-    ++free_;
+  std::size_t extra = 0;  // threads to start besides the calling one
+  if (testing_override) {
+    extra = std::min(WorkerCount(), chunks) - 1;
+  } else if (chunks > 1 && WorkerCount() > 1) {
+    const auto start = std::chrono::steady_clock::now();
+    take(0, 1);
+    const auto first = std::chrono::steady_clock::now() - start;
+    const auto projected = first * static_cast<std::int64_t>(chunks - 1);
+    const auto affordable = static_cast<std::size_t>(projected / kWorkPerThread);
+    extra = std::min({WorkerCount() - 1, chunks - 2, affordable});
   }
-}
 
-void GrowingParts::Finish() {
-  std::unique_lock<std::mutex> hold(lock_);
-  finishing_ = true;
-  StartThreads();
-  takers_.notify_all();  // for what is left of a part
-  if (threads_.empty()) {
-    // No thread could be started: the parts are done here.
-    while (taken_ < ready_) {
-      const std::size_t begin = taken_;
-      const std::size_t end = std::min(ready_, begin + part_);
-      taken_ = end;
-      hold.unlock();
-      Run(0, begin, end);
-      hold.lock();
+  std::vector<std::thread> threads;
+  if (extra != 0 && !stop.load()) {
+    const NewThreadsTakeNoInterrupts no_interrupts;
+    threads.reserve(extra);
+    for (std::size_t w = 1; w <= extra; ++w) {
+      try {
+        threads.emplace_back([&take, w] { take(w, SIZE_MAX); });
+      } catch (const std::system_error&) {
+        break;  // the threads started so far, and this one, share the rest
+      }
     }
   }
-  finisher_.wait(hold, [&] { return done_ == ready_; });
-  if (failure_) std::rethrow_exception(failure_);
+  take(0, SIZE_MAX);
+  for (std::thread& t : threads) t.join();
+  if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace vostel

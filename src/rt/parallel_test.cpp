@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
-#include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,115 +15,137 @@
 namespace vostel {
 namespace {
 
-// Items added a few at a time are each worked on once, in whole parts but
-// for the last, by at most the threads allowed, each worker index on one part
-// at a time; light work keeps to few threads.
-TEST(GrowingPartsTest, EveryItemOnceInWholePartsOnFewThreads) {
+// Puts the usual rule back when a test ends.
+class TestingWorkers {
+ public:
+  TestingWorkers(std::size_t workers, std::size_t chunk) {
+    SetParallelForTesting(ParallelForTesting{workers, chunk});
+  }
+  ~TestingWorkers() { SetParallelForTesting(std::nullopt); }
+  TestingWorkers(const TestingWorkers&) = delete;
+  TestingWorkers& operator=(const TestingWorkers&) = delete;
+};
+
+struct Calls {
+  std::mutex lock;
+  std::vector<int> seen;
+  std::vector<std::pair<std::size_t, std::size_t>> chunks;
+  std::vector<int> busy;  // per worker: calls under way
+  bool overlapped = false;
+  std::size_t most_worker = 0;
+  std::set<decltype(std::this_thread::get_id())> threads;
+};
+
+void Record(Calls& calls, std::size_t worker, std::size_t begin, std::size_t end) {
+  {
+    const std::lock_guard<std::mutex> hold(calls.lock);
+    calls.most_worker = std::max(calls.most_worker, worker);
+    if (worker >= calls.busy.size() || calls.busy[worker]++ != 0) calls.overlapped = true;
+    calls.chunks.emplace_back(begin, end);
+    calls.threads.insert(std::this_thread::get_id());
+  }
+  for (std::size_t i = begin; i < end; ++i) ++calls.seen[i];
+  const std::lock_guard<std::mutex> hold(calls.lock);
+  if (worker < calls.busy.size()) --calls.busy[worker];
+}
+
+// Every item is worked on once, in whole chunks but for the last, each worker
+// index on one chunk at a time, by as many threads as the workers asked for.
+TEST(ParallelForTest, EveryItemOnceInWholeChunksOnOneWorkerAndMany) {
   for (std::size_t workers : {1u, 3u, 16u}) {
+    const TestingWorkers testing(workers, 7);
+    Calls calls;
+    calls.seen.assign(1000, 0);
+    calls.busy.assign(WorkerCount(), 0);
+    ParallelFor(1000, 64, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+      Record(calls, worker, begin, end);
+      // Long enough that every started thread gets some of the work.
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+    EXPECT_FALSE(calls.overlapped) << workers;
+    EXPECT_LT(calls.most_worker, workers);
+    EXPECT_EQ(std::count(calls.seen.begin(), calls.seen.end(), 1), 1000) << workers;
+    EXPECT_EQ(calls.threads.size(), workers);
+    std::sort(calls.chunks.begin(), calls.chunks.end());
+    for (std::size_t k = 0; k + 1 < calls.chunks.size(); ++k) {
+      EXPECT_EQ(calls.chunks[k].second - calls.chunks[k].first, 7u) << workers;
+      EXPECT_EQ(calls.chunks[k].second, calls.chunks[k + 1].first);
+    }
+    EXPECT_EQ(calls.chunks.back().second, 1000u);
+  }
+  Calls calls;
+  calls.seen.assign(1, 0);
+  ParallelFor(0, 8, [&](std::size_t, std::size_t, std::size_t) { FAIL() << "no items"; });
+}
+
+// Light work is done on the calling thread alone, whatever the processors;
+// work whose first chunk takes long is shared.
+TEST(ParallelForTest, NoThreadIsStartedForLightWork) {
+  // A thousand items of a few nanoseconds each, as a few hundred areas are.
+  Calls calls;
+  calls.seen.assign(1000, 0);
+  calls.busy.assign(WorkerCount(), 0);
+  ParallelFor(1000, 256, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+    Record(calls, worker, begin, end);
+  });
+  EXPECT_EQ(calls.threads.size(), 1u);
+  EXPECT_EQ(*calls.threads.begin(), std::this_thread::get_id());
+  EXPECT_EQ(std::count(calls.seen.begin(), calls.seen.end(), 1), 1000);
+  EXPECT_FALSE(calls.overlapped);
+
+  if (WorkerCount() == 1) GTEST_SKIP() << "one processor: nothing is ever shared";
+  Calls heavy;
+  heavy.seen.assign(64, 0);
+  heavy.busy.assign(WorkerCount(), 0);
+  ParallelFor(64, 1, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+    Record(heavy, worker, begin, end);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  });
+  EXPECT_GT(heavy.threads.size(), 1u);
+  EXPECT_FALSE(heavy.overlapped);
+  EXPECT_EQ(std::count(heavy.seen.begin(), heavy.seen.end(), 1), 64);
+}
+
+// When chunks throw, the exception of the earliest of them comes out, after
+// every chunk begun has ended; the chunks after it are not begun.
+TEST(ParallelForTest, TheEarliestChunksExceptionIsRethrown) {
+  for (std::size_t workers : {1u, 4u}) {
+    const TestingWorkers testing(workers, 1);
     std::mutex lock;
-    std::vector<int> seen(1000, 0);
-    std::vector<std::pair<std::size_t, std::size_t>> parts;
-    std::vector<int> busy(workers, 0);
-    bool overlapped = false;
-    std::size_t most_worker = 0;
-    {
-      GrowingParts growing(7, workers, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+    std::size_t running = 0;
+    std::size_t last_begun = 0;
+    try {
+      ParallelFor(100, 1, [&](std::size_t, std::size_t begin, std::size_t) {
         {
           const std::lock_guard<std::mutex> hold(lock);
-          most_worker = std::max(most_worker, worker);
-          if (worker >= busy.size() || busy[worker]++ != 0) overlapped = true;
-          parts.emplace_back(begin, end);
+          ++running;
+          last_begun = std::max(last_begun, begin);
         }
-        for (std::size_t i = begin; i < end; ++i) ++seen[i];
+        std::this_thread::sleep_for(std::chrono::microseconds(100 * (10 - begin % 10)));
         const std::lock_guard<std::mutex> hold(lock);
-        if (worker < busy.size()) --busy[worker];
+        --running;
+        if (begin == 13 || begin == 11 || begin == 17) {
+          throw std::runtime_error("chunk " + std::to_string(begin));
+        }
       });
-      for (std::size_t count = 0; count < 1000; count += 33) growing.Add(count);
-      growing.Add(1000);
-      growing.Finish();
+      ADD_FAILURE() << "nothing thrown";
+    } catch (const std::runtime_error& e) {
+      EXPECT_STREQ(e.what(), "chunk 11") << workers;
     }
-    EXPECT_FALSE(overlapped) << workers;
-    EXPECT_LT(most_worker, workers);
-    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 1000) << workers;
-    std::sort(parts.begin(), parts.end());
-    for (std::size_t k = 0; k + 1 < parts.size(); ++k) {
-      EXPECT_EQ(parts[k].second - parts[k].first, 7u) << workers;
-      EXPECT_EQ(parts[k].second, parts[k + 1].first);
+    EXPECT_EQ(running, 0u);
+    // One worker stops at once; with several, those under way may each begin
+    // one more before they see the failure, but not the rest of the range.
+    if (workers == 1) {
+      EXPECT_EQ(last_begun, 11u);
+    } else {
+      EXPECT_LT(last_begun, 99u);
     }
-    EXPECT_EQ(parts.back().second, 1000u);
-  }
-}
-
-// Items that do not fill a part wait for more, however long that takes; once
-// no more come they are a part of their own. (The pause only gives a faulty
-// thread time to take them: it cannot make a right one fail.)
-TEST(GrowingPartsTest, APartIsNotCutShortWhileMoreMayCome) {
-  std::mutex lock;
-  std::vector<std::pair<std::size_t, std::size_t>> parts;
-  GrowingParts growing(7, 4, [&](std::size_t, std::size_t begin, std::size_t end) {
-    const std::lock_guard<std::mutex> hold(lock);
-    parts.emplace_back(begin, end);
-  });
-  growing.Add(13);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  growing.Add(20);
-  growing.Finish();
-  std::sort(parts.begin(), parts.end());
-  const std::vector<std::pair<std::size_t, std::size_t>> want = {{0, 7}, {7, 14}, {14, 20}};
-  EXPECT_EQ(parts, want);
-}
-
-TEST(GrowingPartsTest, FinishThrowsTheEarliestPartsException) {
-  GrowingParts growing(10, 4, [](std::size_t, std::size_t begin, std::size_t) {
-    if (begin == 30 || begin == 70) throw std::runtime_error(std::to_string(begin));
-  });
-  growing.Add(55);
-  growing.Add(100);
-  try {
-    growing.Finish();
-    ADD_FAILURE() << "no exception";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "30");
   }
 }
 
 TEST(WorkerCountTest, BetweenOneAndSixteen) {
   EXPECT_GE(WorkerCount(), 1u);
   EXPECT_LE(WorkerCount(), 16u);
-}
-
-TEST(BackgroundTest, TakeGivesTheResult) {
-  Background<std::unique_ptr<std::string>> task(
-      [] { return std::make_unique<std::string>("computed"); });
-  std::unique_ptr<std::string> result = task.Take();
-  ASSERT_TRUE(result);
-  EXPECT_EQ(*result, "computed");
-}
-
-TEST(BackgroundTest, AnExceptionComesOutOfTake) {
-  Background<int> task([]() -> int { throw std::runtime_error("failed inside"); });
-  try {
-    task.Take();
-    ADD_FAILURE() << "Take did not throw";
-  } catch (const std::runtime_error& error) {
-    EXPECT_EQ(std::string(error.what()), "failed inside");
-  }
-}
-
-TEST(BackgroundTest, ATaskNotTakenIsWaitedForAtTheEnd) {
-  std::atomic<bool> done{false};
-  {
-    Background<int> task([&done] {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      done = true;
-      return 1;
-    });
-  }
-  EXPECT_TRUE(done.load());
-  // One that fails and is never taken ends quietly too.
-  {
-    Background<int> failing([]() -> int { throw std::runtime_error("never taken"); });
-  }
 }
 
 }  // namespace

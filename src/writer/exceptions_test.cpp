@@ -93,11 +93,11 @@ std::string Block(const std::vector<std::string>& templ, const std::vector<std::
   AreaList areas;
   areas.push_back(area);
   StringLineSink out;
-  AreaBlockWriter writer(setup, areas, areas.size());
+  AreaBlockWriter writer(setup, areas, out);
   writer.current_name() = "5";
   const ExceptionSelector selector(setup.exceptions);
   MaskSet::Matcher matcher = selector.MakeMatcher();
-  writer.WriteAreaBlock(0, selector.SelectIndex(area.tag, matcher), out);
+  writer.WriteAreaBlock(0, selector.SelectIndex(area.tag, matcher));
   return out.text();
 }
 

@@ -1,20 +1,17 @@
 #include "writer/order_resolver.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <optional>
-#include <stdexcept>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "base/fatal.h"
 #include "base/limits.h"
+#include "rt/parallel.h"
 #include "rt/prefetch.h"
 #include "rt/words.h"
 #include "writer/area_block.h"
-#include "writer/block_plan.h"
 #include "writer/exceptions.h"
 #include "writer/mask.h"
 
@@ -22,6 +19,17 @@ namespace vostel {
 namespace {
 
 constexpr char kUsedMark = 0x03;
+
+// Areas matched at a time: small enough that a few hundred areas are few
+// chunks, large enough that taking a chunk costs nothing beside matching it.
+constexpr std::size_t kAreasPerChunk = 256;
+
+// A mask text as it stands on the lines that share it (without "@").
+struct DistinctMask {
+  std::string_view mask;
+  std::size_t first_line;
+  std::optional<std::size_t> first_ordinary;
+};
 
 std::vector<OrderLine> SplitOrderList(const StrPool& order_list) {
   std::vector<OrderLine> lines;
@@ -39,16 +47,7 @@ std::vector<OrderLine> SplitOrderList(const StrPool& order_list) {
   return lines;
 }
 
-// Whether TakeOrderName ends the run for the line. That never depends on the
-// names taken so far: a line is marked used only once its name was taken, and
-// a name too long is never taken.
-bool NamingFails(const OrderLine& line) {
-  if (!line.name) return line.name_only;
-  return !line.used && line.name->size() > kAreaNameMax;
-}
-
-}  // namespace
-
+// The name token of a line whose mask has just matched the area being named.
 std::optional<std::string_view> TakeOrderName(const OrderLine& line) {
   if (!line.name) {
     if (line.name_only) FatalError("area name missing for [%s]", line.mask);
@@ -61,153 +60,163 @@ std::optional<std::string_view> TakeOrderName(const OrderLine& line) {
   return line.name;
 }
 
-OrderMasks::OrderMasks(const Setup& setup, std::size_t workers)
-    : lines(SplitOrderList(setup.order_list)), exceptions(setup.exceptions) {
+// Whether TakeOrderName ends the run for the line. That never depends on the
+// names taken so far: a line is marked used only once its name was taken, and
+// a name too long is never taken.
+bool NamingFails(const OrderLine& line) {
+  if (!line.name) return line.name_only;
+  return !line.used && line.name->size() > kAreaNameMax;
+}
+
+// What one worker needs of its own to match tags.
+struct Matchers {
+  Matchers(const MaskSet& order, const ExceptionSelector& exceptions)
+      : order_matcher(order), exception_matcher(exceptions.MakeMatcher()) {}
+  MaskSet::Matcher order_matcher;
+  MaskSet::Matcher exception_matcher;
+};
+
+}  // namespace
+
+OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas) {
+  OrderPlacement placement;
+  std::vector<OrderLine>& lines = placement.lines;
+  lines = SplitOrderList(setup.order_list);
+
   // Lines with the same mask give every tag the same count, so only the first
   // of them (and the first ordinary one) can place or name an area.
+  std::vector<DistinctMask> masks;
   std::unordered_map<std::string_view, std::size_t> mask_index;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     std::string_view mask = lines[i].name_only ? lines[i].mask.substr(1) : lines[i].mask;
     auto [it, fresh] = mask_index.emplace(mask, masks.size());
-    if (fresh) masks.push_back(Distinct{mask, i, std::nullopt});
-    Distinct& d = masks[it->second];
+    if (fresh) masks.push_back(DistinctMask{mask, i, std::nullopt});
+    DistinctMask& d = masks[it->second];
     if (!lines[i].name_only && !d.first_ordinary) d.first_ordinary = i;
   }
-  fails.resize(lines.size());
+  std::vector<bool> fails(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
-  for (const Distinct& d : masks) compiled.Add(d.mask);
-  // The matchers are made here, before the sets are shared.
-  workers = std::max<std::size_t>(workers, 1);
-  order_matchers.assign(workers, MaskSet::Matcher(compiled));
-  exception_matchers.assign(workers, exceptions.MakeMatcher());
-}
+  MaskSet compiled;
+  for (const DistinctMask& d : masks) compiled.Add(d.mask);
+  const ExceptionSelector exceptions(setup.exceptions);
 
-OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas, const Sharing& sharing) {
-  OrderMasks masks(setup, sharing.workers);
-  return PlaceAreas(masks, areas, sharing);
-}
+  // For each area, once: the line it is placed under, the line whose
+  // TakeOrderName answer names it, and its exception block. Of the lines that
+  // become its best naming line in turn as the list is scanned, only the last
+  // one's answer counts, unless an earlier one ends the run: then that one is
+  // kept, to end it. Each area's answers depend on its tag alone.
+  constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
+  std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
+  std::vector<std::uint32_t> naming(areas.size(), 0);
+  std::vector<std::uint32_t> exception(areas.size(), OrderPlacement::kNoException);
+  // The first worker's matchers work the sets out, before they are shared;
+  // the others make theirs when they begin.
+  std::vector<std::optional<Matchers>> matchers(WorkerCount());
+  matchers[0].emplace(compiled, exceptions);
+  ParallelFor(
+      areas.size(), kAreasPerChunk, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+        if (!matchers[worker]) matchers[worker].emplace(compiled, exceptions);
+        MaskSet::Matcher& matcher = matchers[worker]->order_matcher;
+        MaskSet::Matcher& chooser = matchers[worker]->exception_matcher;
+        for (std::size_t a = begin; a < end; ++a) {
+          const std::string_view tag = areas[a].tag;
+          MatchCount best_naming = -1;
+          MatchCount best_placing = -1;
+          std::optional<std::size_t> placing_line;
+          std::optional<std::size_t> naming_line;
+          bool failing = false;
+          matcher.ForEachMatch(tag, [&](std::size_t k, MatchCount count) {
+            const DistinctMask& d = masks[k];
+            if (count > best_naming && !failing) {
+              best_naming = count;
+              naming_line = d.first_line;
+              failing = fails[d.first_line];
+            }
+            if (d.first_ordinary && (count > best_placing || (count == best_placing &&
+                                                              *d.first_ordinary < *placing_line))) {
+              best_placing = count;
+              placing_line = d.first_ordinary;
+            }
+          });
+          if (!placing_line) continue;
+          placing[a] = static_cast<std::uint32_t>(*placing_line);
+          naming[a] = static_cast<std::uint32_t>(*naming_line);
+          if (exceptions.empty()) continue;
+          if (std::optional<std::size_t> block = exceptions.SelectIndex(tag, chooser)) {
+            exception[a] = static_cast<std::uint32_t>(*block);
+          }
+        }
+      });
 
-namespace {
-constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
-}  // namespace
-
-AreaPlacer::AreaPlacer(std::function<OrderMasks&()> masks, const AreaList& areas,
-                       std::size_t capacity, const Sharing& sharing)
-    : ask_masks_(std::move(masks)),
-      areas_(areas),
-      workers_(std::max<std::size_t>(
-          1, std::min(sharing.workers,
-                      (capacity + std::max<std::size_t>(sharing.areas_per_part, 1) - 1) /
-                          std::max<std::size_t>(sharing.areas_per_part, 1)))),
-      placing_(capacity, kNotPlaced),
-      naming_(capacity, 0),
-      exception_(capacity, OrderPlacement::kNoException),
-      parts_(sharing.areas_per_part, workers_,
-             [this](std::size_t worker, std::size_t begin, std::size_t end) {
-               Match(worker, begin, end);
-             }) {}
-
-OrderMasks& AreaPlacer::Masks() {
-  std::call_once(asked_, [this] { masks_ = &ask_masks_(); });
-  return *masks_;
-}
-
-void AreaPlacer::Add(std::size_t count) { parts_.Add(std::min(count, placing_.size())); }
-
-// For each area, once: the line it is placed under, the line whose
-// TakeOrderName answer names it, and its exception block. Of the lines that
-// become its best naming line in turn as the list is scanned, only the last
-// one's answer counts, unless an earlier one ends the run: then that one is
-// kept, to end it. Each area's answers depend on its tag alone.
-void AreaPlacer::Match(std::size_t worker, std::size_t begin, std::size_t end) {
-  OrderMasks& order_masks = Masks();
-  const std::vector<OrderMasks::Distinct>& masks = order_masks.masks;
-  const std::vector<bool>& fails = order_masks.fails;
-  const ExceptionSelector& exceptions = order_masks.exceptions;
-  // A matcher of each set for each thread.
-  if (worker >= order_masks.order_matchers.size()) {
-    throw std::logic_error("a thread without matchers");
-  }
-  MaskSet::Matcher& matcher = order_masks.order_matchers[worker];
-  MaskSet::Matcher& chooser = order_masks.exception_matchers[worker];
-  // The list is still being read: its records are reached through a pointer
-  // taken once, not through the list itself, whose end moves with each area
-  // read (every thread would wait for that memory).
-  const AreaRec* const records = &areas_[0];
-  for (std::size_t a = begin; a < end; ++a) {
-    const std::string_view tag = records[a].tag;
-    MatchCount best_naming = -1;
-    MatchCount best_placing = -1;
-    std::optional<std::size_t> placing_line;
-    std::optional<std::size_t> naming_line;
-    bool failing = false;
-    matcher.ForEachMatch(tag, [&](std::size_t k, MatchCount count) {
-      const OrderMasks::Distinct& d = masks[k];
-      if (count > best_naming && !failing) {
-        best_naming = count;
-        naming_line = d.first_line;
-        failing = fails[d.first_line];
-      }
-      if (d.first_ordinary &&
-          (count > best_placing || (count == best_placing && *d.first_ordinary < *placing_line))) {
-        best_placing = count;
-        placing_line = d.first_ordinary;
-      }
-    });
-    if (!placing_line) continue;
-    placing_[a] = static_cast<std::uint32_t>(*placing_line);
-    naming_[a] = static_cast<std::uint32_t>(*naming_line);
-    if (exceptions.empty()) continue;
-    if (std::optional<std::size_t> block = exceptions.SelectIndex(tag, chooser)) {
-      exception_[a] = static_cast<std::uint32_t>(*block);
-    }
-  }
-}
-
-OrderPlacement AreaPlacer::Finish() {
-  Add(areas_.size());
-  parts_.Finish();
-  OrderPlacement placement;
-  placement.lines = Masks().lines;
-  const std::vector<OrderLine>& lines = placement.lines;
   // The areas in writing order: line after line, each line's areas in file order.
   std::vector<std::uint32_t> per_line(lines.size() + 1, 0);
-  const std::size_t count = areas_.size();
-  for (std::size_t a = 0; a < count; ++a) {
-    if (placing_[a] != kNotPlaced) ++per_line[placing_[a] + 1];
+  for (std::size_t a = 0; a < areas.size(); ++a) {
+    if (placing[a] != kNotPlaced) ++per_line[placing[a] + 1];
   }
   for (std::size_t i = 0; i < lines.size(); ++i) per_line[i + 1] += per_line[i];
   placement.order.resize(per_line[lines.size()]);
   {
     std::vector<std::uint32_t> next(per_line.begin(), per_line.end() - 1);
-    for (std::size_t a = 0; a < count; ++a) {
-      if (placing_[a] == kNotPlaced) continue;
-      placement.order[next[placing_[a]]++] = OrderPlacement::Placed{
-          static_cast<std::uint32_t>(a), naming_[a], exception_[a], areas_[a].group};
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+      if (placing[a] == kNotPlaced) continue;
+      placement.order[next[placing[a]]++] =
+          OrderPlacement::Placed{static_cast<std::uint32_t>(a), naming[a], exception[a]};
     }
   }
   placement.starts = std::move(per_line);
   return placement;
 }
 
-OrderPlacement PlaceAreas(OrderMasks& masks, const AreaList& areas, const Sharing& sharing) {
-  AreaPlacer placer([&masks]() -> OrderMasks& { return masks; }, areas, areas.size(), sharing);
-  return placer.Finish();
-}
-
 void WritePlacedAreas(OrderPlacement& placement, const Setup& setup, const AreaList& areas,
                       const OptionFlags& flags, Console& console, LineSink& output,
-                      WrittenAreaObserver* observer, const Sharing& sharing) {
-  BlockPlan plan(setup, areas, placement.order.size(), placement.lines.size());
-  PlanBlocks(placement, flags, plan, sharing);
-  WritePlannedBlocks(plan, console, output, observer, sharing);
+                      WrittenAreaObserver* observer) {
+  std::vector<OrderLine>& lines = placement.lines;
+  const std::vector<OrderPlacement::Placed>& order = placement.order;
+  const std::vector<std::uint32_t>& starts = placement.starts;
+  constexpr std::size_t kRecordsAhead = 16;
+  constexpr std::size_t kStringsAhead = 8;
+  AreaBlockWriter writer(setup, areas, output);
+  std::string name;  // the name of the area just written, for the observer
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].name_only) continue;
+    for (std::uint32_t p = starts[i]; p < starts[i + 1]; ++p) {
+      // The areas are visited out of file order: their records, and then
+      // their strings, are asked for a few areas ahead.
+      if (p + kRecordsAhead < order.size()) {
+        const AreaRec* record = &areas[order[p + kRecordsAhead].area];
+        Prefetch(record);
+        Prefetch(reinterpret_cast<const char*>(record + 1) - 1);
+      }
+      if (p + kStringsAhead < order.size()) {
+        const AreaRec& ahead = areas[order[p + kStringsAhead].area];
+        Prefetch(ahead.tag.data());
+        Prefetch(ahead.desc.data());
+      }
+      const OrderPlacement::Placed& placed = order[p];
+      OrderLine& naming_line = lines[placed.naming_line];
+      std::optional<std::string_view> candidate = TakeOrderName(naming_line);
+      if (candidate) writer.current_name() = std::string(*candidate);
+      if (observer) name = writer.current_name();
+      std::optional<std::size_t> exception;
+      if (placed.exception != OrderPlacement::kNoException) exception = placed.exception;
+      writer.WriteAreaBlock(placed.area, exception);
+      if (candidate) naming_line.used = true;
+      if (observer) {
+        std::optional<std::size_t> name_line;
+        if (candidate) name_line = placed.naming_line;
+        observer->Written(WrittenArea{placed.area, i, name_line, name, exception});
+      }
+    }
+    if (starts[i] == starts[i + 1] && !flags.quiet_not_found) {
+      console.Out("* area mask [%s] declared in order but not found\n", lines[i].text);
+    }
+  }
 }
 
 void ResolveOrder(const Setup& setup, const AreaList& areas, const OptionFlags& flags,
-                  Console& console, LineSink& output, WrittenAreaObserver* observer,
-                  const Sharing& sharing) {
-  OrderPlacement placement = PlaceAreas(setup, areas, sharing);
-  WritePlacedAreas(placement, setup, areas, flags, console, output, observer, sharing);
+                  Console& console, LineSink& output, WrittenAreaObserver* observer) {
+  OrderPlacement placement = PlaceAreas(setup, areas);
+  WritePlacedAreas(placement, setup, areas, flags, console, output, observer);
 }
 
 }  // namespace vostel

@@ -9,7 +9,6 @@
 #include "rt/parallel.h"
 #include "rt/words.h"
 #include "writer/area_name.h"
-#include "writer/block_plan.h"
 #include "writer/mask.h"
 
 namespace vostel {
@@ -63,10 +62,20 @@ AreaList MakeAreas(const std::vector<std::string>& tags) {
   return areas;
 }
 
-// Resolves with the plan made first, or made on a thread of its own while
-// the blocks are written, as the program does it.
+// Shares the placing among `workers` workers in chunks of one area (or as
+// the program does, without), for as long as it lives.
+class Sharing {
+ public:
+  explicit Sharing(std::optional<std::size_t> workers) {
+    if (workers) SetParallelForTesting(ParallelForTesting{*workers, 1});
+  }
+  ~Sharing() { SetParallelForTesting(std::nullopt); }
+  Sharing(const Sharing&) = delete;
+  Sharing& operator=(const Sharing&) = delete;
+};
+
 Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::string>& tags,
-                bool quiet = false, const Sharing& sharing = {}, bool planning_meanwhile = false) {
+                bool quiet = false) {
   Setup setup = MakeSetup(order);
   AreaList areas = MakeAreas(tags);
   CaptureConsole console;
@@ -76,17 +85,7 @@ Outcome Resolve(const std::vector<std::string>& order, const std::vector<std::st
   Outcome o;
   RecordingObserver observer(o.observed);
   try {
-    if (planning_meanwhile) {
-      BlockPlan plan(setup, areas, areas.size(), order.size());
-      Background<bool> planning([&] {
-        OrderPlacement placement = PlaceAreas(setup, areas, sharing);
-        PlanBlocks(placement, flags, plan, sharing);
-        return true;
-      });
-      WritePlannedBlocks(plan, console, out, &observer, sharing);
-    } else {
-      ResolveOrder(setup, areas, flags, console, out, &observer, sharing);
-    }
+    ResolveOrder(setup, areas, flags, console, out, &observer);
   } catch (const Fatal& f) {
     o.error = f.message();
   }
@@ -256,13 +255,14 @@ TEST(ResolveOrderTest, AgreesWithTheLiteralWalk) {
     }
     bool quiet = rng() % 4 == 0;
     Outcome want = LiteralResolve(order, tags, quiet);
-    // As one thread does it, and shared among three threads in parts of one
-    // area and of one or two blocks, so that errors, notices and the
-    // observer fall inside parts and between them.
-    for (const Sharing& sharing : {Sharing{}, Sharing{3, 1, 1 + round % 2u, 1 + round % 3u, 0}}) {
-      Outcome got = Resolve(order, tags, quiet, sharing, round % 3 == 0);
+    // As the program does it, and with the placing shared among three
+    // workers an area at a time.
+    for (std::optional<std::size_t> workers :
+         {std::optional<std::size_t>(), std::optional<std::size_t>(3)}) {
+      const Sharing sharing(workers);
+      Outcome got = Resolve(order, tags, quiet);
       const std::string context =
-          "round " + std::to_string(round) + " parts of " + std::to_string(sharing.blocks_per_part);
+          "round " + std::to_string(round) + (workers ? " on three workers" : "");
       ASSERT_EQ(got.output, want.output) << context;
       ASSERT_EQ(got.notes, want.notes) << context;
       ASSERT_EQ(got.error, want.error) << context;
@@ -287,7 +287,8 @@ TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
     a.type = std::string_view(tag) == "B2" ? 9 : AT_ECHOMAIL;  // no type the template knows
     areas.push_back(a);
   }
-  auto run = [&](const Sharing& sharing, bool observed) {
+  auto run = [&](std::optional<std::size_t> workers, bool observed) {
+    const Sharing sharing(workers);
     CaptureConsole console;
     StringLineSink out;
     // Each notice is told how much of the output is written when it comes.
@@ -295,8 +296,7 @@ TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
     console.set_before_note([&] { log += "[" + std::to_string(out.text().size()) + "]"; });
     RecordingObserver observer(log);
     try {
-      ResolveOrder(setup, areas, OptionFlags{}, console, out, observed ? &observer : nullptr,
-                   sharing);
+      ResolveOrder(setup, areas, OptionFlags{}, console, out, observed ? &observer : nullptr);
     } catch (const Fatal& f) {
       log += f.message();
     }
@@ -306,13 +306,10 @@ TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
       "x A1\r\ny echomail\r\nx A2\r\ny echomail\r\nx B1\r\ny echomail\r\nx B2\r\n|"
       "* area mask [NONE] declared in order but not found\r\n|";
   const std::string error = "internal error #3 (AT_XXX)";
-  EXPECT_EQ(run(Sharing{1, 256, 512}, false), output + "[36]" + error);
-  EXPECT_EQ(run(Sharing{1, 256, 512}, true), output + "0 0 - 1\n2 0 - 2\n[36]1 2 - 3\n" + error);
-  for (bool observed : {false, true}) {
-    for (std::size_t part = 1; part <= 4; ++part) {
-      EXPECT_EQ(run(Sharing{3, 1, part, 1, 0}, observed), run(Sharing{1, 256, 512}, observed))
-          << part;
-    }
+  for (std::optional<std::size_t> workers :
+       {std::optional<std::size_t>(1), std::optional<std::size_t>(3)}) {
+    EXPECT_EQ(run(workers, false), output + "[36]" + error);
+    EXPECT_EQ(run(workers, true), output + "0 0 - 1\n2 0 - 2\n[36]1 2 - 3\n" + error);
   }
 }
 
