@@ -1,0 +1,263 @@
+// Folder maximus/: a message-area control file as the Maximus compiler reads
+// it. Uses rt/ and base/ only.
+//
+// The control-file reader: for the bytes of a whole file, its physical lines
+// as they stand (for a learner that reproduces them), the pieces the compiler
+// reads them as (it splits long lines: 254 bytes at the top level, 119 in a
+// block), what it makes of each piece (the block, the statement, the words and
+// the value it keeps, where it cuts the line) and every message it prints or
+// misreading it makes without a word, and the areas it compiles with their
+// values. The compiler modelled is the DOS, OS/2 and Windows build: CR LF is a
+// line end as LF alone is, and the first Ctrl-Z ends the file.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vostel {
+
+enum class LineEnd { kCrLf, kLf, kNone };
+
+// A line of the file as it stands.
+struct ControlLine {
+  std::uint64_t number = 0;  // 1-based
+  std::size_t offset = 0;    // of its first byte in the file
+  std::string_view text;     // without its line end
+  LineEnd end = LineEnd::kNone;
+};
+
+// What the compiler takes a piece for.
+enum class Statement {
+  kNone,     // no word in it
+  kComment,  // a comment line (nothing of it is read)
+  kUnknown,  // a first word it does not know: "Unknown statement"
+  kNotRead,  // passed over: inside a section, or after the end of the file
+  // The top level.
+  kMsgArea,
+  kMsgDivisionBegin,
+  kMsgDivisionEnd,
+  kInclude,
+  kIgnored,   // Version14, Version17, App, Application, Max20Area
+  kFileArea,  // opens a file area, passed over to its End
+  kSection,   // Section or a section of the main control file, passed over to its End
+  kEnd,       // in a block: closes it; in a section: ends it
+  // Inside a MsgArea block.
+  kAcs,
+  kPath,
+  kTag,
+  kDesc,
+  kOrigin,
+  kOwner,
+  kMenuName,
+  kOverride,
+  kStyle,
+  kRenum,
+  kBarricade,
+  kApp,
+  kAttachPath,
+};
+
+// The keyword of a statement as the manual spells it ("" for kNone,
+// kComment, kUnknown, kNotRead).
+std::string_view StatementKeyword(Statement statement);
+
+// The kind of a message.
+enum class MessageClass {
+  kUnknown,  // "Unknown statement in line N of `FILE':  `WORD'?"
+  kError,    // a text beginning "Error"
+  kWarning,  // a text beginning "Warning!"
+  kFatal,    // the compiler stops with exit code 1
+  kSilent,   // a misreading that the compiler makes without a word
+};
+
+// Why a message comes: one cause each.
+enum class MessageCause {
+  kUnknownInBlock,     // a first word in a block that is no statement
+  kUnknownAtTopLevel,  // a first word outside every block that is no statement
+  kMsgAreaInBlock,     // a MsgArea line inside a block: the block goes on into the next one
+  kUnknownStyleWord,   // a Style word it does not know
+  kUnknownRenum,       // Renum with a second word other than Max or Days
+  kUnknownOverrideOption,
+  kDotInName,           // Error: "." in an area or division name
+  kDivisionEndAlone,    // Error: MsgDivisionEnd without MsgDivisionBegin
+  kOriginAddress,       // Warning: a word after Origin that is no network address
+  kSquishOnlyStyle,     // Error: Style Audit or Attach in a *.MSG area
+  kMenuNameArguments,   // Error: MenuName without two words
+  kBarricadeArguments,  // Error: Barricade without two words
+  kOverrideMenu,        // Error: Override without a menu
+  kOverrideAcs,         // Error: Override without an access control string
+  kOwnerTooLong,        // Error: Owner of more than 4 characters
+  kCreateArea,          // Error: "Error creating area PATH!" (a *.MSG area without a path)
+  kHeapFull,            // Fatal: an area's strings pass 2048 bytes
+  kSwallowed,           // Silent: a section at the top level passes over the lines up to its End
+  kAfterCtrlZ,          // Silent: text after the Ctrl-Z that ends the file
+  kNamelessBase,        // Silent: a Squish area without a path: a base without a name
+};
+
+struct ControlMessage {
+  std::size_t piece = 0;  // the piece where the compiler says it (index into pieces())
+  MessageClass kind = MessageClass::kSilent;
+  MessageCause cause = MessageCause::kUnknownInBlock;
+  // The compiler's own words, without the bell and the line breaks around
+  // them; for kSilent what it does, in our words.
+  std::string text;
+};
+
+// A piece of a line, as the compiler reads it.
+struct ControlPiece {
+  std::size_t line = 0;      // index into lines()
+  std::size_t begin = 0;     // its first byte within the line's text
+  std::string_view text;     // the piece, without the line end
+  std::uint64_t number = 0;  // the compiler's own count (runs ahead of the file after a split)
+  std::optional<std::size_t> block;  // index into blocks(); none at the top level
+  Statement statement = Statement::kNone;
+  std::string_view keyword;  // the first word as the compiler reads it; "" when none
+  // Where the compiler cuts the piece (the first ";" or "%" in a block; at the
+  // top level the first byte of a line that starts with punctuation), as an
+  // offset into `text`; none when it cuts nothing. What it keeps is `read`.
+  std::optional<std::size_t> cut;
+  std::string_view read;
+  // The words of `read` (the first 16 in a block, keyword included, as the
+  // word-by-word statements see them; every word at the top level).
+  std::vector<std::string_view> words;
+  // `read` from the first byte of its second word on, inner and trailing
+  // blanks kept: the value that ACS, Tag, Desc, Path and the others store.
+  std::string_view value;
+  std::size_t first_message = 0, message_count = 0;  // its messages in messages()
+};
+
+enum class Storage { kSquish, kSdm };
+
+// The Style bits the compiler sets (they add up over all Style lines).
+namespace style {
+inline constexpr std::uint32_t kPvt = 1u << 0;
+inline constexpr std::uint32_t kPub = 1u << 1;
+inline constexpr std::uint32_t kHiBit = 1u << 2;
+inline constexpr std::uint32_t kNet = 1u << 3;
+inline constexpr std::uint32_t kEcho = 1u << 4;
+inline constexpr std::uint32_t kConf = 1u << 5;
+inline constexpr std::uint32_t kAnon = 1u << 6;
+inline constexpr std::uint32_t kNoNameKludge = 1u << 7;
+inline constexpr std::uint32_t kRealName = 1u << 8;
+inline constexpr std::uint32_t kAlias = 1u << 9;
+inline constexpr std::uint32_t kAudit = 1u << 10;
+inline constexpr std::uint32_t kReadOnly = 1u << 11;
+inline constexpr std::uint32_t kHidden = 1u << 12;
+inline constexpr std::uint32_t kAttach = 1u << 13;
+inline constexpr std::uint32_t kNoMailCheck = 1u << 14;
+}  // namespace style
+
+// What a Style word means to the compiler.
+struct StyleWord {
+  std::uint32_t bits = 0;          // the bits it sets (0 for Loc, Local and the storages)
+  std::optional<Storage> storage;  // Squish, *.MSG or SDM
+};
+// None for a word the compiler does not know (it ignores the letter case).
+std::optional<StyleWord> LookUpStyleWord(std::string_view word);
+
+// A network address on an Origin line: the parts written; those not written
+// keep the system's default address.
+struct OriginAddress {
+  std::string_view word;    // as written
+  bool is_default = false;  // a word starting with "." (or none): the default address
+  std::optional<std::uint16_t> zone, net;
+  std::uint16_t node = 0;
+  std::optional<std::uint16_t> point;
+};
+// The address the compiler reads from a word (as its warning's "all the
+// same" reading).
+OriginAddress ReadOriginAddress(std::string_view word);
+
+// A value a block's statement gives, with the piece of its last statement.
+struct BlockValue {
+  std::string_view text;
+  std::size_t piece = 0;
+};
+
+struct MenuPair {
+  std::string_view menu, other;  // "" when not written
+  std::size_t piece = 0;
+};
+
+struct OverrideLine {
+  std::string_view menu, option, acs, letter;
+  std::size_t piece = 0;
+};
+
+// A MsgArea block and the area the compiler compiles from it.
+struct MsgAreaBlock {
+  std::string name;            // the division prefix and the MsgArea line's second word
+  std::string_view name_word;  // that word as written; "" when there is none
+  std::size_t msgarea_piece = 0;
+  std::optional<std::size_t> end_piece;  // none when the file ends first
+  std::size_t last_piece = 0;            // the End piece or the last piece read into the block
+  // The first and last physical line (indexes into lines()).
+  std::size_t first_line = 0, last_line = 0;
+  // The values the compiler stores: the last line of each kind counts; none
+  // when the block has no such line.
+  std::optional<BlockValue> acs, tag, desc, path, attach_path, owner;
+  Storage storage = Storage::kSquish;  // the last storage word, Squish if none
+  std::uint32_t style = 0;             // style:: bits, as compiled (Pub added without Pvt or Pub)
+  std::vector<std::size_t> style_pieces;  // every Style line
+  std::uint16_t renum_max = 0, renum_days = 0;
+  std::optional<std::size_t> renum_max_piece, renum_days_piece;
+  struct Origin {
+    OriginAddress primary, seenby;
+    std::string_view text;
+    std::size_t piece = 0;
+  };
+  std::optional<Origin> origin;
+  std::optional<MenuPair> menu_name, barricade;
+  std::vector<OverrideLine> overrides;  // in file order
+  // The path as the compiler keeps it: trailing spaces dropped, a delimiter
+  // added unless one ends it, then for Squish one trailing delimiter taken
+  // off (the base name). Empty when there is no Path line.
+  std::string stored_path;
+};
+
+struct ControlReadOptions {
+  // The file's name as the compiler prints it in "Unknown statement" messages.
+  std::string file_name = "msgarea.ctl";
+  char path_delimiter = '\\';
+};
+
+// A control file read. Holds its own copy of the bytes: every view points
+// into it and stays valid as long as the object (moving it included).
+class ControlFile {
+ public:
+  ControlFile(std::string bytes, const ControlReadOptions& options = {});
+  ControlFile(ControlFile&&) noexcept = default;
+  ControlFile& operator=(ControlFile&&) noexcept = default;
+  ControlFile(const ControlFile&) = delete;
+  ControlFile& operator=(const ControlFile&) = delete;
+
+  std::string_view bytes() const { return *bytes_; }
+  const std::vector<ControlLine>& lines() const { return lines_; }
+  // In the order the compiler reads them; each belongs to one line, a line
+  // has one piece or more (none only after the Ctrl-Z that ends the file,
+  // where a line is one kNotRead piece).
+  const std::vector<ControlPiece>& pieces() const { return pieces_; }
+  const std::vector<MsgAreaBlock>& blocks() const { return blocks_; }
+  // Every message in the order the compiler gives them (so in piece order).
+  const std::vector<ControlMessage>& messages() const { return messages_; }
+  // The pieces of line `line` (index into lines()): [first, first + count).
+  std::size_t first_piece(std::size_t line) const { return line_pieces_[line]; }
+  std::size_t piece_count(std::size_t line) const {
+    return line_pieces_[line + 1] - line_pieces_[line];
+  }
+
+ private:
+  friend class ControlReader;
+  std::unique_ptr<const std::string> bytes_;
+  std::vector<ControlLine> lines_;
+  std::vector<ControlPiece> pieces_;
+  std::vector<MsgAreaBlock> blocks_;
+  std::vector<ControlMessage> messages_;
+  std::vector<std::size_t> line_pieces_;  // lines() + 1 entries
+};
+
+}  // namespace vostel
