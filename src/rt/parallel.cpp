@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "rt/interrupt.h"
+#include "rt/processors.h"
 
 namespace vostel {
 namespace {
@@ -44,7 +45,7 @@ std::size_t WorkerCount() {
   if (testing_override) return std::max<std::size_t>(testing_override->workers, 1);
   static const std::optional<std::size_t> from_environment = WorkersFromEnvironment();
   if (from_environment) return *from_environment;
-  const std::size_t processors = std::thread::hardware_concurrency();
+  static const std::size_t processors = UsableProcessors();
   return std::clamp<std::size_t>(processors, 1, kMostWorkers);
 }
 
