@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -57,10 +58,17 @@ TEST(ParallelForTest, EveryItemOnceInWholeChunksOnOneWorkerAndMany) {
     Calls calls;
     calls.seen.assign(1000, 0);
     calls.busy.assign(WorkerCount(), 0);
+    // Each worker's first chunk waits until every worker has one, so that
+    // every thread started is seen to work.
+    std::condition_variable all_in;
+    std::set<std::size_t> arrived;
     ParallelFor(1000, 64, [&](std::size_t worker, std::size_t begin, std::size_t end) {
       Record(calls, worker, begin, end);
-      // Long enough that every started thread gets some of the work.
-      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::unique_lock<std::mutex> hold(calls.lock);
+      if (arrived.insert(worker).second) {
+        all_in.notify_all();
+        all_in.wait_for(hold, std::chrono::seconds(20), [&] { return arrived.size() == workers; });
+      }
     });
     EXPECT_FALSE(calls.overlapped) << workers;
     EXPECT_LT(calls.most_worker, workers);
