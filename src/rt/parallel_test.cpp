@@ -115,24 +115,40 @@ TEST(ParallelForTest, NoThreadIsStartedForLightWork) {
 }
 
 // When chunks throw, the exception of the earliest of them comes out, after
-// every chunk begun has ended; the chunks after it are not begun.
+// every chunk begun has ended, even when a later chunk throws after it; the
+// chunks after it are not begun.
 TEST(ParallelForTest, TheEarliestChunksExceptionIsRethrown) {
   for (std::size_t workers : {1u, 4u}) {
     const TestingWorkers testing(workers, 1);
     std::mutex lock;
+    std::condition_variable changed;
     std::size_t running = 0;
     std::size_t last_begun = 0;
+    bool thirteen_begun = false;
+    bool eleven_thrown = false;
     try {
       ParallelFor(100, 1, [&](std::size_t, std::size_t begin, std::size_t) {
-        {
-          const std::lock_guard<std::mutex> hold(lock);
-          ++running;
-          last_begun = std::max(last_begun, begin);
+        std::unique_lock<std::mutex> hold(lock);
+        ++running;
+        last_begun = std::max(last_begun, begin);
+        if (begin == 13) thirteen_begun = true;
+        changed.notify_all();
+        // With several workers chunk 11 throws first, once 13 is under way,
+        // and 13 throws after it.
+        if (begin == 11 && workers > 1) {
+          changed.wait_for(hold, std::chrono::seconds(20), [&] { return thirteen_begun; });
         }
-        std::this_thread::sleep_for(std::chrono::microseconds(100 * (10 - begin % 10)));
-        const std::lock_guard<std::mutex> hold(lock);
+        if (begin == 13) {
+          changed.wait_for(hold, std::chrono::seconds(20), [&] { return eleven_thrown; });
+          // Time for 11's exception to be taken in before 13 throws.
+          hold.unlock();
+          std::this_thread::sleep_for(std::chrono::milliseconds(50));
+          hold.lock();
+        }
         --running;
-        if (begin == 13 || begin == 11 || begin == 17) {
+        if (begin == 11 || begin == 13) {
+          eleven_thrown = eleven_thrown || begin == 11;
+          changed.notify_all();
           throw std::runtime_error("chunk " + std::to_string(begin));
         }
       });
@@ -146,6 +162,7 @@ TEST(ParallelForTest, TheEarliestChunksExceptionIsRethrown) {
     if (workers == 1) {
       EXPECT_EQ(last_begun, 11u);
     } else {
+      EXPECT_TRUE(thirteen_begun);
       EXPECT_LT(last_begun, 99u);
     }
   }
