@@ -4,7 +4,6 @@
 #include <bit>
 #include <cstring>
 #include <limits>
-#include <map>
 #include <optional>
 #include <tuple>
 
@@ -35,6 +34,14 @@ std::size_t FindByte(const char* text, std::size_t at, std::size_t end, char c) 
 MatchCount SaturatingAdd(MatchCount a, MatchCount b) {
   return a > std::numeric_limits<MatchCount>::max() - b ? std::numeric_limits<MatchCount>::max()
                                                         : a + b;
+}
+
+// a * b for a >= 0, or the largest MatchCount when that is larger.
+MatchCount SaturatingProduct(MatchCount a, std::uint32_t b) {
+  if (b != 0 && a > std::numeric_limits<MatchCount>::max() / b) {
+    return std::numeric_limits<MatchCount>::max();
+  }
+  return a * static_cast<MatchCount>(b);
 }
 
 struct Outcome {
@@ -328,23 +335,45 @@ MatchCount CompiledMask::Count(std::string_view text) const {
   return SaturatingAdd(rest.added, head);
 }
 
+namespace {
+
+// The parts of a mask's count bound: the fixed part, returned, and for each
+// run whose attempts add to it, term(lead, per_attempt) with the run's first
+// byte. The first run is compared once. Of a run between stars, the attempt
+// that succeeds adds its literals, and each before it stops at a literal that
+// differs (an attempt that runs out of text comes after every place where the
+// run fits): one literal less at most. Every attempt of the last run may add
+// all its literals, the whole run matching short of the end of the text.
+template <typename Term>
+MatchCount BoundParts(const CompiledMask& mask, Term&& term) {
+  const auto& runs = mask.runs();
+  auto base = static_cast<MatchCount>(runs.front().literals);
+  const std::size_t last = runs.size() - 1;
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    const Run& run = runs[r];
+    if (run.literals == 0) continue;
+    std::uint32_t per_attempt = run.literals;
+    if (r < last) {
+      --per_attempt;
+      ++base;
+    }
+    if (per_attempt != 0) term(mask.text()[run.start], per_attempt);
+  }
+  return base;
+}
+
+}  // namespace
+
 MatchCount CompiledMask::CountBound(std::string_view text,
                                     const std::array<std::uint32_t, 256>& bytes) const {
-  const auto head = static_cast<MatchCount>(runs_.front().literals);
-  if (searching_ == 0) return head;  // one attempt: every literal once
-  if (searching_ > 1) return std::numeric_limits<MatchCount>::max();
-  // The only star with attempts: each compares at most the run's literals,
-  // and attempts are made only where the run's first byte stands (anywhere
-  // when it is "?").
-  const Run& run = runs_[1];
-  if (run.literals == 0) return head;
-  const char lead = mask_[run.start];
-  const auto attempts = static_cast<MatchCount>(
-      lead == '?' ? text.size() + 1 : bytes[static_cast<unsigned char>(lead)]);
-  const auto literals = static_cast<MatchCount>(run.literals);
-  constexpr MatchCount kMax = std::numeric_limits<MatchCount>::max();
-  if (attempts > (kMax - head) / literals) return kMax;
-  return head + attempts * literals;
+  MatchCount terms = 0;
+  const MatchCount base = BoundParts(*this, [&](char lead, std::uint32_t per_attempt) {
+    // With a "?" first, every place up to the end of the text is tried.
+    const auto places = static_cast<MatchCount>(
+        lead == '?' ? text.size() + 1 : bytes[static_cast<unsigned char>(lead)]);
+    terms = SaturatingAdd(terms, SaturatingProduct(places, per_attempt));
+  });
+  return SaturatingAdd(base, terms);
 }
 
 bool CompiledMask::Match(std::string_view text, MatchCount* count) const {
@@ -374,12 +403,13 @@ struct Piece {
 // one length the one at a fixed distance from an end of the text, which
 // fewer texts hold than one that may stand anywhere. An anchored piece is
 // about as rare as a piece one byte longer that may stand anywhere; on a tie
-// the anchored piece comes first, then the earlier one.
-std::vector<Piece> PiecesOf(const CompiledMask& mask) {
+// the anchored piece comes first, then the earlier one. Into `pieces`, which
+// the masks of a set share.
+void PiecesOf(const CompiledMask& mask, std::vector<Piece>& pieces) {
   std::string_view text = mask.text();
   const auto& runs = mask.runs();
   const auto size = static_cast<std::uint32_t>(text.size());
-  std::vector<Piece> pieces;
+  pieces.clear();
   for (std::size_t r = 0; r < runs.size(); ++r) {
     const std::uint32_t end = runs[r].start + runs[r].length;
     for (std::uint32_t at = runs[r].start; at < end;) {
@@ -394,11 +424,23 @@ std::vector<Piece> PiecesOf(const CompiledMask& mask) {
     }
   }
   auto score = [](const Piece& p) { return 2 * p.length + (p.anchored() ? 2 : 0); };
-  std::stable_sort(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+  auto before = [&](const Piece& a, const Piece& b) {
     if (score(a) != score(b)) return score(a) > score(b);
     return a.anchored() && !b.anchored();
-  });
-  return pieces;
+  };
+  // The few pieces of a usual mask put in place one by one, without the
+  // buffer of a stable sort.
+  constexpr std::size_t kFewPieces = 16;
+  if (pieces.size() > kFewPieces) {
+    std::stable_sort(pieces.begin(), pieces.end(), before);
+    return;
+  }
+  for (std::size_t k = 1; k < pieces.size(); ++k) {
+    const Piece piece = pieces[k];
+    std::size_t to = k;
+    for (; to > 0 && before(piece, pieces[to - 1]); --to) pieces[to] = pieces[to - 1];
+    pieces[to] = piece;
+  }
 }
 
 // A hash of the whole text, eight bytes at a time (the last eight bytes of
@@ -443,18 +485,23 @@ void MaskSet::Build() const {
   inner_ = AhoCorasick();
   unfiled_.clear();
   literal_ = FlatMap<std::vector<std::uint32_t>>();
-  // A needle by its automaton, pattern, check and distance; its id comes
-  // later, in that order.
+  // A needle by its automaton, pattern, check and distance; the needles are
+  // numbered in that order once all are known. Kept in sorted vectors, not
+  // in trees: a set of many masks is worked out without a node for each.
   enum Automaton : std::uint8_t { kStarts, kEnds, kInner };
   using NeedleKey = std::tuple<Automaton, std::uint32_t, Check, std::uint32_t>;
   struct Filing {
-    NeedleKey first;
-    std::optional<NeedleKey> second;
+    std::uint32_t mask;
+    std::uint32_t first;   // an index into `keys`, then a needle
+    std::uint32_t second;  // the same, or kNoNeedle
     std::uint32_t text_size;
     bool settled;  // the needles settle the match
   };
-  std::vector<std::optional<Filing>> filing(masks_.size());
-  std::map<NeedleKey, std::uint32_t> needle_ids;
+  std::vector<NeedleKey> keys;
+  std::vector<Filing> filing;
+  std::vector<Piece> pieces;
+  std::string reversed;
+  filing.reserve(masks_.size());
   for (std::uint32_t i = 0; i < masks_.size(); ++i) {
     const CompiledMask& mask = masks_[i];
     const auto& runs = mask.runs();
@@ -466,7 +513,7 @@ void MaskSet::Build() const {
       literal_[TextHash(mask.text())].push_back(i);
       continue;
     }
-    std::vector<Piece> pieces = PiecesOf(mask);
+    PiecesOf(mask, pieces);
     if (pieces.empty()) {
       // Without a star only the empty text can match; with one the size alone decides.
       unfiled_.push_back(runs.size() > 1 && between_stars_empty ? i | kMatches : i);
@@ -485,52 +532,61 @@ void MaskSet::Build() const {
         bytes =
             tied_to_end ? bytes.substr(bytes.size() - kNeedleBytes) : bytes.substr(0, kNeedleBytes);
       }
-      NeedleKey key;
       if (p.in_first && p.from_start == 0) {
-        key = NeedleKey{kStarts, starts_.Add(bytes), Check::kNone, 0};
+        keys.emplace_back(kStarts, starts_.Add(bytes), Check::kNone, 0);
       } else if (at_end) {
-        const std::string reversed(bytes.rbegin(), bytes.rend());
-        key = NeedleKey{kEnds, ends_.Add(reversed), Check::kNone, 0};
+        reversed.assign(bytes.rbegin(), bytes.rend());
+        keys.emplace_back(kEnds, ends_.Add(reversed), Check::kNone, 0);
       } else if (p.in_first) {
-        key = NeedleKey{kInner, inner_.Add(bytes), Check::kFromStart, p.from_start};
+        keys.emplace_back(kInner, inner_.Add(bytes), Check::kFromStart, p.from_start);
       } else if (p.in_last) {
-        key = NeedleKey{kInner, inner_.Add(bytes), Check::kFromEnd, p.from_end};
+        keys.emplace_back(kInner, inner_.Add(bytes), Check::kFromEnd, p.from_end);
       } else {
-        key = NeedleKey{kInner, inner_.Add(bytes), Check::kNone, 0};
+        keys.emplace_back(kInner, inner_.Add(bytes), Check::kNone, 0);
       }
-      needle_ids[key];
-      return key;
+      return static_cast<std::uint32_t>(keys.size() - 1);
     };
     // A second piece of a single byte would be found in most texts, at
     // every place it stands: it is left to the matcher.
-    Filing f{needle(pieces[0]), std::nullopt,
+    Filing f{i, needle(pieces[0]), kNoNeedle,
              runs.size() == 1 ? static_cast<std::uint32_t>(mask.text().size()) : 0, false};
     if (pieces.size() > 1 && pieces[1].length > 1) f.second = needle(pieces[1]);
-    f.settled = whole && pieces.size() <= (f.second ? 2 : 1) && between_stars_empty;
-    filing[i] = f;
+    f.settled = whole && pieces.size() <= (f.second != kNoNeedle ? 2 : 1) && between_stars_empty;
+    filing.push_back(f);
+  }
+  // The needles in the order of their keys: every pattern of the walks is
+  // one needle, those of the scan may be more.
+  std::vector<NeedleKey> sorted = keys;
+  std::sort(sorted.begin(), sorted.end());
+  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  auto id_of = [&](std::uint32_t key) {
+    return static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), keys[key]) -
+                                      sorted.begin());
+  };
+  std::vector<std::uint32_t> degree(sorted.size(), 0);
+  for (Filing& f : filing) {
+    f.first = id_of(f.first);
+    ++degree[f.first];
+    if (f.second != kNoNeedle) {
+      f.second = id_of(f.second);
+      ++degree[f.second];
+    }
   }
   // Of a mask's two needles, the one that fewer masks have is the one it is
   // filed under: the masks found by one needle are then checked for their
   // other needle in fewer groups.
-  std::map<NeedleKey, std::size_t> degree;
-  for (const std::optional<Filing>& f : filing) {
-    if (!f) continue;
-    ++degree[f->first];
-    if (f->second) ++degree[*f->second];
-  }
-  for (std::optional<Filing>& f : filing) {
-    if (f && f->second && degree[*f->second] < degree[f->first]) std::swap(f->first, *f->second);
+  for (Filing& f : filing) {
+    if (f.second != kNoNeedle && degree[f.second] < degree[f.first]) std::swap(f.first, f.second);
   }
   starts_.Build();
   ends_.Build();
   inner_.Build();
 
-  // Every pattern of the walks is one needle; those of the scan may be more.
   needles_.clear();
+  needles_.reserve(sorted.size());
   inner_needles_at_.assign(inner_.size() + 1, 0);
-  for (auto& [key, id] : needle_ids) {  // the walks' patterns in order, then the scan's
+  for (const NeedleKey& key : sorted) {  // the walks' patterns in order, then the scan's
     const auto [automaton, pattern, check, distance] = key;
-    id = static_cast<std::uint32_t>(needles_.size());
     const AhoCorasick& from = automaton == kStarts ? starts_ : automaton == kEnds ? ends_ : inner_;
     const auto length = static_cast<std::uint32_t>(from.pattern(pattern).size());
     needles_.push_back(Needle{check, false, length, distance});
@@ -541,35 +597,43 @@ void MaskSet::Build() const {
   inner_needles_at_[0] = walked;
   for (std::size_t p = 0; p < inner_.size(); ++p) inner_needles_at_[p + 1] += inner_needles_at_[p];
 
-  // Groups by first needle, second needle and text size, each with its masks.
-  using GroupKey = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t>;
-  std::map<GroupKey, std::vector<std::uint32_t>> grouped;
-  for (std::uint32_t i = 0; i < masks_.size(); ++i) {
-    if (!filing[i]) continue;
-    const Filing& f = *filing[i];
-    const std::uint32_t first = needle_ids.at(f.first);
-    const std::uint32_t second = f.second ? needle_ids.at(*f.second) : kNoNeedle;
-    grouped[GroupKey{first, second, f.text_size}].push_back(f.settled ? i | kMatches : i);
-  }
+  // Groups by first needle, second needle and text size, each with its
+  // masks in the order of adding.
+  std::sort(filing.begin(), filing.end(), [](const Filing& a, const Filing& b) {
+    return std::tie(a.first, a.second, a.text_size, a.mask) <
+           std::tie(b.first, b.second, b.text_size, b.mask);
+  });
   groups_.clear();
   masks_of_.clear();
   alone_.clear();
-  for (const auto& [key, masks] : grouped) {  // by first needle
-    const auto [first, second, text_size] = key;
-    Needle& needle = needles_[first];
-    if (second == kNoNeedle && text_size == 0) {
-      needle.alone_first = static_cast<std::uint32_t>(alone_.size());
-      alone_.insert(alone_.end(), masks.begin(), masks.end());
-      needle.alone_end = static_cast<std::uint32_t>(alone_.size());
+  alone_.reserve(filing.size());
+  masks_of_.reserve(filing.size());
+  for (std::size_t g = 0; g < filing.size();) {  // by first needle
+    const Filing& key = filing[g];
+    std::size_t end = g;
+    while (end < filing.size() && filing[end].first == key.first &&
+           filing[end].second == key.second && filing[end].text_size == key.text_size) {
+      ++end;
+    }
+    Needle& needle = needles_[key.first];
+    std::vector<std::uint32_t>& into =
+        key.second == kNoNeedle && key.text_size == 0 ? alone_ : masks_of_;
+    const auto from = static_cast<std::uint32_t>(into.size());
+    for (std::size_t k = g; k < end; ++k) {
+      into.push_back(filing[k].settled ? filing[k].mask | kMatches : filing[k].mask);
+    }
+    const auto count = static_cast<std::uint32_t>(end - g);
+    g = end;
+    if (&into == &alone_) {
+      needle.alone_first = from;
+      needle.alone_end = from + count;
       continue;
     }
-    if (second != kNoNeedle) needles_[second].second = true;
+    if (key.second != kNoNeedle) needles_[key.second].second = true;
     if (needle.groups_first == needle.groups_end) {
       needle.groups_first = static_cast<std::uint32_t>(groups_.size());
     }
-    groups_.push_back(Group{second, text_size, static_cast<std::uint32_t>(masks_of_.size()),
-                            static_cast<std::uint32_t>(masks.size())});
-    masks_of_.insert(masks_of_.end(), masks.begin(), masks.end());
+    groups_.push_back(Group{key.second, key.text_size, from, count});
     needle.groups_end = static_cast<std::uint32_t>(groups_.size());
   }
 
@@ -587,6 +651,20 @@ void MaskSet::Build() const {
     }
   }
   leads_ = std::move(leads);
+
+  bounds_.clear();
+  bound_terms_.clear();
+  bounds_.reserve(masks_.size() + 1);
+  for (const CompiledMask& mask : masks_) {
+    const auto terms = static_cast<std::uint32_t>(bound_terms_.size());
+    const MatchCount base = BoundParts(mask, [&](char lead, std::uint32_t per_attempt) {
+      const std::uint16_t places = lead == '?' ? kAnywhere : static_cast<unsigned char>(lead);
+      bound_terms_.push_back(PruneTerm{places, per_attempt});
+    });
+    bounds_.push_back(
+        PruneBound{base < kNoBound ? static_cast<std::uint32_t>(base) : kNoBound, terms});
+  }
+  bounds_.push_back(PruneBound{0, static_cast<std::uint32_t>(bound_terms_.size())});
   ++building_;
   built_ = true;
 }
@@ -602,6 +680,8 @@ void MaskSet::Matcher::Follow() {
   found_.assign(set_->needles_.size(), 0);
   fired_.resize(set_->needles_.size());
   candidates_.resize(set_->masks_.size());
+  candidate_bits_.assign(set_->masks_.size() / 64 + 1, 0);
+  settled_bits_.assign(candidate_bits_.size(), 0);
   // Room for the texts of most tags, made here: a matcher is made on the
   // thread that shares the set out, and used on another.
   constexpr std::size_t kUsualText = 64;
@@ -621,25 +701,71 @@ bool MaskSet::Matcher::Tried(const CompiledMask& mask, std::string_view text) {
   return mask.CanMatch(text, &next_bytes_);
 }
 
-std::optional<MaskSet::Best> MaskSet::Matcher::BestMatch(std::string_view text) {
-  // The candidates in any order: on equal counts the earlier mask wins.
-  std::optional<Best> best;
-  bool counted = false;  // bytes_ holds the text's bytes
-  const std::span<const std::uint32_t> candidates = Candidates(text, false);
-  for (std::size_t k = 0; k < candidates.size(); ++k) {
-    const std::uint32_t entry = candidates[k];
+MatchCount MaskSet::Matcher::BoundOf(std::uint32_t i) const {
+  const PruneBound* bounds = set_->bounds_.data();
+  if (bounds[i].base == kNoBound) return std::numeric_limits<MatchCount>::max();
+  MatchCount bound = bounds[i].base;
+  const PruneTerm* terms = set_->bound_terms_.data();
+  for (std::uint32_t k = bounds[i].terms; k < bounds[i + 1].terms; ++k) {
+    bound = SaturatingAdd(bound, SaturatingProduct(places_[terms[k].places], terms[k].per_attempt));
+  }
+  return bound;
+}
+
+std::span<const std::uint32_t> MaskSet::Matcher::InOrderOfAdding(
+    std::span<const std::uint32_t> candidates) {
+  std::uint32_t* const first = candidates_.data();
+  const std::size_t count = candidates.size();
+  // A bit for each mask when the candidates are many against the masks (a
+  // word of bits costs about what a candidate costs), else a sort.
+  if (candidate_bits_.size() > 4 * count) {
+    std::sort(first, first + count,
+              [](std::uint32_t a, std::uint32_t b) { return (a & ~kMatches) < (b & ~kMatches); });
+    return candidates;
+  }
+  for (std::uint32_t entry : candidates) {
     const std::uint32_t i = entry & ~kMatches;
-    const CompiledMask& mask = set_->masks_[i];
-    // The bytes are counted once two masks or more are left to judge: for
-    // one, counting would cost about what the search costs.
-    if (best && !counted && candidates.size() - k >= 2) {
-      for (char c : text) ++bytes_[static_cast<unsigned char>(c)];
-      counted = true;
+    candidate_bits_[i / 64] |= std::uint64_t{1} << (i % 64);
+    if ((entry & kMatches) != 0) settled_bits_[i / 64] |= std::uint64_t{1} << (i % 64);
+  }
+  std::uint32_t* at = first;
+  for (std::size_t w = 0; w < candidate_bits_.size(); ++w) {
+    for (std::uint64_t bits = candidate_bits_[w]; bits != 0; bits &= bits - 1) {
+      const auto bit = static_cast<std::uint32_t>(std::countr_zero(bits));
+      const auto i = static_cast<std::uint32_t>(w * 64) + bit;
+      *at++ = (settled_bits_[w] >> bit & 1) != 0 ? i | kMatches : i;
     }
-    if (counted) {
-      const MatchCount bound = mask.CountBound(text, bytes_);
+    candidate_bits_[w] = 0;
+    settled_bits_[w] = 0;
+  }
+  return std::span<const std::uint32_t>(first, at);
+}
+
+std::optional<MaskSet::Best> MaskSet::Matcher::BestMatch(std::string_view text) {
+  std::span<const std::uint32_t> candidates = Candidates(text, false);
+  // In the order of adding, the first match makes every later candidate
+  // whose bound only reaches its count lose the tie; a few candidates are
+  // judged in any order, the earlier mask winning on equal counts.
+  constexpr std::size_t kFew = 8;
+  if (candidates.size() > kFew) candidates = InOrderOfAdding(candidates);
+  std::optional<Best> best;
+  bool counted = false;  // places_ holds the text's bytes
+  const PruneBound* bounds = set_->bounds_.data();
+  for (const std::uint32_t entry : candidates) {
+    const std::uint32_t i = entry & ~kMatches;
+    if (best) {
+      // The bytes are counted once a bound needs them.
+      if (!counted && bounds[i].terms != bounds[i + 1].terms) {
+        for (char c : text) ++places_[static_cast<unsigned char>(c)];
+        places_[kAnywhere] = static_cast<std::uint32_t>(text.size() + 1);
+        counted = true;
+      }
+      const MatchCount bound = bounds[i].terms == bounds[i + 1].terms && bounds[i].base != kNoBound
+                                   ? static_cast<MatchCount>(bounds[i].base)
+                                   : BoundOf(i);
       if (bound < best->count || (bound == best->count && i > best->index)) continue;
     }
+    const CompiledMask& mask = set_->masks_[i];
     if ((entry & kMatches) != 0 ? text.size() < mask.fixed() : !Tried(mask, text)) continue;
     const MatchCount count = mask.Count(text);
     if (!best || count > best->count || (count == best->count && i < best->index)) {
@@ -647,7 +773,8 @@ std::optional<MaskSet::Best> MaskSet::Matcher::BestMatch(std::string_view text) 
     }
   }
   if (counted) {
-    for (char c : text) bytes_[static_cast<unsigned char>(c)] = 0;
+    for (char c : text) places_[static_cast<unsigned char>(c)] = 0;
+    places_[kAnywhere] = 0;
   }
   return best;
 }

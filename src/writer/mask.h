@@ -62,7 +62,11 @@ class CompiledMask {
   MatchCount Count(std::string_view text) const;
   // A bound that the count of a matching `text` cannot exceed, found without
   // the search from how often each byte stands in it (`bytes`, by byte
-  // value); the largest MatchCount when more than one star makes attempts.
+  // value). In a text that matches, whatever follows a star matches from a
+  // place whenever it matches from a later one; so of a star's attempts the
+  // first that places its run whole is the one that succeeds (save at the
+  // last run, which must end the text), and a run is tried only where its
+  // first byte stands (anywhere when that is "?").
   MatchCount CountBound(std::string_view text, const std::array<std::uint32_t, 256>& bytes) const;
 
   // The bytes between two stars, or between a star and an end of the mask.
@@ -157,6 +161,21 @@ class MaskSet {
     std::uint32_t mask_count;
   };
 
+  // Each mask's count bound, laid out so that the candidates of a text are
+  // judged without reaching their masks: a fixed part, and the terms
+  // bound_terms_[terms] up to the next mask's `terms`, each counting the
+  // places of a byte (or kAnywhere: every place).
+  static constexpr std::uint16_t kAnywhere = 256;
+  static constexpr std::uint32_t kNoBound = 0xFFFFFFFFu;  // a fixed part too large to keep
+  struct PruneBound {
+    std::uint32_t base;
+    std::uint32_t terms;
+  };
+  struct PruneTerm {
+    std::uint16_t places;  // a byte value, or kAnywhere
+    std::uint32_t per_attempt;
+  };
+
   void Build() const;
 
   std::vector<CompiledMask> masks_;
@@ -184,6 +203,8 @@ class MaskSet {
   mutable FlatMap<std::vector<std::uint32_t>> literal_;
   // The bytes that begin the runs between stars of masks with many of them.
   mutable std::string leads_;
+  mutable std::vector<PruneBound> bounds_;  // one more than there are masks
+  mutable std::vector<PruneTerm> bound_terms_;
 };
 
 // Searches one text at a time in a set. Making the first Matcher of a set
@@ -193,8 +214,10 @@ class alignas(64) MaskSet::Matcher {  // matchers of threads side by side share 
  public:
   explicit Matcher(const MaskSet& set);
 
-  // The best mask for `text`; none when no mask matches. A mask whose count
-  // cannot exceed the best one so far is not searched.
+  // The best mask for `text`; none when no mask matches. The candidates are
+  // judged in the order of adding once there are more than a few, and a
+  // mask whose count bound cannot beat the best one so far is not tried:
+  // behind the first match, most are passed over by their bound alone.
   std::optional<Best> BestMatch(std::string_view text);
 
   // Calls fn(index, count) for every mask that matches `text`, in the order
@@ -218,6 +241,10 @@ class alignas(64) MaskSet::Matcher {  // matchers of threads side by side share 
   std::span<const std::uint32_t> Candidates(std::string_view text, bool in_order = true);
   // Whether a candidate matches the text of the last Candidates call.
   bool Tried(const CompiledMask& mask, std::string_view text);
+  // The candidates put in the order of adding, in place.
+  std::span<const std::uint32_t> InOrderOfAdding(std::span<const std::uint32_t> candidates);
+  // The count bound of mask i for the text whose places `places_` holds.
+  MatchCount BoundOf(std::uint32_t i) const;
 
   const MaskSet* set_;
   std::uint64_t building_ = 0;        // the making of the set that the scratch fits
@@ -231,8 +258,13 @@ class alignas(64) MaskSet::Matcher {  // matchers of threads side by side share 
   // begin those runs, filled for a text when one of them is first tried.
   NextBytes next_bytes_;
   bool next_filled_ = false;
-  // How often each byte stands in the text of BestMatch; all zero between calls.
-  std::array<std::uint32_t, 256> bytes_{};
+  // How often each byte stands in the text of BestMatch, and at kAnywhere
+  // the places of its attempts that need no byte; all zero between calls.
+  std::array<std::uint32_t, 257> places_{};
+  // The candidates by mask index, a bit for each, and which of them settle
+  // their match: for putting many candidates in order.
+  std::vector<std::uint64_t> candidate_bits_;
+  std::vector<std::uint64_t> settled_bits_;
 };
 
 }  // namespace vostel

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -157,6 +158,69 @@ TEST(MaskSetTest, AgreesWithTheLiteralScan) {
       ASSERT_EQ(chosen.has_value(), best.has_value()) << context;
       if (best) {
         ASSERT_EQ(chosen->index, *best) << context;
+        ASSERT_EQ(chosen->count, best_count) << context;
+      }
+    }
+  }
+}
+
+// The bound that the best mask's choice prunes by holds for every match:
+// the count of a match never exceeds it.
+TEST(MatchMaskTest, TheCountBoundHoldsForEveryMatch) {
+  std::mt19937 rng(2718);
+  int tight = 0;
+  for (int i = 0; i < 30000; ++i) {
+    const std::string mask = RandomMask(rng);
+    const std::string text = RandomText(rng);
+    MatchCount count = 0;
+    if (!PlainStep(mask, 0, text, 0, count)) continue;
+    std::array<std::uint32_t, 256> bytes{};
+    for (char c : text) ++bytes[static_cast<unsigned char>(c)];
+    const MatchCount bound = CompiledMask(mask).CountBound(text, bytes);
+    ASSERT_GE(bound, count) << "[" << Shown(mask) << "] [" << Shown(text) << "]";
+    if (bound == count) ++tight;
+  }
+  EXPECT_GT(tight, 1000);  // the bound is reached, not only never passed
+  // Runs of one literal between stars: one attempt each in a match.
+  std::array<std::uint32_t, 256> bytes{};
+  for (char c : std::string("HAM.ECHO.HAM.ECHO")) ++bytes[static_cast<unsigned char>(c)];
+  EXPECT_EQ(CompiledMask("*H*A*M*.*E*C*H*O*").CountBound("HAM.ECHO.HAM.ECHO", bytes), 8);
+}
+
+// Sets of many masks, whose candidates for a text are put in the order of
+// adding (by a bit for each mask, or by sorting when the set is much larger
+// than the candidates) and mostly passed over by their bound.
+TEST(MaskSetTest, TheBestOfManyMasksIsTheLiteralScans) {
+  std::mt19937 rng(31337);
+  for (int round = 0; round < 40; ++round) {
+    MaskSet set;
+    std::vector<std::string> masks;
+    // Half the rounds a large set of literal tags that no text matches, so
+    // that few candidates stand against many masks.
+    const unsigned literals = round % 2 == 0 ? 0 : 3000;
+    for (unsigned n = 0; n < literals; ++n) masks.push_back("L" + std::to_string(n));
+    for (unsigned n = 20 + rng() % 200; n > 0; --n) {
+      masks.insert(masks.begin() + static_cast<std::ptrdiff_t>(rng() % (masks.size() + 1)),
+                   rng() % 3 == 0 ? "*" + RandomMask(rng) + "*" : RandomMask(rng));
+    }
+    for (const std::string& m : masks) set.Add(m);
+    MaskSet::Matcher matcher(set);
+    for (int t = 0; t < 50; ++t) {
+      const std::string text = RandomText(rng);
+      std::optional<std::size_t> best;
+      MatchCount best_count = -1;
+      for (std::size_t i = 0; i < masks.size(); ++i) {
+        MatchCount count = 0;
+        if (PlainStep(masks[i], 0, text, 0, count) && count > best_count) {
+          best_count = count;
+          best = i;
+        }
+      }
+      std::optional<MaskSet::Best> chosen = matcher.BestMatch(text);
+      const std::string context = "round " + std::to_string(round) + " text [" + Shown(text) + "]";
+      ASSERT_EQ(chosen.has_value(), best.has_value()) << context;
+      if (best) {
+        ASSERT_EQ(chosen->index, *best) << context << " [" << Shown(masks[chosen->index]) << "]";
         ASSERT_EQ(chosen->count, best_count) << context;
       }
     }
