@@ -1,0 +1,110 @@
+#include "init/init_run.h"
+
+#include <optional>
+
+#include "base/fatal.h"
+#include "init/init_options.h"
+#include "learn/setup_learner.h"
+#include "learn/setup_run.h"
+#include "learn/starter_setup.h"
+#include "rt/file.h"
+
+namespace vostel {
+namespace {
+
+// The whole file, or none when it does not open or read.
+std::optional<std::string> ReadWhole(const std::string& path) {
+  std::optional<File> file = File::OpenRead(path);
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    std::ptrdiff_t got = file->Read(buffer, sizeof buffer);
+    if (got < 0) return std::nullopt;
+    if (got == 0) break;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+  }
+  return bytes;
+}
+
+// The output file may not name an input, and an existing one is kept unless
+// --force says otherwise.
+void CheckOutputPath(const InitOptions& options) {
+  if (!options.output) return;
+  std::optional<FileId> out = File::IdOfPath(*options.output);
+  if (!out) return;
+  for (const std::optional<std::string>& input :
+       {std::optional<std::string>(options.fastecho_path), options.from}) {
+    if (!input) continue;
+    std::optional<FileId> in = File::IdOfPath(*input);
+    if (in && *in == *out)
+      FatalError("output file is the same as an input file (%s)", *options.output);
+  }
+  if (!options.force) {
+    FatalError("output file exists (%s): give --force to write over it", *options.output);
+  }
+}
+
+void WriteOutput(const std::string& path, std::string_view bytes) {
+  std::optional<File> file = File::CreateTruncate(path);
+  if (!file) FatalError("cannot create output file (%s)", path);
+  bool written = file->WriteAll(bytes);
+  if (!file->Close() || !written) FatalError("cannot write output file (%s)", path);
+}
+
+int Run(const std::vector<std::string>& args, Console& console) {
+  InitOptions options = ParseInitCommandLine(args);
+  if (options.help) {
+    console.OutText(InitHelpText());
+    return kInitOk;
+  }
+  if (options.version) {
+    console.OutText(InitVersionText());
+    return kInitOk;
+  }
+  CheckOutputPath(options);
+  std::optional<std::string> fastecho = ReadWhole(options.fastecho_path);
+  if (!fastecho) FatalError("FASTECHO config not found");
+  AreaList records = ReadEveryRecord(*fastecho);
+
+  std::string text;
+  int code = kInitOk;
+  if (options.from) {
+    std::optional<std::string> control = ReadWhole(*options.from);
+    if (!control) FatalError("cannot open control file (%s)", *options.from);
+    LearnedSetup learned = LearnSetup(*control, *options.from, *fastecho, options.fastecho_path);
+    for (const std::string& item : learned.listed) console.Err("%s\n", item);
+    for (const std::string& note : learned.notes) console.Err("%s\n", note);
+    console.Err("%s\n", learned.summary);
+    text = std::move(learned.text);
+    code = learned.reproduced == learned.common ? kInitOk : kInitListed;
+  } else {
+    text = MakeStarterSetup(records, options.fastecho_path);
+    // The starter must convert the file: vostel's own code says whether it does.
+    try {
+      RunSetupInMemory(WithCrLf(text), *fastecho);
+    } catch (const Fatal& error) {
+      FatalError("the starter setup does not convert this FastEcho file: %s", error.message());
+    }
+  }
+  if (options.output) {
+    CheckOutputPath(options);
+    WriteOutput(*options.output, WithCrLf(text));
+  } else {
+    console.OutText(text);
+  }
+  return code;
+}
+
+}  // namespace
+
+int RunInit(const std::vector<std::string>& args, Console& console) {
+  try {
+    return WithFaultsAsFatal([&] { return Run(args, console); });
+  } catch (const Fatal& error) {
+    console.Err("vostel-init error: %s\n", error.message());
+    return kInitError;
+  }
+}
+
+}  // namespace vostel

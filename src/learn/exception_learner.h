@@ -1,0 +1,37 @@
+// An area's differences from its group's template and tail as the entries of
+// its exception block: the block's first lines that the template gives in
+// order are kept, and so are its last lines that the tail gives; every other
+// template and tail line is deleted by a key that matches it and no kept
+// line, and the block's lines between are added in order ("*" where a
+// deleted line's key begins the added line, else "+").
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "template/template_expand.h"
+
+namespace vostel {
+
+struct LearnedException {
+  std::vector<std::string> entries;    // as written in the setup file; none when nothing differs
+  std::optional<std::string> failure;  // why no entries give the block
+};
+
+// `template_lines` and `tail_lines` as the setup file holds them, `block`
+// the lines the area's block is to have.
+LearnedException LearnException(std::span<const std::string> template_lines,
+                                std::span<const std::string> tail_lines,
+                                std::span<const std::string_view> block,
+                                const ExpandContext& context);
+
+// The exception line (and its continuation lines) for an area's entries,
+// each line within the setup file's 1023 characters; none when an entry
+// alone is longer, or the entries pass the block's 4096 bytes.
+std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
+                                                       const std::vector<std::string>& entries);
+
+}  // namespace vostel

@@ -1,0 +1,147 @@
+#include "learn/line_tokens.h"
+
+#include <vector>
+
+#include "base/keyword.h"
+#include "learn/setup_text.h"
+
+namespace vostel {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+struct Word {
+  std::size_t begin, end;
+};
+
+std::vector<Word> Words(std::string_view line) {
+  std::vector<Word> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && IsBlank(line[at])) ++at;
+    if (at == line.size()) break;
+    std::size_t end = at;
+    while (end < line.size() && !IsBlank(line[end])) ++end;
+    words.push_back(Word{at, end});
+    at = end;
+  }
+  return words;
+}
+
+std::string RenumText(std::uint16_t value) {
+  return value == 65535 ? std::string("0") : std::to_string(value);
+}
+
+// The line with [begin, end) as `token`, the rest literal.
+std::string WithToken(std::string_view line, std::size_t begin, std::size_t end,
+                      std::string_view token) {
+  return LiteralTemplateText(line.substr(0, begin)) + std::string(token) +
+         LiteralTemplateText(line.substr(end));
+}
+
+// Whether `value` stands at `at` as the statement's whole value: what
+// follows is nothing, blanks or a comment.
+bool StandsAt(std::string_view line, std::size_t at, std::string_view value) {
+  if (line.substr(at, value.size()) != value) return false;
+  std::size_t after = at + value.size();
+  return after == line.size() || IsBlank(line[after]) || line[after] == ';';
+}
+
+}  // namespace
+
+AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view access) {
+  AreaValues values;
+  values.tag = area.tag;
+  values.desc = area.desc;
+  values.path = area.path;
+  values.name = name;
+  values.access = access;
+  if (area.storage == AS_MSG) values.storage = "*.msg";
+  if (area.storage == AS_SQUISH) values.storage = "squish";
+  if (area.type == AT_ECHOMAIL) values.areatype = "echomail";
+  if (area.type == AT_NETMAIL) values.areatype = "netmail";
+  if (area.type >= AT_MATRIX && area.type <= AT_MATRIX_LAST) values.areatype = "matrix";
+  values.renmax = RenumText(area.renmax);
+  values.rendays = RenumText(area.rendays);
+  return values;
+}
+
+std::string_view FirstWord(std::string_view line) {
+  std::vector<Word> words = Words(line);
+  if (words.empty()) return {};
+  return line.substr(words[0].begin, words[0].end - words[0].begin);
+}
+
+std::optional<std::string_view> AcsWord(std::string_view line) {
+  std::vector<Word> words = Words(line);
+  if (words.size() < 2 ||
+      !EqualsIgnoringCase(line.substr(words[0].begin, words[0].end - words[0].begin), "ACS")) {
+    return std::nullopt;
+  }
+  if (words.size() > 2 && line[words[2].begin] != ';') return std::nullopt;
+  return line.substr(words[1].begin, words[1].end - words[1].begin);
+}
+
+std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
+  std::vector<Word> words = Words(line);
+  if (words.empty()) return LiteralTemplateText(line);
+  auto word = [&](std::size_t i) {
+    return line.substr(words[i].begin, words[i].end - words[i].begin);
+  };
+  std::string_view keyword = word(0);
+  // The value of a one-value statement starts at its second word, or at the
+  // line's end when it has none.
+  std::size_t value_at = words.size() > 1 ? words[1].begin : line.size();
+  auto single = [&](std::string_view value, std::string_view token) {
+    // A keyword alone gives an empty value only: the token goes behind the
+    // blanks that follow it.
+    if (words.size() == 1 && (!value.empty() || words[0].end == line.size())) {
+      return LiteralTemplateText(line);
+    }
+    if (!StandsAt(line, value_at, value)) return LiteralTemplateText(line);
+    return WithToken(line, value_at, value_at + value.size(), token);
+  };
+  if (EqualsIgnoringCase(keyword, "MsgArea")) {
+    if (words.size() < 2 || word(1) != values.name) return LiteralTemplateText(line);
+    return WithToken(line, words[1].begin, words[1].end, "%areanum%");
+  }
+  if (EqualsIgnoringCase(keyword, "Tag")) return single(values.tag, "%tag%");
+  if (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description")) {
+    return single(values.desc, "%desc%");
+  }
+  if (EqualsIgnoringCase(keyword, "Path")) return single(values.path, "%path%");
+  if (EqualsIgnoringCase(keyword, "ACS")) {
+    if (values.access.empty()) return LiteralTemplateText(line);
+    return single(values.access, "%access%");
+  }
+  if (EqualsIgnoringCase(keyword, "Style")) {
+    std::string out = LiteralTemplateText(line.substr(0, words[0].end));
+    std::size_t at = words[0].end;
+    for (std::size_t i = 1; i < words.size(); ++i) {
+      out += LiteralTemplateText(line.substr(at, words[i].begin - at));
+      std::string_view w = word(i);
+      if (!values.storage.empty() && w == values.storage) {
+        out += "%storage%";
+      } else if (!values.areatype.empty() && w == values.areatype) {
+        out += "%areatype%";
+      } else {
+        out += LiteralTemplateText(w);
+      }
+      at = words[i].end;
+    }
+    return out + LiteralTemplateText(line.substr(at));
+  }
+  if (EqualsIgnoringCase(keyword, "Renum") && words.size() >= 3) {
+    std::string_view which = word(1);
+    const std::string* value = EqualsIgnoringCase(which, "Max")    ? &values.renmax
+                               : EqualsIgnoringCase(which, "Days") ? &values.rendays
+                                                                   : nullptr;
+    if (value && word(2) == *value) {
+      return WithToken(line, words[2].begin, words[2].end,
+                       value == &values.renmax ? "%renmax%" : "%rendays%");
+    }
+  }
+  return LiteralTemplateText(line);
+}
+
+}  // namespace vostel

@@ -1,0 +1,34 @@
+// A control-file line as a template line: where a statement holds one of the
+// area's values (the MsgArea line its name, Tag its tag, Desc its
+// description, Path its path, ACS its group's level, Style its storage and
+// type, Renum its limits), the value becomes its token; the rest stays
+// literal, "%" doubled.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/area.h"
+
+namespace vostel {
+
+// What the tokens would write for one area.
+struct AreaValues {
+  std::string_view tag, desc, path, name, access;
+  std::string storage, areatype, renmax, rendays;  // "" when the token has no word
+};
+
+AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view access);
+
+// The template line that writes `line` for the area.
+std::string TemplateLineFor(std::string_view line, const AreaValues& values);
+
+// The word after ACS on an ACS line, when it stands alone there (nothing but
+// blanks or a ";" comment after it).
+std::optional<std::string_view> AcsWord(std::string_view line);
+
+// The first word of a line ("" when none): blanks and tabs part words.
+std::string_view FirstWord(std::string_view line);
+
+}  // namespace vostel

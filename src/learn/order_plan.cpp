@@ -1,0 +1,295 @@
+#include "learn/order_plan.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "base/fatal.h"
+#include "base/keyword.h"
+#include "writer/area_name.h"
+
+namespace vostel {
+namespace {
+
+bool IsWild(char c) { return c == '*' || c == '?'; }
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+
+std::optional<std::string> Successor(std::string name) {
+  try {
+    UpdateAreaName(name);
+    return name;
+  } catch (const Fatal&) {
+    return std::nullopt;
+  }
+}
+
+std::string Upper(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper) c = AsciiUpper(c);
+  return upper;
+}
+
+// Wishes [begin, end) placed by one line: a literal tag, or a prefix and "*".
+struct Run {
+  std::size_t begin = 0, end = 0;
+  std::string prefix;
+  bool literal = false;
+};
+
+// The prefix masks of the lines, for finding the longest one that a tag
+// begins with; of masks written twice the first line counts.
+class PrefixTrie {
+ public:
+  PrefixTrie() : lines_(1, kNone) {}
+  void Add(std::string_view prefix, std::size_t line) {
+    std::size_t node = 0;
+    for (char c : prefix) {
+      auto [it, added] = children_.try_emplace(Key(node, c), lines_.size());
+      if (added) lines_.push_back(kNone);
+      node = it->second;
+    }
+    if (lines_[node] == kNone) lines_[node] = line;
+  }
+  // The line of the longest prefix of `tag` that is a mask, and its length.
+  std::optional<std::pair<std::size_t, std::size_t>> Longest(std::string_view tag) const {
+    std::optional<std::pair<std::size_t, std::size_t>> best;
+    std::size_t node = 0;
+    for (std::size_t depth = 0;; ++depth) {
+      if (lines_[node] != kNone) best = {{lines_[node], depth}};
+      if (depth == tag.size()) break;
+      auto it = children_.find(Key(node, tag[depth]));
+      if (it == children_.end()) break;
+      node = it->second;
+    }
+    return best;
+  }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  static std::uint64_t Key(std::size_t node, char c) {
+    return (static_cast<std::uint64_t>(node) << 8) | static_cast<unsigned char>(c);
+  }
+  std::unordered_map<std::uint64_t, std::size_t> children_;
+  std::vector<std::size_t> lines_;
+};
+
+std::string CommonPrefix(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                         const Run& run) {
+  std::string_view first = tags[wishes[run.begin].area];
+  std::size_t length = first.size();
+  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
+    std::string_view tag = tags[wishes[w].area];
+    std::size_t k = 0;
+    while (k < length && k < tag.size() && tag[k] == first[k]) ++k;
+    length = k;
+  }
+  std::string prefix(first.substr(0, length));
+  // A mask's wildcard matches more than itself: the prefix stops before it.
+  for (std::size_t k = 0; k < prefix.size(); ++k) {
+    if (IsWild(prefix[k])) return prefix.substr(0, k);
+  }
+  return prefix;
+}
+
+void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes, Run& run) {
+  run.prefix = CommonPrefix(tags, wishes, run);
+  run.literal =
+      run.end - run.begin == 1 && run.prefix.size() == tags[wishes[run.begin].area].size();
+}
+
+// The runs cut where the file's order or the name sequence breaks.
+std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
+                           std::span<const OrderWish> wishes) {
+  std::vector<Run> runs;
+  for (std::size_t w = 0; w < wishes.size(); ++w) {
+    bool goes_on = false;
+    if (w > 0 && wishes[w].area > wishes[w - 1].area) {
+      std::optional<std::string> next = Successor(wishes[w - 1].name);
+      goes_on = next && *next == wishes[w].name;
+    }
+    if (goes_on) {
+      runs.back().end = w + 1;
+    } else {
+      runs.push_back(Run{w, w + 1, {}, false});
+    }
+  }
+  for (Run& run : runs) SetMask(tags, wishes, run);
+  return runs;
+}
+
+// Where the lines place each area: the index of its line (runs.size() for
+// the closing "*"), or none.
+std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
+                                   const std::vector<Run>& runs, bool closing_line) {
+  constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
+  PrefixTrie prefixes;
+  std::unordered_map<std::string_view, std::size_t> literals;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (runs[r].literal) {
+      literals.try_emplace(runs[r].prefix, r);
+    } else {
+      prefixes.Add(runs[r].prefix, r);
+    }
+  }
+  if (closing_line) prefixes.Add("", runs.size());
+  std::vector<std::size_t> placed(tags.size(), kNowhere);
+  for (std::size_t a = 0; a < tags.size(); ++a) {
+    auto prefix = prefixes.Longest(tags[a]);
+    auto literal = literals.find(tags[a]);
+    if (literal != literals.end()) {
+      // The literal counts every character; a prefix as long ties, and the
+      // first line wins a tie.
+      bool prefix_first =
+          prefix && prefix->second == tags[a].size() && prefix->first < literal->second;
+      placed[a] = prefix_first ? prefix->first : literal->second;
+    } else if (prefix) {
+      placed[a] = prefix->first;
+    }
+  }
+  return placed;
+}
+
+// Splits the runs whose line places other areas than theirs until none
+// does, or only runs of one area are left to blame.
+std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                         std::vector<Run>& runs, bool closing_line) {
+  for (;;) {
+    std::vector<std::size_t> placed = Placement(tags, runs, closing_line);
+    std::vector<std::size_t> count(runs.size() + 1, 0);
+    for (std::size_t line : placed) {
+      if (line < count.size()) ++count[line];
+    }
+    std::vector<Run> next;
+    std::vector<bool> pure;
+    bool split = false;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Run& run = runs[r];
+      bool ok = count[r] == run.end - run.begin;
+      for (std::size_t w = run.begin; ok && w < run.end; ++w) ok = placed[wishes[w].area] == r;
+      if (ok || run.end - run.begin == 1) {
+        next.push_back(run);
+        pure.push_back(ok);
+        continue;
+      }
+      split = true;
+      // Pieces that agree on the character after the common prefix; when
+      // all agree (a wildcard stopped the prefix), one area each.
+      std::size_t at = run.prefix.size();
+      auto char_at = [&](std::size_t w) {
+        std::string_view tag = tags[wishes[w].area];
+        return at < tag.size() ? static_cast<int>(static_cast<unsigned char>(tag[at])) : -1;
+      };
+      bool all_agree = true;
+      for (std::size_t w = run.begin + 1; w < run.end; ++w)
+        all_agree &= char_at(w) == char_at(run.begin);
+      std::size_t start = run.begin;
+      for (std::size_t w = run.begin + 1; w <= run.end; ++w) {
+        if (w < run.end && !all_agree && char_at(w) == char_at(start)) continue;
+        Run piece{start, w, {}, false};
+        SetMask(tags, wishes, piece);
+        next.push_back(piece);
+        pure.push_back(false);
+        start = w;
+      }
+    }
+    runs = std::move(next);
+    if (!split) return pure;
+  }
+}
+
+std::string LineOf(const Run& run) { return run.literal ? run.prefix : run.prefix + "*"; }
+
+// A name that the areas at the end can start from: none of theirs steps into
+// a wished name.
+std::string RestName(std::span<const OrderWish> wishes, const std::vector<Run>& runs,
+                     std::size_t rest_count) {
+  std::unordered_set<std::string> prefixes;  // of the wished names that end in digits
+  for (const Run& run : runs) {
+    for (std::size_t w = run.begin; w < run.end; ++w) {
+      std::string upper = Upper(wishes[w].name);
+      std::size_t cut = upper.size();
+      while (cut > 0 && upper[cut - 1] >= '0' && upper[cut - 1] <= '9') --cut;
+      if (cut < upper.size()) prefixes.insert(upper.substr(0, cut));
+    }
+  }
+  std::size_t digits = std::to_string(rest_count).size();
+  for (const char* base : {"NEW", "N", "X", "Z"}) {
+    for (char letter = '@'; letter <= 'Z'; ++letter) {
+      std::string candidate = base;
+      if (letter != '@') candidate += letter;
+      if (candidate.size() + digits > kAreaNameMax) continue;
+      if (!prefixes.contains(candidate)) return candidate + "1";
+    }
+  }
+  return "NEW1";
+}
+
+}  // namespace
+
+bool TagFitsOrderLine(std::string_view tag) {
+  if (tag.empty() || tag.front() == '@' || tag.front() == ';') return false;
+  for (char c : tag) {
+    if (IsBlank(c) || c == '\r' || c == '\0') return false;
+  }
+  return true;
+}
+
+bool NameFitsOrderLine(std::string_view name) {
+  if (name.empty() || name.size() > kAreaNameMax || name.front() == '\x03') return false;
+  for (char c : name) {
+    if (IsBlank(c) || c == '\r' || c == '\0') return false;
+  }
+  return Successor(std::string(name)).has_value();
+}
+
+OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                        std::size_t capacity) {
+  std::vector<Run> runs = FirstRuns(tags, wishes);
+  std::size_t wished_count = wishes.size();
+  for (std::size_t round = 0;; ++round) {
+    bool closing_line = wished_count < tags.size();
+    std::vector<bool> pure = Purify(tags, wishes, runs, closing_line);
+    OrderPlan plan;
+    plan.fates.assign(wishes.size(), WishFate::kNoRoom);
+    std::string expected = "1";
+    bool before_pure = true;
+    std::vector<std::size_t> line_bytes;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Run& run = runs[r];
+      std::string line = LineOf(run);
+      const std::string& first = wishes[run.begin].name;
+      if (!before_pure || first != expected) line += " " + first;
+      plan.lines.push_back(line);
+      line_bytes.push_back(line.size() + 1);
+      plan.bytes += line.size() + 1;
+      for (std::size_t w = run.begin; w < run.end; ++w) {
+        plan.fates[w] = pure[r] ? WishFate::kKept : WishFate::kTangled;
+      }
+      expected = Successor(wishes[run.end - 1].name).value_or("");
+      before_pure = pure[r];
+    }
+    if (closing_line) {
+      plan.rest_name = RestName(wishes, runs, tags.size() - wished_count);
+      plan.lines.push_back("* " + plan.rest_name);
+      plan.bytes += plan.lines.back().size() + 1;
+    }
+    if (plan.bytes <= capacity) return plan;
+    // Keeps the lines that fit with room for the closing line; the areas of
+    // the others follow the rest.
+    std::size_t room = capacity - std::min(capacity, std::size_t{3} + kAreaNameMax);
+    std::size_t used = 0, keep = 0;
+    while (keep < runs.size() && used + line_bytes[keep] <= room) used += line_bytes[keep++];
+    // Each round gives up at least one line, and half of them when the
+    // first rounds do not make the lines fit.
+    if (keep == runs.size()) keep = runs.size() - 1;
+    if (round >= 3) keep = std::min(keep, runs.size() / 2);
+    runs.resize(keep);
+    wished_count = 0;
+    for (const Run& run : runs) wished_count += run.end - run.begin;
+    // Wishes whose runs were given up stay in `wishes` but no run names them.
+  }
+}
+
+}  // namespace vostel

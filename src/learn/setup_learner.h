@@ -1,0 +1,38 @@
+// Learning a setup file from a control file: per group the template that
+// covers most of its blocks (area values as tokens where they stand) and the
+// common last lines as its tail, each area's differences as its exception
+// block, access levels from the ACS lines, and an order list in few lines
+// that gives every area its place and name. The result is checked by running
+// vostel's own code on it in memory; what it cannot reproduce is listed with
+// the reason.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "learn/source_blocks.h"
+
+namespace vostel {
+
+struct LearnedSetup {
+  std::string text;                 // the setup file, line feeds as line ends
+  std::vector<std::string> listed;  // what the setup does not reproduce, and why
+  std::vector<std::string> notes;   // said once: how the lines were compared
+  std::string summary;              // "reproduces N of M blocks byte for byte ..."
+  std::size_t common = 0;           // blocks of areas that both files hold
+  std::size_t reproduced = 0;       // of them, those vostel writes the same
+};
+
+// Learns from the control file's bytes (named `control_name`) and the
+// FastEcho file's bytes. A control file that is empty, not text or without a
+// MsgArea block, and a FastEcho file that does not read, end the run.
+LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control_name,
+                        std::string_view fastecho_bytes, std::string_view fastecho_name);
+
+// The same from blocks already read.
+LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_name,
+                             std::string_view fastecho_bytes, std::string_view fastecho_name);
+
+}  // namespace vostel

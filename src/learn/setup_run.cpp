@@ -1,0 +1,94 @@
+#include "learn/setup_run.h"
+
+#include "base/option_flags.h"
+#include "fastecho/area_reader.h"
+#include "fastecho/header.h"
+#include "rt/byte_source.h"
+#include "rt/console.h"
+#include "rt/memory_sink.h"
+#include "rt/text_file.h"
+#include "setup/setup_reader.h"
+#include "writer/order_resolver.h"
+
+namespace vostel {
+namespace {
+
+// Keeps where each written area's block ends.
+class BlockEnds : public WrittenAreaObserver {
+ public:
+  explicit BlockEnds(const MemorySink& sink) : sink_(sink) {}
+  void Written(const WrittenArea& area) override {
+    ends_.push_back({area.area, std::string(area.name), 0, sink_.size()});
+  }
+  std::vector<RunBlock>& ends() { return ends_; }
+
+ private:
+  const MemorySink& sink_;
+  std::vector<RunBlock> ends_;  // `record` holds the index among the kept areas
+};
+
+}  // namespace
+
+SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes) {
+  OptionFlags flags;
+  flags.quiet_not_found = true;
+  flags.quiet_skipped = true;
+  NullConsole quiet;
+  MemorySource setup_source(setup_bytes);
+  TextReader reader(setup_source);
+  Setup setup = ReadSetupText(reader, flags, quiet);
+
+  MemorySource source(fastecho_bytes);
+  FastEchoHeader header = ReadFastEchoHeader(source, quiet);
+  AreaList kept = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
+
+  MemorySink sink;
+  BlockEnds ends(sink);
+  ResolveOrder(setup, kept, flags, quiet, sink, &ends);
+
+  // The kept areas' places among every record, as the reader keeps them.
+  std::vector<std::size_t> record_of;
+  {
+    MemorySource again(fastecho_bytes);
+    FastEchoHeader same = ReadFastEchoHeader(again, quiet);
+    AreaRecordReader records(again, same);
+    std::size_t index = 0;
+    while (std::optional<AreaRec> area = records.Next()) {
+      if (FateOf(*area, setup.included_groups) == AreaFate::kKept) record_of.push_back(index);
+      ++index;
+    }
+  }
+  SetupRunResult result;
+  result.output = std::string(sink.bytes());
+  result.blocks = std::move(ends.ends());
+  std::size_t begin = 0;
+  for (RunBlock& block : result.blocks) {
+    block.record = record_of.at(block.record);
+    block.begin = begin;
+    begin = block.end;
+  }
+  return result;
+}
+
+AreaList ReadEveryRecord(std::string_view fastecho_bytes) {
+  NullConsole quiet;
+  MemorySource source(fastecho_bytes);
+  FastEchoHeader header = ReadFastEchoHeader(source, quiet);
+  AreaRecordReader records(source, header);
+  AreaList areas;
+  areas.reserve(header.area_count());
+  while (std::optional<AreaRec> area = records.Next()) areas.push_back(*area);
+  return areas;
+}
+
+std::string WithCrLf(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace vostel

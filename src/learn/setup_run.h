@@ -1,0 +1,38 @@
+// A run of vostel in memory: the setup read from its bytes, the FastEcho file
+// read from its bytes with the areas the setup keeps, and the control file
+// placed and written into memory by the same code as vostel's, with where
+// each area's block stands in it.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/area.h"
+
+namespace vostel {
+
+struct RunBlock {
+  std::size_t record = 0;          // index among every record of the FastEcho file
+  std::string name;                // the Maximus name it received
+  std::size_t begin = 0, end = 0;  // its bytes in `output`
+};
+
+struct SetupRunResult {
+  std::string output;            // the control file, CR LF lines
+  std::vector<RunBlock> blocks;  // in the file's order
+};
+
+// Every error of the run ends it as vostel's would: the Fatal with vostel's
+// message.
+SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes);
+
+// Every area record of a FastEcho file, kept or not, in file order; errors
+// of the file end the run with vostel's messages.
+AreaList ReadEveryRecord(std::string_view fastecho_bytes);
+
+// The text with every line feed as CR LF, as setup files are written.
+std::string WithCrLf(std::string_view text);
+
+}  // namespace vostel

@@ -1,0 +1,101 @@
+#include "learn/setup_text.h"
+
+namespace vostel {
+
+std::string AreaNames::Joined() const {
+  std::string joined;
+  for (std::size_t i = 0; i < names_.size(); ++i) {
+    if (i > 0) joined += ", ";
+    joined += names_[i];
+  }
+  if (count_ > names_.size()) joined += " and " + std::to_string(count_ - names_.size()) + " more";
+  return joined;
+}
+
+std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
+  std::vector<std::string> lines;
+  std::string line;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find(' ', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (word.empty()) continue;
+    if (!line.empty() && line.size() + 1 + word.size() > width) {
+      lines.push_back(line);
+      line.clear();
+    }
+    if (!line.empty()) line += ' ';
+    line += word;
+  }
+  if (!line.empty() || lines.empty()) lines.push_back(line);
+  return lines;
+}
+
+void SetupText::Comment(std::string_view text) {
+  for (const std::string& line : Wrapped(text, kWidth - 2)) Line(line.empty() ? ";" : "; " + line);
+}
+
+void SetupText::Names(std::string_view intro, const AreaNames& names) {
+  if (names.empty()) return;
+  Comment(std::string(intro) + " " + names.Joined() + ".");
+}
+
+std::string LiteralTemplateText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '%') out += '%';
+    out += c;
+  }
+  return out;
+}
+
+std::optional<std::string> WrittenEntry(char action, std::string_view text) {
+  if (text.empty()) return std::nullopt;
+  static constexpr const char* kBrackets[] = {"[]", "{}", "()"};
+  for (const char* pair : kBrackets) {
+    if (text.find(pair[1]) != std::string_view::npos) continue;
+    std::string entry(1, action);
+    entry += pair[0];
+    entry += text;
+    entry += pair[1];
+    return entry;
+  }
+  return std::nullopt;
+}
+
+std::string LiteralEntryText(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '%') {
+      out += "%%";
+    } else if (c == '|') {
+      out += "%|%";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::string TemplateEntryText(std::string_view line) {
+  std::string out;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    char c = line[i];
+    if (c == '%') {
+      // A token or "%%" passes whole: its bars are no separators.
+      std::size_t close = line.find('%', i + 1);
+      if (close == std::string_view::npos) close = line.size() - 1;
+      out += line.substr(i, close - i + 1);
+      i = close;
+    } else if (c == '|') {
+      out += "%|%";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace vostel

@@ -1,0 +1,44 @@
+#include "learn/source_blocks.h"
+
+namespace vostel {
+namespace {
+
+bool IsBlankLine(std::string_view text) {
+  return text.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+}  // namespace
+
+SourceText ReadSourceBlocks(const ControlFile& file) {
+  SourceText source;
+  const std::vector<ControlLine>& lines = file.lines();
+  for (const ControlLine& line : lines) source.lf_ends = source.lf_ends || line.end == LineEnd::kLf;
+  std::vector<bool> inside(lines.size(), false);
+  for (const MsgAreaBlock& block : file.blocks()) {
+    SourceBlock learned;
+    learned.name = block.name_word;
+    learned.line_number = lines[block.first_line].number;
+    if (block.tag) learned.tag = block.tag->text;
+    if (block.path) learned.path = block.path->text;
+    std::size_t last = block.last_line;
+    // The blank lines after the block part it from the next one (a MsgArea
+    // line is never blank).
+    while (last + 1 < lines.size() && IsBlankLine(lines[last + 1].text)) ++last;
+    for (std::size_t l = block.first_line; l <= last && l < lines.size(); ++l) {
+      learned.lines.push_back(lines[l].text);
+      inside[l] = true;
+    }
+    source.blocks.push_back(std::move(learned));
+  }
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    if (inside[l] || IsBlankLine(lines[l].text)) continue;
+    if (!source.outside.empty() && source.outside.back().last + 1 == lines[l].number) {
+      source.outside.back().last = lines[l].number;
+    } else {
+      source.outside.push_back(OutsideText{lines[l].number, lines[l].number, lines[l].text});
+    }
+  }
+  return source;
+}
+
+}  // namespace vostel

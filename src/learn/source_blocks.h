@@ -1,0 +1,39 @@
+// The blocks of a control file as learning sees them: each MsgArea block as
+// the Maximus compiler reads it, with its physical lines as they stand (the
+// blank lines after its End included), the values it keeps of Tag and Path,
+// and the text that stands outside every block.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "maximus/control_file.h"
+
+namespace vostel {
+
+struct SourceBlock {
+  std::string_view name;                // the MsgArea line's second word as written
+  std::vector<std::string_view> lines;  // texts of its lines, without line ends
+  std::uint64_t line_number = 0;        // of its MsgArea line
+  std::optional<std::string_view> tag;  // the compiler's values
+  std::optional<std::string_view> path;
+};
+
+// Lines outside the blocks that hold more than blanks, one run at a time.
+struct OutsideText {
+  std::uint64_t first = 0, last = 0;  // line numbers
+  std::string_view text;              // the first line of the run
+};
+
+struct SourceText {
+  std::vector<SourceBlock> blocks;
+  std::vector<OutsideText> outside;
+  bool lf_ends = false;  // some line ends in LF alone
+};
+
+// The blocks of `file` in file order; views into it.
+SourceText ReadSourceBlocks(const ControlFile& file);
+
+}  // namespace vostel
