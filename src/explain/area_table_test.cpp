@@ -23,7 +23,7 @@ std::string Rows(const AreaTable& table) {
 }
 
 const std::string kHead =
-    "#groups A\n#template\nMsgArea %areanum%\n ACS x\n#end\n#tail\nEnd\n#end\n";
+    "#groups A\n#template\nMsgArea %areanum%\n ACS x\n Path p\n#end\n#tail\nEnd\n#end\n";
 
 TEST(AreaTableTest, WithoutASetupFileEveryAreaInFileOrder) {
   AreaRec pass = TestArea("PASS");
@@ -39,7 +39,7 @@ TEST(AreaTableTest, WrittenAreasInTheOrderOfTheControlFileThenTheOthers) {
   // Order lines stand on setup lines 10 to 15.
   std::string setup = kHead +
                       "#order\nECHO.*\nLOC.* 100\n@LOC.SYSOP 50\nNONE.* 7\n@NOTHING.*\n*\n#end\n"
-                      "#exceptions\nLOC.* +[Extra]\n#end\n";
+                      "#exceptions\nLOC.* +[Desc Extra]\n#end\n";
   AreaRec pass = TestArea("ECHO.PASS");
   pass.storage = AS_PASSTHRU;
   AreaRec odd = TestArea("ECHO.ODD");
@@ -48,7 +48,7 @@ TEST(AreaTableTest, WrittenAreasInTheOrderOfTheControlFileThenTheOthers) {
                         odd, TestArea("LOC.TALK"), TestArea("MISC.X")},
                        setup);
   EXPECT_EQ(Rows(*table),
-            "2:1:10:-:- 1:50:11:12:LOC.* 6:100:11:11:LOC.* 7:101:15:-:- "
+            "2:1:11:-:- 1:50:12:13:LOC.* 6:100:12:12:LOC.* 7:101:16:-:- "
             "3::-:-:- 4::-:-:- 5::-:-:- ");
   EXPECT_EQ(table->rows()[0].order, "ECHO.*");
   std::vector<AreaFate> fates;
@@ -58,20 +58,23 @@ TEST(AreaTableTest, WrittenAreasInTheOrderOfTheControlFileThenTheOthers) {
                                           AreaFate::kPassthrough, AreaFate::kUnsupportedStorage}));
   // Only ordinary lines count as placing no area.
   ASSERT_EQ(table->idle_lines().size(), 1u);
-  EXPECT_EQ(table->idle_lines()[0].line, 13u);
+  EXPECT_EQ(table->idle_lines()[0].line, 14u);
   EXPECT_EQ(table->idle_lines()[0].text, "NONE.* 7");
-  EXPECT_EQ(table->control_file(),
-            "MsgArea 1\r\n ACS x\r\nEnd\r\nMsgArea 50\r\n ACS x\r\nExtra\r\nEnd\r\n"
-            "MsgArea 100\r\n ACS x\r\nExtra\r\nEnd\r\nMsgArea 101\r\n ACS x\r\nEnd\r\n");
+  EXPECT_EQ(
+      table->control_file(),
+      "MsgArea 1\r\n ACS x\r\n Path p\r\nEnd\r\nMsgArea 50\r\n ACS x\r\n Path p\r\nDesc Extra\r\n"
+      "End\r\nMsgArea 100\r\n ACS x\r\n Path p\r\nDesc Extra\r\nEnd\r\nMsgArea 101\r\n ACS x\r\n"
+      " Path p\r\nEnd\r\n");
   EXPECT_EQ(table->warning_count(), 0u);
 }
 
 TEST(AreaTableTest, WarningsGoWithTheirArea) {
   AreaRec cut = TestArea("B");
   cut.desc = "Chat; English";
-  auto table = TableOf({TestArea("A"), cut},
-                       "#groups *\n#template\nMsgArea %areanum%\n ACS x\n Desc %desc%\n#end\n"
-                       "#tail\n#end\n#order\n*\n");
+  auto table =
+      TableOf({TestArea("A"), cut},
+              "#groups *\n#template\nMsgArea %areanum%\n ACS x\n Desc %desc%\n Path p\n#end\n"
+              "#tail\n#end\n#order\n*\n");
   ASSERT_EQ(table->rows().size(), 2u);
   EXPECT_EQ(table->warning_count(), 3u);
   // The first block ends at the second MsgArea line; the second at the end.
@@ -80,7 +83,7 @@ TEST(AreaTableTest, WarningsGoWithTheirArea) {
   ASSERT_EQ(table->rows()[1].warnings.size(), 2u);
   EXPECT_EQ(table->rows()[1].warnings[0].check, "no-end");
   EXPECT_EQ(table->rows()[1].warnings[1].check, "cut");
-  EXPECT_EQ(table->rows()[1].warnings[1].line, 6u);
+  EXPECT_EQ(table->rows()[1].warnings[1].line, 7u);
 }
 
 TEST(AreaTableTest, EndsTheRunAsVostelDoes) {

@@ -11,6 +11,7 @@ namespace vostel {
 const std::string& ExplainHelpText() {
   static const std::string text =
       "usage: vostel-explain [options] fastecho.cfg\n"
+      "       vostel-explain [-f FORMAT] [-w N] --control msgarea.ctl\n"
       "\n"
       "Shows every area of the FastEcho file; with a setup file, also what vostel\n"
       "does to it (kept or why not, the order line that places it, its Maximus\n"
@@ -18,6 +19,8 @@ const std::string& ExplainHelpText() {
       "block that vostel writes for it. Nothing is written but standard output.\n"
       "\n"
       "  -c, --setup FILE     the vostel setup file (without it, only the areas)\n"
+      "      --control FILE   check a message-area control file by itself: how the\n"
+      "                       Maximus compiler reads it (no setup or FastEcho file)\n"
       "  -f, --format FORMAT  text (aligned columns, the default), tsv or json\n"
       "  -w, --width N        columns for the text form (0: no limit; by default\n"
       "                       the terminal's width, no limit when not a terminal)\n"
@@ -56,7 +59,7 @@ unsigned WidthOf(std::string_view text) {
 }
 
 // An option that takes an argument.
-enum class Takes { kSetup, kFormat, kWidth };
+enum class Takes { kSetup, kFormat, kWidth, kControl };
 
 void Apply(ExplainOptions& options, Takes which, std::string_view value) {
   switch (which) {
@@ -68,6 +71,9 @@ void Apply(ExplainOptions& options, Takes which, std::string_view value) {
       break;
     case Takes::kWidth:
       options.width = WidthOf(value);
+      break;
+    case Takes::kControl:
+      options.control_path = std::string(value);
       break;
   }
 }
@@ -89,6 +95,7 @@ std::optional<Takes> LongTaking(std::string_view name) {
   if (name == "setup") return Takes::kSetup;
   if (name == "format") return Takes::kFormat;
   if (name == "width") return Takes::kWidth;
+  if (name == "control") return Takes::kControl;
   return std::nullopt;
 }
 
@@ -154,6 +161,15 @@ ExplainOptions ParseExplainCommandLine(const std::vector<std::string>& args) {
     }
   }
   if (options.help || options.version) return options;
+  if (options.control_path) {
+    if (options.setup_path) {
+      FatalError(
+          "--control checks a control file by itself: no setup file (see vostel-explain "
+          "--help)");
+    }
+    if (!operands.empty()) UsageError("unexpected operand", operands[0]);
+    return options;
+  }
   if (operands.empty()) FatalError("no FastEcho file given (see vostel-explain --help)");
   if (operands.size() > 1) UsageError("unexpected operand", operands[1]);
   options.fastecho_path = operands[0];

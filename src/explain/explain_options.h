@@ -5,7 +5,7 @@
 // The command line of vostel-explain, in the POSIX style: short options
 // (which may be grouped, with the argument joined or next), long options
 // (with "=" or the next argument), "--" before operands; one operand, the
-// FastEcho file.
+// FastEcho file, or with --control a control file by itself and no operand.
 #pragma once
 
 #include <optional>
@@ -17,7 +17,8 @@ namespace vostel {
 enum class ExplainFormat { kText, kTsv, kJson };
 
 struct ExplainOptions {
-  std::optional<std::string> setup_path;  // -c, --setup
+  std::optional<std::string> setup_path;    // -c, --setup
+  std::optional<std::string> control_path;  // --control
   std::string fastecho_path;
   ExplainFormat format = ExplainFormat::kText;
   std::optional<unsigned> width;  // -w, --width; 0 for no limit

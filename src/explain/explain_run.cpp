@@ -2,12 +2,14 @@
 
 #include "base/fatal.h"
 #include "explain/area_table.h"
+#include "explain/control_report.h"
 #include "explain/explain_options.h"
 #include "explain/json_output.h"
 #include "explain/text_table.h"
 #include "explain/tsv_output.h"
 #include "fastecho/area_reader.h"
 #include "fastecho/header.h"
+#include "rt/file.h"
 #include "rt/text_file.h"
 #include "setup/setup_reader.h"
 
@@ -23,10 +25,50 @@ AreaList ReadEveryArea(ByteSource& source, const FastEchoHeader& header) {
   return areas;
 }
 
+// The whole of a file; none when it cannot be opened or read.
+std::optional<std::string> ReadWholeFile(const std::string& path) {
+  std::optional<File> file = File::OpenRead(path);
+  if (!file) return std::nullopt;
+  std::string bytes;
+  char buffer[65536];
+  for (;;) {
+    std::ptrdiff_t n = file->Read(buffer, sizeof buffer);
+    if (n < 0) return std::nullopt;
+    if (n == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Whether the file's lines end in LF alone: it holds a line feed, and none
+// after a carriage return.
+bool EndsLinesInLfAlone(const std::string& path) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  return bytes && bytes->find('\n') != std::string::npos &&
+         bytes->find("\r\n") == std::string::npos;
+}
+
+// The last part of a path, as the compiler names the file it reads.
+std::string_view BaseName(std::string_view path) {
+  std::size_t slash = path.find_last_of("/\\:");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+int RunControl(const std::string& path, ExplainFormat format, Console& console) {
+  std::optional<std::string> bytes = ReadWholeFile(path);
+  if (!bytes) FatalError("cannot open the control file (%s)", path);
+  ControlReadOptions read;
+  read.file_name = std::string(BaseName(path));
+  ControlFile file(std::move(*bytes), read);
+  std::vector<FileWarning> warnings = CheckControlFile(file);
+  console.OutText(FormatControlReport(path, file, warnings, format));
+  return warnings.empty() ? kExplainOk : kExplainWarnings;
+}
+
 }  // namespace
 
 int RunExplain(const std::vector<std::string>& args, Console& console,
                std::optional<unsigned> terminal_width) {
+  std::optional<std::string> setup_path;
   try {
     return WithFaultsAsFatal([&] {
       ExplainOptions options = ParseExplainCommandLine(args);
@@ -38,12 +80,14 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
         console.OutText(ExplainVersionText());
         return kExplainOk;
       }
+      if (options.control_path) return RunControl(*options.control_path, options.format, console);
       // The phases of vostel up to the output file, in its order, so that
       // the first error is the one vostel reports.
       NullConsole quiet;
       OptionFlags flags;
       std::optional<Setup> setup;
       if (options.setup_path) {
+        setup_path = options.setup_path;
         TextFileTable text_files;
         setup = ReadSetup(*options.setup_path, flags, quiet, text_files);
       }
@@ -66,6 +110,13 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
     });
   } catch (const Fatal& error) {
     console.Err("vostel-explain error: %s\n", error.message());
+    // A setup file edited on a system whose lines end in LF alone is read as
+    // long lines; say so after whatever error that gave.
+    if (setup_path && EndsLinesInLfAlone(*setup_path)) {
+      console.Err(
+          "the setup file's lines end in LF alone; vostel reads only CR LF as a line end "
+          "(convert it with unix2dos)\n");
+    }
     return kExplainError;
   }
 }

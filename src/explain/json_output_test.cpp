@@ -26,9 +26,10 @@ TEST(JsonOutputTest, AnObjectWithOneAreaALine) {
 TEST(JsonOutputTest, WithASetupFileNullsWarningsAndIdleLines) {
   AreaRec a = TestArea("A");
   a.desc = "x;y";
-  auto table = TableOf({a, TestArea("B")},
-                       "#groups A\n#template\nMsgArea %areanum%\nACS x\nDesc %desc%\nEnd\n#end\n"
-                       "#tail\n#end\n#order\nA\nNONE 5\n#end\n#exceptions\nA +[z]\n#end\n");
+  auto table =
+      TableOf({a, TestArea("B")},
+              "#groups A\n#template\nMsgArea %areanum%\nACS x\nDesc %desc%\n#end\n"
+              "#tail\nEnd\n#end\n#order\nA\nNONE 5\n#end\n#exceptions\nA +[Path z]\n#end\n");
   EXPECT_EQ(FormatJson(*table),
             "{\"areas\": [\n"
             "{\"pos\": 1, \"group\": \"A\", \"tag\": \"A\", \"storage\": \"squish\", \"type\": "

@@ -1,15 +1,19 @@
-// How the Maximus control-file compiler will read the control file that
-// vostel writes: it cuts each line at the first ";" or "%", splits lines of
-// 120 characters or more, rejects names with ".", knows a fixed set of Style
-// words, and takes blocks from a MsgArea line to the next End line. Reports
-// what the compiler will take differently from what the file says.
+// How the Maximus control-file compiler will read a control file, line by
+// line, as the control-file reader (maximus/) models it: every message the
+// compiler prints, and every place where it silently takes something other
+// than what the file means, each as one warning of a named check at the
+// line where it comes. With the values that vostel wrote into each area's
+// block, also what the compiler takes differently from those values.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "maximus/control_file.h"
 
 namespace vostel {
 
@@ -23,7 +27,10 @@ struct Warning {
 
 // The names of the checks, in the order the manual lists them.
 inline constexpr std::string_view kCheckNames[] = {
-    "cut", "long-line", "name", "style", "matrix", "empty-path", "no-acs", "no-end", "no-msgarea"};
+    "cut",       "blanks",    "long-line", "unknown", "outside", "no-end",      "no-msgarea",
+    "name",      "poor-name", "style",     "matrix",  "origin",  "squish-only", "menuname",
+    "barricade", "override",  "owner",     "renum",   "no-path", "empty-path",  "no-acs",
+    "division",  "section",   "heap",      "ctrl-z"};
 
 // One written area: where its lines stand in the control file and the
 // values that its lines were expanded from.
@@ -33,8 +40,18 @@ struct WrittenBlock {
   bool netmail = false;  // the FastEcho area type is netmail
 };
 
-// Reads `file` (CR LF lines, as vostel writes it), made of `blocks` one after
-// the other in this order, and gives each block its warnings in line order.
+// A warning and the block of the control file it belongs to.
+struct FileWarning {
+  Warning warning;
+  std::optional<std::size_t> block;    // index into the file's blocks(); none at the top level
+  std::optional<std::size_t> written;  // the written block whose lines hold it, when given
+};
+
+// Every warning of a control file read by itself, in line order.
+std::vector<FileWarning> CheckControlFile(const ControlFile& file);
+
+// Reads `file` (as vostel writes it), made of `blocks` one after the other in
+// this order, and gives each block its warnings in line order.
 std::vector<std::vector<Warning>> CheckControlFile(std::string_view file,
                                                    std::span<const WrittenBlock> blocks);
 

@@ -11,6 +11,7 @@ struct Block {
   std::string path = "/msg/chat";
   std::string name = "1";
   bool netmail = false;
+  std::string tag = "TAG";
 };
 
 // "check@line" for each warning of each block, blocks separated by " | ".
@@ -22,7 +23,7 @@ std::string Checked(const std::vector<Block>& blocks) {
     w.begin = file.size();
     for (const std::string& line : b.lines) file += line + "\r\n";
     w.end = file.size();
-    w.tag = "TAG";
+    w.tag = b.tag;
     w.desc = b.desc;
     w.path = b.path;
     w.access = "Normal";
@@ -42,71 +43,221 @@ std::string Checked(const std::vector<Block>& blocks) {
   return out;
 }
 
+// A whole block: MsgArea, ACS and Path lines (1 to 3), `middle` from line 4,
+// and End.
 std::vector<std::string> Lines(std::vector<std::string> middle) {
-  middle.insert(middle.begin(), {"MsgArea 1", "    ACS Normal"});
+  middle.insert(middle.begin(), {"MsgArea 1", "    ACS Normal", "    Path /msg/chat"});
   middle.push_back("End MsgArea");
   return middle;
 }
 
-TEST(MaximusChecksTest, EachFaultAtItsLine) {
+// `lines` and `more` after them.
+std::vector<std::string> Then(std::vector<std::string> lines,
+                              const std::vector<std::string>& more) {
+  lines.insert(lines.end(), more.begin(), more.end());
+  return lines;
+}
+
+Block WithDesc(std::vector<std::string> lines, std::string desc) {
+  Block b{std::move(lines)};
+  b.desc = std::move(desc);
+  return b;
+}
+
+Block WithTag(std::vector<std::string> lines, std::string tag) {
+  Block b{std::move(lines)};
+  b.tag = std::move(tag);
+  return b;
+}
+
+Block Named(std::vector<std::string> lines, std::string name) {
+  Block b{std::move(lines)};
+  b.name = std::move(name);
+  return b;
+}
+
+// Each cause where the compiler misreads or reports, and beside it the near
+// miss that it reads as written.
+TEST(MaximusChecksTest, EachFaultAtItsLineAndItsNearMissSilent) {
   struct Case {
     const char* name;
     std::vector<Block> blocks;
     std::string want;
   } cases[] = {
-      {"clean", {{Lines({"  Desc Chat", "  Style Squish Pub Echo", "  Path /msg/chat"})}}, ""},
+      {"clean", {{Lines({"  Desc Chat", "  Style Squish Pub Echo", "  Tag TAG"})}}, ""},
       {"words in any case", {{Lines({"style SQUISH pvt NET *.msg hibit"})}}, ""},
-      {"cut by the description",
-       {{Lines({"  Desc Sysop chat; English only"}), "Sysop chat; English only"}},
-       "cut@3"},
-      {"cut by a percent sign", {{Lines({"  Desc 100% Linux"}), "100% Linux"}}, "cut@3"},
-      {"cut by the template's own text", {{Lines({"  Style Squish ; a comment"})}}, ""},
-      {"cut by the name", {{{"MsgArea F;1", "ACS x", "End"}, "Chat", "/p", "F;1"}}, "cut@1"},
-      {"long line", {{Lines({std::string(120, 'x')})}}, "long-line@3"},
-      {"line just short enough", {{Lines({std::string(119, 'x')})}}, ""},
-      {"name with a dot", {{{"MsgArea F.1", "ACS x", "End"}}}, "name@1"},
-      {"name too long", {{{"MsgArea " + std::string(65, 'N'), "ACS x", "End"}}}, "name@1"},
-      {"name of 64", {{{"MsgArea " + std::string(64, 'N'), "ACS x", "End"}}}, ""},
-      {"no name", {{{"MsgArea", "ACS x", "End"}}}, "name@1"},
-      {"unknown style word", {{Lines({"  Style Squish Pub netmail"})}}, "style@3"},
-      {"matrix on an echomail area", {{Lines({"  Style Squish Matrix"})}}, "matrix@3"},
+      // An unknown statement inside a block.
+      {"Level", {{Lines({"  Level 10"})}}, "unknown@4"},
+      {"Descr", {{Lines({"  Descr Chat"})}}, "unknown@4"},
+      {"Description", {{Lines({"  Description Chat"})}}, ""},
+      // Lines outside every block.
+      {"a line after End", {{Then(Lines({}), {"  Tag TAG"})}}, "outside@5"},
+      {"a second End", {{Then(Lines({}), {"End"})}}, "outside@5"},
+      {"text between blocks", {{Then(Lines({}), {"Area %tag%"})}}, "outside@5"},
+      {"box-drawing bytes", {{Then(Lines({}), {"\xC4\xC4\xC4\xC4"})}}, "outside@5"},
+      {"a comment between blocks", {{Then(Lines({}), {"; Area %tag%", "  * stars", "-- x"})}}, ""},
+      {"MsgArea below the block's lines",
+       {{{"  Desc Chat", "MsgArea 1", "  ACS x", "  Path p", "End"}}},
+       "outside@1"},
+      // Origin.
+      {"Origin without an address", {{Lines({"  Origin Fido & Friends BBS"})}}, "origin@4"},
+      {"Origin with addresses", {{Lines({"  Origin 2:5020/7349 . Fido & Friends BBS"})}}, ""},
+      // Audit and Attach in a *.MSG area: reported after the End line.
+      {"Audit in *.MSG", {{Lines({"  Style *.MSG Pub Audit"})}}, "squish-only@5"},
+      {"Audit in Squish", {{Lines({"  Style Squish Pub Audit"})}}, ""},
+      {"Audit and Attach in *.MSG",
+       {{Lines({"  Style SDM Pub Audit Attach"})}},
+       "squish-only@5 squish-only@5"},
+      // MenuName.
+      {"MenuName with one word", {{Lines({"  MenuName MAIN"})}}, "menuname@4"},
+      {"MenuName with two words", {{Lines({"  MenuName MAIN MSGMAIN"})}}, ""},
+      // No Path line.
+      {"no Path line, Squish", {{{"MsgArea 1", "  ACS x", "End"}}}, "no-path@3"},
+      {"no Path line, *.MSG", {{{"MsgArea 1", "  ACS x", "  Style *.MSG", "End"}}}, "no-path@4"},
+      {"an empty Path", {{{"MsgArea 1", "  ACS x", "  Path", "End"}, "Chat", ""}}, "empty-path@3"},
+      // A comment after a value keeps the blanks before it.
+      {"blanks before a comment", {{Lines({"  Tag TAG     ; the tosser's tag"})}}, "blanks@4"},
+      {"a comment line in the block", {{Lines({"  ; the tosser's tag"})}}, ""},
+      {"a comment right after the value", {{Lines({"  Desc Chat ;"})}}, "blanks@4"},
+      {"a comment after a Style line", {{Lines({"  Style Squish ; a comment"})}}, ""},
+      {"a comment after a Path", {{Lines({"  Path /msg/chat   ; here"})}}, ""},
+      // A ";" or "%" in the template's own text that is no comment.
+      {"a ; touching a word",
+       {{Lines({"  Origin 2:5020/7349 . Nightwatch; +7-095-123-4567"})}},
+       "cut@4"},
+      {"a ; between blanks", {{Lines({"  Origin 2:5020/7349 . Nightwatch ; +7-095"})}}, "blanks@4"},
+      {"an Origin without a comment", {{Lines({"  Origin 2:5020/7349 . Nightwatch"})}}, ""},
+      {"a % touching a word", {{Lines({"  Desc 50%off"})}}, "cut@4"},
+      // A value that holds ";" or "%".
+      {"the description holds ;",
+       {WithDesc(Lines({"  Desc Sysop chat; English only"}), "Sysop chat; English only")},
+       "cut@4"},
+      {"the description holds % between blanks",
+       {WithDesc(Lines({"  Desc 100 % Linux"}), "100 % Linux")},
+       "cut@4"},
+      {"the tag holds ;", {WithTag(Lines({"  Tag FIDO;TEST"}), "FIDO;TEST")}, "cut@4"},
+      {"the tag holds %", {WithTag(Lines({"  Tag 100%"}), "100%")}, "cut@4"},
+      // Style words.
+      {"Style words it knows",
+       {{Lines({"  Style Private Public Conference Anonymous NoMailCheck SDM"})}},
+       ""},
+      {"unknown style words", {{Lines({"  Style Squish Pub netmail dupe"})}}, "style@4 style@4"},
+      {"matrix on an echomail area", {{Lines({"  Style Squish Matrix"})}}, "matrix@4"},
       {"matrix on a netmail area",
        {{Lines({"  Style Squish Matrix"}), "Chat", "/p", "1", true}},
        ""},
-      {"empty path", {{Lines({"  Path"}), "Chat", ""}}, "empty-path@3"},
-      {"path cut to nothing", {{Lines({"  Path ;x"}), "Chat", ";x"}}, "cut@3 empty-path@3"},
-      {"no ACS", {{{"MsgArea 1", "End"}}}, "no-acs@1"},
-      {"ACS after the End", {{{"MsgArea 1", "End", "ACS x"}}}, "no-acs@1"},
-      {"last block without End", {{{"MsgArea 1", "ACS x"}}}, "no-end@1"},
+      // Names.
+      {"a name of ;", {Named({"MsgArea ;", "  ACS x", "  Path p", "End"}, ";")}, "poor-name@1"},
+      {"a name holding ;",
+       {Named({"MsgArea F;1", "  ACS x", "  Path p", "End"}, "F;1")},
+       "poor-name@1"},
+      {"name with a dot", {Named({"MsgArea F.1", "  ACS x", "  Path p", "End"}, "F.1")}, "name@1"},
+      {"name too long",
+       {Named({"MsgArea " + std::string(65, 'N'), "  ACS x", "  Path p", "End"},
+              std::string(65, 'N'))},
+       "name@1"},
+      {"name of 64",
+       {Named({"MsgArea " + std::string(64, 'N'), "  ACS x", "  Path p", "End"},
+              std::string(64, 'N'))},
+       ""},
+      {"no name", {Named({"MsgArea", "  ACS x", "  Path p", "End"}, "")}, "name@1"},
+      {"another name", {Named({"MsgArea 2", "  ACS x", "  Path p", "End"}, "1")}, "name@1"},
+      // Long lines.
+      {"a block line of 120", {{Lines({"  Desc " + std::string(113, 'd')})}}, "long-line@4"},
+      {"a block line of 118", {{Lines({"  Desc " + std::string(111, 'd')})}}, ""},
+      {"a block line of 119", {{Lines({"  Desc " + std::string(112, 'd')})}}, ""},
+      {"a block line of 120 ending in a blank",
+       {{Lines({"  Desc " + std::string(112, 'd') + " "})}},
+       ""},
+      {"a split that makes an unknown statement",
+       {{Lines({"  Desc " + std::string(112, 'd') + " Level"})}},
+       "long-line@4"},
+      {"a line of 200 outside a block", {{Then(Lines({}), {"; " + std::string(198, 'c')})}}, ""},
+      {"a MsgArea line of 254",
+       {Named({"MsgArea 1" + std::string(245, ' '), "  ACS x", "  Path p", "End"}, "1")},
+       ""},
+      {"a MsgArea line of 257",
+       {Named({"MsgArea 1" + std::string(245, ' ') + "ACS", "  ACS x", "  Path p", "End"}, "1")},
+       "long-line@1"},
+      // Block structure.
+      {"no ACS", {{{"MsgArea 1", "  Path p", "End"}}}, "no-acs@1"},
+      {"ACS after the End", {{{"MsgArea 1", "  Path p", "End", "ACS x"}}}, "no-acs@1 outside@4"},
+      {"last block without End", {{{"MsgArea 1", "ACS x", "Path p"}}}, "no-end@1"},
       {"End before the next block",
-       {{{"MsgArea 1", "ACS x"}}, {{"MsgArea 2", "ACS x", "End"}}},
-       "no-end@1 | "},
-      {"no MsgArea", {{{"ACS x", "End"}}, {{"MsgArea 2", "ACS x", "End"}}}, "no-msgarea@1 | "},
-      {"no lines at all", {{{"MsgArea 1", "ACS x", "End"}}, {{}}}, " | no-msgarea@4"},
+       {{{"MsgArea 1", "ACS x", "Path p"}}, {{"MsgArea 2", "ACS x", "Path q", "End"}}},
+       " | no-end@4"},
+      {"no MsgArea",
+       {{{"ACS x", "End"}}, {{"MsgArea 2", "ACS x", "Path p", "End"}}},
+       "outside@1 no-msgarea@1 outside@2 | name@3"},
+      {"no lines at all", {{{"MsgArea 1", "ACS x", "Path p", "End"}}, {{}}}, " | no-msgarea@5"},
+      // Other statements.
+      {"Renum Skip", {{Lines({"  Renum Skip 3"})}}, "renum@4"},
+      {"Renum Max", {{Lines({"  Renum Max 3"})}}, ""},
+      {"Barricade with one word", {{Lines({"  Barricade MSG"})}}, "barricade@4"},
+      {"Override without ACS", {{Lines({"  Override MSG read"})}}, "override@4"},
+      {"Owner of 5", {{Lines({"  Owner ABCDE"})}}, "owner@4"},
+      {"Owner of 4", {{Lines({"  Owner ABCD"})}}, ""},
+      {"a section word outside a block",
+       {{Then(Lines({}), {"Menu MAIN", "MsgArea 2", "End"})}},
+       "section@5"},
+      {"MsgDivisionEnd alone", {{Then(Lines({}), {"MsgDivisionEnd"})}}, "division@5"},
+      {"a Ctrl-Z", {{Then(Lines({}), {"\x1A", "MsgArea 2"})}}, "ctrl-z@5"},
   };
   for (const Case& c : cases) EXPECT_EQ(Checked(c.blocks), c.want) << c.name;
 }
 
 TEST(MaximusChecksTest, WhatMaximusTakes) {
-  std::string file = "MsgArea F.1\r\n  Desc 100% sure\r\n  Style Squish matrix netmail\r\n";
+  std::string file =
+      "MsgArea F.1\r\n  Desc 100% sure\r\n  Style Squish matrix netmail\r\n"
+      "  Tag T  ; tag\r\n  Level 3\r\n  Origin Fido & Friends\r\nEnd\r\nArea x\r\n";
   WrittenBlock block;
   block.end = file.size();
   block.desc = "100% sure";
   block.name = "F.1";
+  block.path = "p";
   std::vector<Warning> w = CheckControlFile(file, {&block, 1})[0];
-  // In line order; the warnings of the block stand at its MsgArea line.
-  ASSERT_EQ(w.size(), 6u);
-  EXPECT_EQ(w[0].message, "Maximus rejects the area name \"F.1\": a name may not hold \".\"");
+  // In line order; the warnings of the whole block stand at its MsgArea line.
+  std::vector<std::string> got;
+  for (const Warning& x : w)
+    got.push_back(std::string(x.check) + "@" + std::to_string(x.line) + ": " + x.message);
+  std::vector<std::string> want = {
+      "name@1: the name \"F.1\" holds \".\", which joins division and area names: Maximus says "
+      "\"Error!  Invalid character ('.') in area/division name on line 2!\"",
+      "no-acs@1: the block has no ACS line: Maximus requires one, yet compiles the area without it "
+      "and without a message",
+      "cut@2: the description holds \"%\": Maximus cuts the line there and reads \"  Desc 100\"",
+      "matrix@3: Maximus reads the Style word \"matrix\" as the netmail style Net: the area "
+      "becomes a netmail area",
+      "style@3: Maximus does not know the Style word \"netmail\": it says \"Unknown statement in "
+      "line 3 of `msgarea.ctl':  `netmail'?\" and passes over it",
+      "blanks@4: Maximus keeps the blanks before the comment: the tag is \"T  \", not \"T\"",
+      "unknown@5: Maximus knows no statement \"Level\": it says \"Unknown statement in line 5 of "
+      "`msgarea.ctl':  `Level'?\" and passes over the line",
+      "origin@6: the Origin line does not start with two network addresses: Maximus says "
+      "\"Warning!  First word after 'Origin' on line 6 must be a network address.\" and "
+      "\"Warning!  Second word after 'Origin' on line 6 must be a network address.\", and keeps "
+      "the origin text \"Friends\"",
+      "no-path@7: the block has no Path line: Maximus makes a Squish base without a name (.sqd, "
+      ".sqi) in its working directory, without a message",
+      "outside@8: the line stands outside every MsgArea block: Maximus says \"Unknown statement "
+      "in line 8 of `msgarea.ctl':  `Area'?\" and passes over it",
+  };
+  EXPECT_EQ(got, want);
   EXPECT_EQ(w[0].text, "MsgArea F.1");
-  EXPECT_EQ(w[1].check, "no-acs");
-  EXPECT_EQ(w[2].message, "the last block has no End line: Maximus accepts it without a message");
-  EXPECT_EQ(w[3].message,
-            "the description holds \"%\": Maximus cuts the line there and reads \"  Desc 100\"");
-  EXPECT_EQ(w[4].message,
-            "Maximus reads the Style word \"matrix\" as the netmail style Net: the area becomes a "
-            "netmail area");
-  EXPECT_EQ(w[5].message,
-            "Maximus does not know the Style word \"netmail\": it reports it and passes over it");
+}
+
+TEST(MaximusChecksTest, AFileByItself) {
+  ControlFile file(
+      "MsgArea A\r\n  ACS x\r\n  Path p\r\n  Style *.MSG Audit\r\nEnd\r\nEnd\r\n"
+      "MsgArea B\r\n  ACS x\r\n  Path q\r\n  Level 1\r\n");
+  std::vector<FileWarning> w = CheckControlFile(file);
+  std::vector<std::string> got;
+  for (const FileWarning& x : w) {
+    got.push_back(std::string(x.warning.check) + "@" + std::to_string(x.warning.line) + " " +
+                  (x.block ? file.blocks()[*x.block].name : std::string("-")));
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"squish-only@5 A", "outside@6 -", "no-end@7 B",
+                                           "unknown@10 B"}));
 }
 
 }  // namespace

@@ -13,7 +13,8 @@ using fetest::TableOf;
 using fetest::TestArea;
 
 const std::string kSetup =
-    "#groups A\n#template\nMsgArea %areanum%\n ACS x\n Desc %desc%\n#end\n#tail\nEnd\n#end\n"
+    "#groups A\n#template\nMsgArea %areanum%\n ACS x\n Desc %desc%\n Path p\n#end\n#tail\nEnd\n"
+    "#end\n"
     "#order\nECHO.*   E1\nNONE\n#end\n#exceptions\nECHO.B -[ACS]\n#end\n";
 
 std::vector<AreaRec> Areas() {
@@ -35,22 +36,22 @@ TEST(TextTableTest, WholeValuesWithoutAWidth) {
             "#  G  TAG     STORAGE  TYPE      RENMAX  RENDAYS  PATH    DESC           KEPT      "
             "          LINE  ORDER      NAME  NAME_LINE  EXCEPTION  W\n"
             "1  A  ECHO.A  squish   echomail       0        0  /msg/a  Chat; English  yes       "
-            "            11  ECHO.* E1  E1           11  -          1\n"
+            "            12  ECHO.* E1  E1           12  -          1\n"
             "2  A  ECHO.B  squish   echomail   65535        0  -       -              yes       "
-            "            11  ECHO.* E1  E2            -  ECHO.B     1\n"
+            "            12  ECHO.* E1  E2            -  ECHO.B     1\n"
             "3  D  LOCAL   *.msg    matrix         0        0  -       -              group not "
             "included     -  -          -             -  -          -\n"
             "4  A  KEPT    squish   echomail       0        0  -       -              yes       "
             "             -  none       -             -  -          -\n"
             "\n"
             "Order lines that place no area:\n"
-            "  line 12: NONE\n"
+            "  line 13: NONE\n"
             "\n"
             "Warnings (lines of the control file as vostel writes it):\n"
             "  ECHO.A (E1), line 3: \" Desc Chat; English\"\n"
             "      the description holds \";\": Maximus cuts the line there and reads \" Desc "
             "Chat\"\n"
-            "  ECHO.B (E2), line 5: \"MsgArea E2\"\n"
+            "  ECHO.B (E2), line 6: \"MsgArea E2\"\n"
             "      the block has no ACS line: Maximus requires one, yet compiles the area without "
             "it and without a message\n");
   EXPECT_EQ(FormatText(*table, 0u), FormatText(*table, std::nullopt));

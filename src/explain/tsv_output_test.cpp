@@ -29,13 +29,14 @@ TEST(TsvOutputTest, OneHeaderRowThenOneRowPerAreaValuesWhole) {
 TEST(TsvOutputTest, WithASetupFileTheWarningsAreOneField) {
   AreaRec a = TestArea("A");
   a.desc = "100%";
-  auto table = TableOf({a, TestArea("B", 1)},
-                       "#groups A\n#template\nMsgArea %areanum%\nDesc %desc%\n#end\n#tail\n#end\n"
-                       "#order\n*  X1\n");
+  auto table =
+      TableOf({a, TestArea("B", 1)},
+              "#groups A\n#template\nMsgArea %areanum%\nDesc %desc%\nPath p\n#end\n#tail\n#end\n"
+              "#order\n*  X1\n");
   EXPECT_EQ(FormatTsv(*table),
             "pos\tgroup\ttag\tstorage\ttype\trenmax\trendays\tpath\tdesc\tkept\tline\torder\tname\t"
             "name_line\texception\twarnings\n"
-            "1\tA\tA\tsquish\techomail\t0\t0\t\t100%\tyes\t9\t*  X1\tX1\t9\t\t"
+            "1\tA\tA\tsquish\techomail\t0\t0\t\t100%\tyes\t10\t*  X1\tX1\t10\t\t"
             "no-acs line 1: the block has no ACS line: Maximus requires one, yet compiles the area "
             "without it and without a message\\nno-end line 1: the last block has no End line: "
             "Maximus accepts it without a message\\ncut line 2: the description holds \"%\": "

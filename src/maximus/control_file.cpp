@@ -260,7 +260,7 @@ class ControlReader {
         if (end_read) break;
       }
       if (pos < line.text.size() || file_.line_pieces_[l] == file_.pieces_.size()) {
-        NotRead(l, pos, line.offset + pos >= eof);
+        NotRead(l, pos, eof);
       }
     }
     file_.line_pieces_[file_.lines_.size()] = file_.pieces_.size();
@@ -285,8 +285,8 @@ class ControlReader {
   }
 
   // The rest of line `line` from `begin` on, which the compiler does not
-  // read: after a fatal error, or after the Ctrl-Z that ends the file.
-  void NotRead(std::size_t line, std::size_t begin, bool after_eof) {
+  // read: after a fatal error, or from the Ctrl-Z that ends the file on.
+  void NotRead(std::size_t line, std::size_t begin, std::size_t eof) {
     ControlPiece piece;
     piece.line = line;
     piece.begin = begin;
@@ -294,9 +294,9 @@ class ControlReader {
     piece.number = number_;
     piece.statement = Statement::kNotRead;
     file_.pieces_.push_back(piece);
-    if (after_eof && !stopped_ && !after_eof_noted_ &&
-        piece.text.find_first_not_of(std::string_view("\x1A\r", 2)) != std::string_view::npos) {
-      after_eof_noted_ = true;
+    std::string_view bytes = *file_.bytes_;
+    if (!stopped_ && file_.lines_[line].offset + begin == eof &&
+        bytes.find_first_not_of(std::string_view("\x1A\r\n", 3), eof) != std::string_view::npos) {
       Message(file_.pieces_.size() - 1, MessageClass::kSilent, MessageCause::kAfterCtrlZ,
               "the compiler stops reading at the Ctrl-Z: the text after it is not read");
     }
@@ -418,18 +418,17 @@ class ControlReader {
       ++number_;
       if (second.find('.') != std::string_view::npos) DotInName(index);
       mode_ = Mode::kFileArea;
+      Swallowed(index, "a file area");
     } else if (EqualsIgnoringCase(first, "Section")) {
       piece.statement = Statement::kSection;
       ++number_;
       mode_ = Mode::kPlainSection;
+      Swallowed(index, "a section it passes over");
     } else if (FindKeyword(first, kMainSections) != 0) {
       piece.statement = Statement::kSection;
       ++number_;
       mode_ = Mode::kSection;
-      Message(index, MessageClass::kSilent, MessageCause::kSwallowed,
-              FormatToBuffer("the compiler reads the lines up to the next End as the main "
-                             "control file's %s section: no message area is read there",
-                             first));
+      Swallowed(index, "a section of the main control file");
     } else if (EqualsIgnoringCase(first, "Include")) {
       piece.statement = Statement::kInclude;
       ++number_;
@@ -440,6 +439,13 @@ class ControlReader {
       Unknown(index, MessageCause::kUnknownAtTopLevel, first, number_);
       ++number_;
     }
+  }
+
+  void Swallowed(std::size_t index, std::string_view what) {
+    Message(index, MessageClass::kSilent, MessageCause::kSwallowed,
+            FormatToBuffer("the compiler reads the lines up to the next End as %s: no message "
+                           "area is read there",
+                           what));
   }
 
   // Lines of a section or a file area, passed over up to the End line.
@@ -704,7 +710,6 @@ class ControlReader {
   std::size_t heap_ = 0;
   std::string path_kept_;
   bool stopped_ = false;
-  bool after_eof_noted_ = false;
 };
 
 ControlFile::ControlFile(std::string bytes, const ControlReadOptions& options)

@@ -229,7 +229,7 @@ struct ControlReadOptions {
 // into it and stays valid as long as the object (moving it included).
 class ControlFile {
  public:
-  ControlFile(std::string bytes, const ControlReadOptions& options = {});
+  explicit ControlFile(std::string bytes, const ControlReadOptions& options = {});
   ControlFile(ControlFile&&) noexcept = default;
   ControlFile& operator=(ControlFile&&) noexcept = default;
   ControlFile(const ControlFile&) = delete;

@@ -196,49 +196,114 @@ TEST(ExplainTest, NamesAndOrderAgreeWithVostelOnRandomFiles) {
 const std::string kBlockHead = "#groups *\n#template\nMsgArea %areanum%\n";
 const std::string kOrderAll = "#order\n*\n#end\n";
 
-TEST(ExplainTest, EachCheckFiresOnASmallFixture) {
+// "check line N" of each warning of a TSV row, separated by blanks.
+std::string ChecksOf(const std::string& warnings) {
+  std::string out;
+  for (const std::string& w : Split(warnings, "\\n")) {
+    if (w.empty()) continue;
+    if (!out.empty()) out += " ";
+    out += w.substr(0, w.find(':'));
+  }
+  return out;
+}
+
+// Each cause where the compiler misreads or reports, as a small setup and
+// FastEcho file: the check fires at its line, and the near miss, which the
+// compiler reads as written, is silent.
+TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
   struct Case {
-    const char* check;
+    const char* name;
     std::string templ;  // the default template's lines after the MsgArea line
     std::string tail;
     fetest::Area area;
+    std::string want;  // the warnings' "check line N"
     std::string order = kOrderAll;
+    std::string exceptions = "";
   };
+  const std::string base = "  ACS x\n  Path %path%\n";  // lines 2 and 3
   fetest::Area plain = EchoArea("ECHO");
-  fetest::Area semicolon = plain;
-  semicolon.desc = "Sysop chat; English only";
-  fetest::Area percent = plain;
-  percent.desc = "100% Linux";
-  fetest::Area no_path = plain;
-  no_path.path = "";
-  fetest::Area local = plain;
-  local.type = 2;
-  fetest::Area netmail = plain;
-  netmail.type = 1;
+  auto with = [&](auto change) {
+    fetest::Area a = plain;
+    change(a);
+    return a;
+  };
+  fetest::Area semicolon = with([](fetest::Area& a) { a.desc = "Sysop chat; English only"; });
+  fetest::Area percent = with([](fetest::Area& a) { a.desc = "100% Linux"; });
+  fetest::Area comma = with([](fetest::Area& a) { a.desc = "Sysop chat, English only"; });
+  fetest::Area tag_semicolon = with([](fetest::Area& a) { a.tag = "FIDO;TEST"; });
+  fetest::Area tag_percent = with([](fetest::Area& a) { a.tag = "R50.100%"; });
+  fetest::Area no_path = with([](fetest::Area& a) { a.path = ""; });
+  fetest::Area local = with([](fetest::Area& a) { a.type = 2; });
+  fetest::Area netmail = with([](fetest::Area& a) { a.type = 1; });
+  fetest::Area msg = with([](fetest::Area& a) { a.storage = 1; });
   const Case cases[] = {
-      {"cut", "  ACS x\n  Desc %desc%\n", "End\n", semicolon},
-      {"cut", "  ACS x\n  Desc %desc%\n", "End\n", percent},
-      {"long-line", "  ACS x\n  Desc " + std::string(120, 'd') + "\n", "End\n", plain},
-      {"name", "  ACS x\n", "End\n", plain, "#order\n* F.1\n#end\n"},
-      {"style", "  ACS x\n  Style %storage% Pub %areatype%\n", "End\n", netmail},
-      {"matrix", "  ACS x\n  Style %storage% Pub %areatype%\n", "End\n", local},
-      {"empty-path", "  ACS x\n  Path %path%\n", "End\n", no_path},
-      {"no-acs", "  Desc %desc%\n", "End\n", plain},
-      {"no-end", "  ACS x\n", "", plain},
+      {"clean", base + "  Desc %desc%\n  Tag %tag%\n", "End\n", plain, ""},
+      // A value that holds ";" or "%", and the template's own text.
+      {"a description with ;", base + "  Desc %desc%\n", "End\n", semicolon, "cut line 4"},
+      {"a description with %", base + "  Desc %desc%\n", "End\n", percent, "cut line 4"},
+      {"a description with ,", base + "  Desc %desc%\n", "End\n", comma, ""},
+      {"a tag with ;", base + "  Tag %tag%\n", "End\n", tag_semicolon, "cut line 4"},
+      {"a tag with %", base + "  Tag %tag%\n", "End\n", tag_percent, "cut line 4"},
+      {"a ; in the text touching a word",
+       base + "  Origin 2:5020/7349 . Nightwatch; +7-095-123-4567\n", "End\n", plain, "cut line 4"},
+      {"a comment after a value", base + "  Tag %tag%     ; the tosser's tag\n", "End\n", plain,
+       "blanks line 4"},
+      {"a comment after a Style line", base + "  Style %storage% ; the storage\n", "End\n", plain,
+       ""},
+      // Lines that the compiler splits.
+      {"a block line of 120", base + "  Desc " + std::string(113, 'd') + "\n", "End\n", plain,
+       "long-line line 4"},
+      {"a block line of 120 ending in a blank", base + "  Desc " + std::string(112, 'd') + " \n",
+       "End\n", plain, ""},
+      {"a comment of 200 outside a block", base, "End\n; " + std::string(198, 'c') + "\n", plain,
+       ""},
+      // Names.
+      {"a name with .", base, "End\n", plain, "name line 1", "#order\n* F.1\n#end\n"},
+      {"a name token ;", base, "End\n", plain, "poor-name line 1",
+       "#order\nECHO ; regional\n#end\n"},
+      {"a name token", base, "End\n", plain, "", "#order\nECHO L1\n#end\n"},
+      // Style words.
+      {"netmail", base + "  Style %storage% Pub %areatype%\n", "End\n", netmail, "style line 4"},
+      {"words it knows", base + "  Style %storage% Private Conference NoMailCheck\n", "End\n",
+       plain, ""},
+      {"matrix", base + "  Style %storage% Pub %areatype%\n", "End\n", local, "matrix line 4"},
+      {"Net for netmail", base + "  Style %storage% Pvt Net\n", "End\n", netmail, ""},
+      {"Audit in *.MSG", base + "  Style %storage% Pub Audit\n", "End\n", msg,
+       "squish-only line 5"},
+      {"Audit in Squish", base + "  Style %storage% Pub Audit\n", "End\n", plain, ""},
+      // Paths.
+      {"an empty path", base, "End\n", no_path, "empty-path line 3"},
+      {"no Path line", "  ACS x\n", "End\n", plain, "no-path line 3"},
+      {"no Path line, *.MSG", "  ACS x\n  Style %storage%\n", "End\n", msg, "no-path line 4"},
+      // Statements.
+      {"an unknown statement", base + "  Level 10\n", "End\n", plain, "unknown line 4"},
+      {"Description", base + "  Description %desc%\n", "End\n", plain, ""},
+      {"Origin without an address", base + "  Origin Fido & Friends BBS\n", "End\n", plain,
+       "origin line 4"},
+      {"Origin with addresses", base + "  Origin 2:5020/7349 . Fido & Friends BBS\n", "End\n",
+       plain, ""},
+      {"MenuName with one word", base + "  MenuName MAIN\n", "End\n", plain, "menuname line 4"},
+      {"MenuName with two words", base + "  MenuName MAIN ECHOMENU\n", "End\n", plain, ""},
+      // The blocks.
+      {"no ACS", "  Path %path%\n", "End\n", plain, "no-acs line 1"},
+      {"no End", base, "", plain, "no-end line 1"},
+      {"a line after End", base, "End\nArea %tag%\n", plain, "outside line 5"},
+      {"a second End", base + "End\n", "End\n", plain, "outside line 5"},
+      {"a comment after End", base, "End\n; Area %tag%\n", plain, ""},
+      {"an exception line after End", base + "End\n", "", plain, "outside line 5", kOrderAll,
+       "#exceptions\nECHO +[  Renum Max 5]\n#end\n"},
   };
   for (const Case& c : cases) {
     Sandbox box;
-    box.Write("vostel.cfg",
-              Crlf(kBlockHead + c.templ + "#end\n#tail\n" + c.tail + "#end\n" + c.order));
+    box.Write("vostel.cfg", Crlf(kBlockHead + c.templ + "#end\n#tail\n" + c.tail + "#end\n" +
+                                 c.order + c.exceptions));
     box.Write("fe.cfg", FastEchoWith({c.area}));
     RunResult r = Explain(box, {"--setup=vostel.cfg", "--format=tsv", "fe.cfg"});
-    EXPECT_EQ(r.exit_code, 2) << c.check;
-    EXPECT_EQ(r.err, "") << c.check;
+    EXPECT_EQ(r.exit_code, c.want.empty() ? 0 : 2) << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
     std::vector<std::map<std::string, std::string>> rows = TsvRows(r.out);
-    ASSERT_EQ(rows.size(), 1u);
-    std::string warnings = rows[0].at("warnings");
-    EXPECT_EQ(warnings.rfind(std::string(c.check) + " line ", 0), 0u) << warnings;
-    EXPECT_EQ(warnings.find("\\n"), std::string::npos) << warnings;  // that one only
+    ASSERT_EQ(rows.size(), 1u) << c.name;
+    EXPECT_EQ(ChecksOf(rows[0].at("warnings")), c.want) << c.name << ": " << rows[0].at("warnings");
   }
 }
 
@@ -264,8 +329,8 @@ TEST(ExplainTest, ARealisticSetupWithAreatypeOnItsStyleLines) {
   EXPECT_EQ(r.out.substr(list + 2),
             Notes({"Warnings (lines of the control file as vostel writes it):",
                    "  NETMAIL (NET), line 4: \"    Style   *.msg Pvt netmail\"",
-                   "      Maximus does not know the Style word \"netmail\": it reports it and "
-                   "passes over it",
+                   "      Maximus does not know the Style word \"netmail\": it says \"Unknown "
+                   "statement in line 4 of `msgarea.ctl':  `netmail'?\" and passes over it",
                    "  FIDO.SYSOP (F1), line 10: \"    Desc    Sysop chat; English only\"",
                    "      the description holds \";\": Maximus cuts the line there and reads \"    "
                    "Desc    Sysop chat\"",

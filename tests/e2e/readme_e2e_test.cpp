@@ -89,6 +89,7 @@ TEST(ReadmeTest, EveryExplainExampleIsWhatTheProgramPrints) {
     std::filesystem::create_directory(box.dir() / "examples");
     box.Write("examples/vostel.cfg", SourceFile("examples/vostel.cfg"));
     box.Write("examples/fastecho.cfg", SourceFile("examples/fastecho.cfg"));
+    box.Write("examples/msgarea.ctl", SourceFile("examples/msgarea.ctl"));
     box.Write("vostel.cfg", Crlf(setup));
     if (!fastecho.empty()) {
       box.Write("fe.cfg", fetest::BuildFastEcho(fetest::ParseFastEchoDescription(fastecho)));
