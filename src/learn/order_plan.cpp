@@ -231,7 +231,7 @@ std::string RestName(std::span<const OrderWish> wishes, const std::vector<Run>& 
 bool TagFitsOrderLine(std::string_view tag) {
   if (tag.empty() || tag.front() == '@' || tag.front() == ';') return false;
   for (char c : tag) {
-    if (IsBlank(c) || c == '\r' || c == '\0') return false;
+    if (IsBlank(c) || IsWild(c) || c == '\r' || c == '\0') return false;
   }
   return true;
 }

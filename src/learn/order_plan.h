@@ -42,7 +42,8 @@ struct OrderPlan {
 };
 
 // Whether an area can be wished at all: its tag must stand as a mask of its
-// own on an order line (a word that begins neither with "@" nor with ";").
+// own on an order line (a word without wildcards that begins neither with
+// "@" nor with ";").
 bool TagFitsOrderLine(std::string_view tag);
 
 // Whether `name` can be given on an order line and stepped on after its area

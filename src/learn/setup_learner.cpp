@@ -202,37 +202,58 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   AreaList records = ReadEveryRecord(fastecho_bytes);
   const GroupMask every_group = ~GroupMask{0};
 
-  // Blocks matched to areas: by tag, by tag in any letter case, by path.
-  std::unordered_map<std::string_view, std::size_t> by_tag;
-  std::unordered_map<std::string, std::size_t> by_upper_tag, by_path;
+  // Blocks matched to areas: by tag, by tag in any letter case, by path, and
+  // a block with neither by a description that one area alone has. Of areas
+  // that share a tag or path, the first not yet matched.
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_tag;
+  std::unordered_map<std::string, std::vector<std::size_t>> by_upper_tag, by_path;
+  std::unordered_map<std::string_view, std::size_t> by_desc;
   for (std::size_t r = 0; r < records.size(); ++r) {
-    by_tag.try_emplace(records[r].tag, r);
-    by_upper_tag.try_emplace(Upper(records[r].tag), r);
-    if (!records[r].path.empty()) by_path.try_emplace(PathKey(records[r].path), r);
+    by_tag[records[r].tag].push_back(r);
+    by_upper_tag[Upper(records[r].tag)].push_back(r);
+    if (!records[r].path.empty()) by_path[PathKey(records[r].path)].push_back(r);
+    auto [it, added] = by_desc.try_emplace(records[r].desc, r);
+    if (!added) it->second = kNone;
   }
   std::vector<std::pair<std::uint64_t, std::string>> listed;  // line number, text
   std::vector<std::size_t> block_of_record(records.size(), kNone);
   std::vector<Common> commons;
+  // Of several candidates, the first not yet matched that vostel can write,
+  // else the first not yet matched.
+  auto first_free = [&](const std::vector<std::size_t>& candidates) {
+    std::size_t free = kNone;
+    for (std::size_t r : candidates) {
+      if (block_of_record[r] != kNone) continue;
+      if (FateOf(records[r], every_group) == AreaFate::kKept) return r;
+      if (free == kNone) free = r;
+    }
+    return free != kNone ? free : candidates.front();
+  };
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
     const SourceBlock& block = source.blocks[b];
     std::size_t record = kNone;
     if (block.tag) {
       std::string_view tag = TrimEnd(*block.tag);
       if (auto it = by_tag.find(tag); it != by_tag.end()) {
-        record = it->second;
+        record = first_free(it->second);
       } else if (auto up = by_upper_tag.find(Upper(tag)); up != by_upper_tag.end()) {
-        record = up->second;
+        record = first_free(up->second);
       }
     }
     if (record == kNone && block.path && !TrimEnd(*block.path).empty()) {
-      if (auto it = by_path.find(PathKey(*block.path)); it != by_path.end()) record = it->second;
+      if (auto it = by_path.find(PathKey(*block.path)); it != by_path.end()) {
+        record = first_free(it->second);
+      }
+    }
+    if (record == kNone && !block.tag && block.desc && !TrimEnd(*block.desc).empty()) {
+      if (auto it = by_desc.find(TrimEnd(*block.desc)); it != by_desc.end()) record = it->second;
     }
     std::string what = block.tag ? std::string(TrimEnd(*block.tag)) : std::string("without a tag");
     if (record == kNone) {
       listed.emplace_back(block.line_number,
-                          FormatToBuffer("line %u: block %s (%s): the FastEcho file holds no such "
-                                         "area; keep the block in a hand-kept file that the main "
-                                         "control file includes beside this one",
+                          FormatToBuffer("line %u: block %s (%s): no area of the FastEcho file has "
+                                         "its tag or path; keep the block in a hand-kept file that "
+                                         "the main control file includes beside this one",
                                          block.line_number, block.name, what));
       continue;
     }
@@ -358,6 +379,14 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   }
 
   // The order: the blocks in the control file's order under their names.
+  std::vector<bool> shared_tag(kept_tags.size(), false);
+  {
+    std::unordered_map<std::string_view, std::size_t> first;
+    for (std::size_t k = 0; k < kept_tags.size(); ++k) {
+      auto [it, added] = first.try_emplace(kept_tags[k], k);
+      if (!added) shared_tag[k] = shared_tag[it->second] = true;
+    }
+  }
   std::vector<OrderWish> wishes;
   std::vector<std::size_t> wish_common;
   std::unordered_map<std::string, std::size_t> names;  // upper case -> common
@@ -369,6 +398,12 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
     if (!common.trouble && !TagFitsOrderLine(records[common.record].tag)) {
       common.trouble = FormatToBuffer("its tag \"%s\" cannot stand as an order line's mask",
                                       records[common.record].tag);
+    }
+    if (!common.trouble && shared_tag[common.kept]) {
+      common.trouble = FormatToBuffer(
+          "another area of the FastEcho file has its tag \"%s\", and an order line places both "
+          "together",
+          records[common.record].tag);
     }
     if (common.trouble) continue;
     auto [it, added] = names.try_emplace(Upper(block.name), c);

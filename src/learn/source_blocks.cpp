@@ -20,6 +20,7 @@ SourceText ReadSourceBlocks(const ControlFile& file) {
     learned.line_number = lines[block.first_line].number;
     if (block.tag) learned.tag = block.tag->text;
     if (block.path) learned.path = block.path->text;
+    if (block.desc) learned.desc = block.desc->text;
     std::size_t last = block.last_line;
     // The blank lines after the block part it from the next one (a MsgArea
     // line is never blank).

@@ -19,6 +19,7 @@ struct SourceBlock {
   std::uint64_t line_number = 0;        // of its MsgArea line
   std::optional<std::string_view> tag;  // the compiler's values
   std::optional<std::string_view> path;
+  std::optional<std::string_view> desc;
 };
 
 // Lines outside the blocks that hold more than blanks, one run at a time.

@@ -1,0 +1,549 @@
+// vostel-init through the built binary: the starter setup on the shipped
+// example and on random FastEcho files (vostel converts with it, and
+// vostel-explain finds nothing to warn about), learning from the shipped
+// control file, from hand-written control files one irregularity at a time,
+// and the round trip over random setups, the bad inputs, and the output file
+// that is never written over without --force.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "sandbox.h"
+
+namespace e2e {
+namespace {
+
+RunResult Init(const Sandbox& box, const std::vector<std::string>& args) {
+  return box.RunProgram(VOSTEL_INIT_BINARY, args);
+}
+
+RunResult Explain(const Sandbox& box, const std::vector<std::string>& args) {
+  return box.RunProgram(VOSTEL_EXPLAIN_BINARY, args);
+}
+
+std::string ReadSource(const std::string& relative) {
+  std::ifstream in(std::string(VOSTEL_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Whether every line of `text` ends with CR LF.
+bool AllCrLf(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) return false;
+  }
+  return !text.empty() && text.back() == '\n';
+}
+
+TEST(InitTest, StarterConvertsTheShippedExampleAsMaximusReadsIt) {
+  Sandbox box;
+  box.Write("fastecho.cfg", ReadSource("examples/fastecho.cfg"));
+  RunResult init = Init(box, {"fastecho.cfg"});
+  ASSERT_EQ(init.exit_code, 0) << init.err;
+  EXPECT_EQ(init.err, "");
+  EXPECT_TRUE(AllCrLf(init.out));
+  // A comment before each section, the passthrough area named.
+  EXPECT_NE(init.out.find("; FastEcho passes these areas through: they have no message base, and "
+                          "vostel\r\n; leaves them out: FIDO.LINUX.\r\n"),
+            std::string::npos)
+      << init.out;
+  for (const char* section :
+       {"#groups", "#access", "#template\r\n", "#tail", "#order", "#exceptions"}) {
+    std::size_t at = init.out.find(std::string("\r\n") + section);
+    ASSERT_NE(at, std::string::npos) << section;
+    std::size_t before = init.out.rfind("\r\n", at - 1);
+    EXPECT_EQ(init.out.substr(before + 2, 1), ";") << section;
+  }
+  EXPECT_EQ(init.out.find("%areatype%"), std::string::npos);
+  // The groups together, named by their letters.
+  EXPECT_NE(init.out.find("\r\n#order\r\n* N1\r\nFIDO.* F1\r\nR50.* R1\r\nLOC.* L1\r\nOTHER.NET "
+                          "Z1\r\n#end\r\n"),
+            std::string::npos);
+  box.Write("vostel.cfg", init.out);
+  RunResult v = box.Run({"fastecho.cfg", "out.ctl"});
+  EXPECT_EQ(v.exit_code, 0) << v.err;
+  RunResult e = Explain(box, {"-c", "vostel.cfg", "fastecho.cfg"});
+  EXPECT_EQ(e.exit_code, 0) << e.out;
+  std::string ctl = box.Read("out.ctl");
+  EXPECT_NE(ctl.find("MsgArea N1\r\n    ACS     Normal\r\n    Desc    Netmail\r\n"),
+            std::string::npos);
+  EXPECT_NE(ctl.find("    Style   *.msg Pvt Net\r\n"), std::string::npos);
+  EXPECT_NE(ctl.find("MsgArea F2\r\n"), std::string::npos);
+}
+
+// A random FastEcho file: every area type, both storages, passthrough areas,
+// tags that share prefixes or not, groups of letters and digits.
+std::string RandomFastEcho(std::mt19937& rng, std::uint16_t revision) {
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const char* prefixes[] = {"FIDO.", "RU.", "LOC.", "", "R50.", "NET"};
+  const char* words[] = {"SYSOP", "TALK", "TEST", "X", "NEWS", "BADMAIL", "DUPES"};
+  fetest::FastEchoPlan plan;
+  plan.revision = revision;
+  plan.area_record_size = revision == 4 ? 160 : 190;
+  std::size_t count = 1 + pick(40);
+  const std::uint8_t groups[] = {0, 1, 5, 13, 25, 26, 31};
+  for (std::size_t i = 0; i < count; ++i) {
+    fetest::Area a;
+    a.tag = std::string(prefixes[pick(6)]) + words[pick(7)] + std::to_string(i);
+    a.group = groups[pick(7)];
+    a.storage = pick(8) == 0 ? 7 : (pick(2) == 0 ? 1 : 2);
+    a.type = static_cast<std::uint8_t>(pick(5));
+    a.renmax = static_cast<std::uint16_t>(pick(3) == 0 ? 65535 : pick(1000));
+    a.rendays = static_cast<std::uint16_t>(pick(90));
+    a.path = "C:\\MAX\\MSG\\A" + std::to_string(i);
+    a.desc = "Area number " + std::to_string(i);
+    plan.areas.push_back(a);
+  }
+  return fetest::BuildFastEcho(plan);
+}
+
+TEST(InitTest, StarterConvertsRandomFastEchoFilesOfBothRevisions) {
+  std::mt19937 rng(2222);
+  for (int round = 0; round < 30; ++round) {
+    Sandbox box;
+    std::uint16_t revision = round % 2 == 0 ? 4 : 6;
+    box.Write("fe.cfg", RandomFastEcho(rng, revision));
+    RunResult init = Init(box, {"-o", "vostel.cfg", "fe.cfg"});
+    std::string context = "round " + std::to_string(round);
+    if (init.exit_code != 0) {
+      // Only passthrough areas: nothing to convert.
+      ASSERT_EQ(init.err,
+                "vostel-init error: the starter setup does not convert this FastEcho file: no "
+                "areas to process!\r\n")
+          << context;
+      continue;
+    }
+    ASSERT_EQ(init.out, "") << context;
+    ASSERT_TRUE(AllCrLf(box.Read("vostel.cfg"))) << context;
+    RunResult v = box.Run({"fe.cfg", "out.ctl"});
+    ASSERT_EQ(v.exit_code, 0) << context << v.err << box.Read("vostel.cfg");
+    RunResult e = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
+    ASSERT_EQ(e.exit_code, 0) << context << e.out;
+  }
+}
+
+TEST(InitTest, LearnsAllBlocksOfTheShippedControlFile) {
+  Sandbox box;
+  box.Write("fastecho.cfg", ReadSource("examples/fastecho.cfg"));
+  box.Write("msgarea.ctl", ReadSource("examples/msgarea.ctl"));
+  RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fastecho.cfg"});
+  EXPECT_EQ(init.exit_code, 0);
+  EXPECT_EQ(init.out, "");
+  EXPECT_EQ(init.err, "reproduces 11 of 11 blocks byte for byte\r\n");
+  std::string learned = box.Read("learned.cfg");
+  EXPECT_TRUE(AllCrLf(learned));
+  // A run of names in the file's order is one line; the others stand alone.
+  EXPECT_NE(
+      learned.find("\r\n#order\r\nNETMAIL NET\r\nFIDO.* F1\r\nR50.* R1\r\nLOC.* L1\r\nBADMAIL "
+                   "BAD\r\nDUPES DUPE\r\n#end\r\n"),
+      std::string::npos)
+      << learned;
+  RunResult v = box.Run({"-clearned.cfg", "fastecho.cfg", "out.ctl"});
+  ASSERT_EQ(v.exit_code, 0) << v.err;
+  EXPECT_EQ(box.Read("out.ctl"), ReadSource("examples/msgarea.ctl"));
+}
+
+// Small FastEcho file for the hand-written control files.
+std::string HandFastEcho() {
+  std::vector<fetest::Area> areas;
+  auto area = [](std::string tag, std::uint8_t group, std::string path, std::string desc) {
+    fetest::Area a;
+    a.tag = std::move(tag);
+    a.group = group;
+    a.path = std::move(path);
+    a.desc = std::move(desc);
+    a.renmax = 100;
+    return a;
+  };
+  areas.push_back(area("FIDO.SYSOP", 5, "C:\\MSG\\FSYSOP", "Sysops"));
+  areas.push_back(area("FIDO.TALK", 5, "C:\\MSG\\FTALK", "Talk"));
+  areas.push_back(area("FIDO.TEST", 5, "C:\\MSG\\FTEST", "Test"));
+  areas.push_back(area("LOC.CHAT", 11, "C:\\MSG\\LCHAT", "Chat"));
+  return FastEchoWith(areas);
+}
+
+// Four blocks as vostel would write them, F1 to F3 and L1.
+std::string Block(const std::string& name, const std::string& tag, const std::string& path,
+                  const std::string& desc) {
+  return "MsgArea " + name + "\n    ACS     Normal\n    Desc    " + desc +
+         "\n    Style   squish Pub Echo\n    Path    " + path + "\n    Tag     " + tag +
+         "\nEnd MsgArea\n\n";
+}
+
+TEST(InitTest, LearnsHandWrittenControlFilesOneIrregularityAtATime) {
+  const std::string f1 = Block("F1", "FIDO.SYSOP", "C:\\MSG\\FSYSOP", "Sysops");
+  const std::string f2 = Block("F2", "FIDO.TALK", "C:\\MSG\\FTALK", "Talk");
+  const std::string f3 = Block("F3", "FIDO.TEST", "C:\\MSG\\FTEST", "Test");
+  const std::string l1 = Block("L1", "LOC.CHAT", "C:\\MSG\\LCHAT", "Chat");
+  auto crlf = [](const std::string& s) { return Crlf(s); };
+  struct Case {
+    const char* name;
+    std::string control;  // the bytes
+    std::string err;      // without the final line
+  } cases[] = {
+      {"as vostel writes it", crlf(f1 + f2 + f3 + l1), ""},
+      {"keyword case that varies",
+       crlf(f1 +
+            "msgarea F2\n    acs     Normal\n    DESC    Talk\n    Style   squish Pub Echo\n"
+            "    path    C:\\MSG\\FTALK\n    TAG     FIDO.TALK\nend msgarea\n\n" +
+            f3 + l1),
+       ""},
+      {"indentation and tabs",
+       crlf(f1 +
+            "MsgArea F2\n\tACS\tNormal\n  Desc Talk\n\tStyle squish Pub Echo\n"
+            "Path C:\\MSG\\FTALK\n        Tag\t\tFIDO.TALK\nEnd MsgArea\n\n" +
+            f3 + l1),
+       ""},
+      {"a comment inside a block",
+       crlf(f1 +
+            "MsgArea F2\n    ACS     Normal\n    ; the talk echo\n    Desc    Talk\n"
+            "    Style   squish Pub Echo\n    Path    C:\\MSG\\FTALK\n    Tag     FIDO.TALK\n"
+            "End MsgArea\n\n" +
+            f3 + l1),
+       ""},
+      {"a blank line inside every block",
+       crlf("MsgArea F1\n    ACS Normal\n\n    Tag FIDO.SYSOP\nEnd\n\nMsgArea F2\n    ACS "
+            "Normal\n\n    Tag FIDO.TALK\nEnd\n\nMsgArea F3\n    ACS Normal\n\n    Tag "
+            "FIDO.TEST\nEnd\n\n" +
+            l1),
+       ""},
+      {"End alone",
+       crlf(f1 + f2 + f3 +
+            "MsgArea L1\n    ACS     Normal\n    Desc    Chat\n"
+            "    Style   squish Pub Echo\n    Path    C:\\MSG\\LCHAT\n"
+            "    Tag     LOC.CHAT\nEnd\n\n"),
+       ""},
+      {"LF line ends", f1 + f2 + f3 + l1,
+       "the control file's lines end in LF alone, vostel's in CR LF: the blocks are compared line "
+       "by line\r\n"},
+      {"trailing blanks",
+       crlf(f1 +
+            "MsgArea F2   \n    ACS     Normal \n    Desc    Talk\t\n    Style   squish Pub "
+            "Echo\n    Path    C:\\MSG\\FTALK  \n    Tag     FIDO.TALK   \nEnd MsgArea \n\n" +
+            f3 + l1),
+       ""},
+      {"the last block without End",
+       crlf(f1 + f2 + f3 +
+            "MsgArea L1\n    ACS     Normal\n    Desc    Chat\n    Style   squish "
+            "Pub Echo\n    Path    C:\\MSG\\LCHAT\n    Tag     LOC.CHAT\n"),
+       ""},
+      {"no blank line between blocks",
+       crlf(f1 + "MsgArea F2\n    Tag FIDO.TALK\nEnd MsgArea\n" + f3 + l1), ""},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.Write("fe.cfg", HandFastEcho());
+    box.Write("msgarea.ctl", c.control);
+    RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fe.cfg"});
+    EXPECT_EQ(init.exit_code, 0) << c.name << "\n" << init.err << box.Read("learned.cfg");
+    std::string how = c.err.empty() ? "byte for byte" : "line by line";
+    EXPECT_EQ(init.err, c.err + "reproduces 4 of 4 blocks " + how + "\r\n") << c.name;
+    RunResult v = box.Run({"-clearned.cfg", "fe.cfg", "out.ctl"});
+    ASSERT_EQ(v.exit_code, 0) << c.name << v.err;
+    std::string expected = c.err.empty() ? c.control : Crlf(c.control);
+    // A last line without its line end gets one.
+    if (expected.size() >= 2 && expected.substr(expected.size() - 2) != "\r\n") expected += "\r\n";
+    EXPECT_EQ(box.Read("out.ctl"), expected) << c.name << "\n" << box.Read("learned.cfg");
+  }
+}
+
+TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
+  const std::string f1 = Block("F1", "FIDO.SYSOP", "C:\\MSG\\FSYSOP", "Sysops");
+  const std::string f3 = Block("F3", "FIDO.TEST", "C:\\MSG\\FTEST", "Test");
+  const std::string l1 = Block("L1", "LOC.CHAT", "C:\\MSG\\LCHAT", "Chat");
+  Sandbox box;
+  box.Write("fe.cfg", HandFastEcho());
+  // Comments between blocks, a block of an area that FastEcho does not hold,
+  // a block with a blank line of its own, a name too long, and an area
+  // (FIDO.TALK) that the control file lacks.
+  box.Write("msgarea.ctl",
+            Crlf("; areas of the system\n" + f1 +
+                 "MsgArea GONE\n    Tag OLD.AREA\nEnd MsgArea\n\n; ----\n" +
+                 "MsgArea F3\n    ACS     Normal\n\n    Tag     FIDO.TEST\nEnd MsgArea\n\n" +
+                 "MsgArea LOCALCHAT1\n    Tag LOC.CHAT\nEnd MsgArea\n\n"));
+  RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fe.cfg"});
+  EXPECT_EQ(init.exit_code, 2);
+  EXPECT_EQ(init.err,
+            "line 1: text outside the blocks, which vostel does not write: \"; areas of the "
+            "system\"\r\n"
+            "line 10: block GONE (OLD.AREA): no area of the FastEcho file has its tag or path; "
+            "keep the block in a hand-kept file that the main control file includes beside this "
+            "one\r\n"
+            "line 14: text outside the blocks, which vostel does not write: \"; ----\"\r\n"
+            "line 15: block F3 (FIDO.TEST): not reproduced: an empty line of the block stands "
+            "where only an exception's added lines can go, and an exception adds no empty "
+            "line\r\n"
+            "line 21: block LOCALCHAT1 (LOC.CHAT): not reproduced: its name \"LOCALCHAT1\" has "
+            "more than 9 characters, the most that vostel gives\r\n"
+            "area FIDO.TALK (group F): the control file has no block for it; vostel writes it "
+            "with its group's learned template, named NEW1\r\n"
+            "reproduces 1 of 3 blocks byte for byte; 2 listed above\r\n");
+  std::string learned = box.Read("learned.cfg");
+  EXPECT_NE(learned.find("; line 10: block GONE (OLD.AREA): no area of the FastEcho file has its "
+                         "tag or\r\n; path; keep the block in a hand-kept file"),
+            std::string::npos)
+      << learned;
+  (void)f3;
+  (void)l1;
+}
+
+// A random setup whose blocks a control file can hold: MsgArea templates of
+// varied lines, group templates and tails, levels, exceptions of every
+// action, order lines with and without names.
+std::string RandomSetup(std::mt19937& rng) {
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const char* lines[] = {"    ACS %access%",
+                         "    Desc    %desc%",
+                         "    Style %storage% Pub Echo",
+                         "    Style %storage% %areatype%",
+                         "    Path %path%",
+                         "    Tag %tag%",
+                         "    Renum Max %renmax%",
+                         "    Renum Days %rendays%",
+                         "    ; kept by vostel",
+                         ""};
+  auto body = [&] {
+    std::string text = pick(4) == 0 ? "msgarea %areanum%\n" : "MsgArea %areanum%\n";
+    for (std::size_t n = 1 + pick(6); n > 0; --n) text += std::string(lines[pick(10)]) + "\n";
+    return text;
+  };
+  const char* tails[] = {"End MsgArea\n\n", "End MsgArea\n", "End\n", "end\n\n"};
+  const char* groups[] = {"*", "A", "AB", "ABC", "BCD"};
+  std::string s = "#groups " + std::string(groups[pick(5)]) + "\n#access * Normal\n";
+  if (pick(2) == 0) s += "#access B Worthy\n";
+  s += "#template\n" + body() + "#end\n#tail\n" + tails[pick(4)] + "#end\n";
+  if (pick(2) == 0) s += "#template C\n" + body() + "#end\n";
+  if (pick(3) == 0) s += "#tail B\n" + std::string(tails[pick(4)]) + "#end\n";
+  const char* masks[] = {"FIDO.*", "RU.*", "*", "*.SYSOP", "LOC.TALK", "?U.*", "FIDO.T*"};
+  const char* names[] = {"", "", "", " F1", " A9", " X", " E07", " 100", " R1"};
+  s += "#order\n";
+  for (std::size_t n = pick(5); n > 0; --n)
+    s += std::string(masks[pick(7)]) + names[pick(9)] + "\n";
+  if (pick(4) != 0) s += "*\n";
+  s += "#end\n#exceptions\n";
+  const char* entries[] = {"-[    Desc]",
+                           "*[    ACS |Sysop]",
+                           "+[    Origin 2:5020/1 . Home]",
+                           "$[    Tag|    Tag %tag%.RO]",
+                           "-[Renum]",
+                           "+[  ; note (50%%)]"};
+  for (std::size_t n = pick(3); n > 0; --n) {
+    s += std::string(masks[pick(7)]);
+    for (std::size_t k = 1 + pick(3); k > 0; --k) s += std::string(" ") + entries[pick(6)];
+    s += "\n";
+  }
+  return s + "#end\n";
+}
+
+std::string RandomAreas(std::mt19937& rng) {
+  auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
+  const char* prefixes[] = {"FIDO.", "RU.", "LOC.", "SU."};
+  const char* words[] = {"SYSOP", "TALK", "TEST", "X"};
+  fetest::FastEchoPlan plan;
+  plan.revision = pick(2) == 0 ? 4 : 6;
+  plan.area_record_size = plan.revision == 4 ? 160 : 190;
+  for (std::size_t i = 0, count = 1 + pick(14); i < count; ++i) {
+    fetest::Area a;
+    a.tag =
+        std::string(prefixes[pick(4)]) + words[pick(4)] + (pick(4) != 0 ? std::to_string(i) : "");
+    a.group = static_cast<std::uint8_t>(pick(4));
+    a.storage = pick(10) == 0 ? 7 : (pick(3) == 0 ? 1 : 2);
+    a.type = static_cast<std::uint8_t>(pick(5));
+    a.renmax = static_cast<std::uint16_t>(pick(3) == 0 ? 65535 : pick(500));
+    a.rendays = static_cast<std::uint16_t>(pick(60));
+    a.path = pick(8) == 0 ? "" : "/msg/a" + std::to_string(i);
+    a.desc = pick(5) == 0 ? "" : "Area " + std::to_string(i) + (pick(4) == 0 ? "; more" : "");
+    plan.areas.push_back(a);
+  }
+  return fetest::BuildFastEcho(plan);
+}
+
+// The blocks of a control file vostel wrote: from a MsgArea line to the next.
+std::multiset<std::string> Blocks(const std::string& ctl) {
+  std::multiset<std::string> blocks;
+  std::string block;
+  std::size_t at = 0;
+  while (at < ctl.size()) {
+    std::size_t end = ctl.find("\r\n", at);
+    std::string line = ctl.substr(at, end - at);
+    at = end + 2;
+    std::string first = line.substr(0, line.find(' '));
+    for (char& ch : first) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (first == "MSGAREA" && !block.empty()) {
+      blocks.insert(block);
+      block.clear();
+    }
+    block += line + "\n";
+  }
+  if (!block.empty()) blocks.insert(block);
+  return blocks;
+}
+
+TEST(InitTest, RoundTripOverRandomSetups) {
+  std::mt19937 rng(515);
+  std::map<std::string, int> reasons;
+  int converted = 0, exact = 0, listed = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string setup = RandomSetup(rng);
+    Sandbox box;
+    box.Write("vostel.cfg", Crlf(setup));
+    box.Write("fe.cfg", RandomAreas(rng));
+    RunResult first = box.Run({"fe.cfg", "first.ctl"});
+    if (first.exit_code != 0) continue;
+    std::string ctl = box.Read("first.ctl");
+    if (ctl.empty()) continue;
+    RunResult init = Init(box, {"--from", "first.ctl", "-o", "learned.cfg", "fe.cfg"});
+    std::string context = "round " + std::to_string(round) + "\n" + setup + "\n" + init.err;
+    if (init.exit_code == 1) {
+      // Nothing of the control file that both files hold.
+      ASSERT_TRUE(init.err.starts_with("vostel-init error: ")) << context;
+      continue;
+    }
+    ++converted;
+    RunResult second = box.Run({"-clearned.cfg", "fe.cfg", "second.ctl"});
+    ASSERT_EQ(second.exit_code, 0) << context << second.err;
+    std::string again = box.Read("second.ctl");
+    // The final line's counts agree with the blocks vostel writes again.
+    std::multiset<std::string> before = Blocks(ctl), after = Blocks(again);
+    std::size_t same = 0;
+    for (const std::string& block : before) {
+      auto it = after.find(block);
+      if (it == after.end()) continue;
+      ++same;
+      after.erase(it);
+    }
+    std::size_t end = init.err.rfind("reproduces ");
+    ASSERT_NE(end, std::string::npos) << context;
+    std::string summary = init.err.substr(end);
+    std::string counts = "reproduces " + std::to_string(same) + " of ";
+    ASSERT_TRUE(summary.starts_with(counts)) << context << summary;
+    // Blocks that no area matches (no Tag line, and no path or description
+    // that one area alone has) are not learned, and said so.
+    bool unmatched =
+        init.err.find("no area of the FastEcho file has its tag or path") != std::string::npos;
+    if (unmatched)
+      ++reasons["(in rounds) a block without a Tag line, path or description of one area"];
+    if (init.exit_code == 0) {
+      ++exact;
+      // Every block again, in its place; areas the control file lacked follow.
+      if (!unmatched) {
+        ASSERT_EQ(again.substr(0, ctl.size()), ctl) << context;
+      }
+      continue;
+    }
+    ASSERT_EQ(init.exit_code, 2) << context;
+    ++listed;
+    std::istringstream lines(init.err);
+    for (std::string line; std::getline(lines, line);) {
+      std::size_t cut = line.find(": not reproduced: ");
+      if (cut == std::string::npos) continue;
+      std::string reason = line.substr(cut + 18);
+      reason = reason.substr(0, reason.find_first_of("\"\r"));
+      ++reasons[reason];
+    }
+  }
+  std::string summary = "converted " + std::to_string(converted) + ", reproduced exactly " +
+                        std::to_string(exact) + ", with blocks listed " + std::to_string(listed);
+  for (const auto& [reason, count] : reasons) {
+    summary += "\n  " + std::to_string(count) + " x " + reason;
+  }
+  std::cout << summary << "\n";
+  EXPECT_GT(converted, 100) << summary;
+  EXPECT_GT(exact * 10, converted * 8) << summary;
+}
+
+TEST(InitTest, BadInputsEndTheRunWithOneMessageAndWriteNothing) {
+  std::string fastecho = ReadSource("examples/fastecho.cfg");
+  fetest::FastEchoPlan cut;
+  cut.areas = {EchoArea("ONE")};
+  cut.cut = 4644 + 100;
+  struct Case {
+    const char* name;
+    std::string control;  // none: the starter
+    std::string fastecho;
+    std::string err;
+  } cases[] = {
+      {"binary control file", std::string("MsgArea X\0\x01\x02", 12), fastecho,
+       "the control file is not a text file: it holds NUL bytes (msgarea.ctl)"},
+      {"empty control file", "", fastecho, "the control file is empty (msgarea.ctl)"},
+      {"no MsgArea", Crlf("; nothing\nTag FIDO\nEnd\n"), fastecho,
+       "the control file holds no MsgArea block (msgarea.ctl)"},
+      {"no block of the FastEcho file", Crlf("MsgArea X\n    Tag NOT.THERE\nEnd\n"), fastecho,
+       "no block of the control file is an area of the FastEcho file (msgarea.ctl)"},
+      {"broken FastEcho file, learning", ReadSource("examples/msgarea.ctl"),
+       fetest::BuildFastEcho(cut), "unable to read areas"},
+      {"FastEcho file too short", ReadSource("examples/msgarea.ctl"), "short",
+       "config file corrupted"},
+  };
+  for (const Case& c : cases) {
+    Sandbox box;
+    box.Write("fe.cfg", c.fastecho);
+    box.Write("msgarea.ctl", c.control);
+    RunResult r = Init(box, {"--from", "msgarea.ctl", "-o", "new.cfg", "fe.cfg"});
+    EXPECT_EQ(r.exit_code, 1) << c.name;
+    EXPECT_EQ(r.out, "") << c.name;
+    EXPECT_EQ(r.err, "vostel-init error: " + c.err + "\r\n") << c.name;
+    EXPECT_FALSE(box.Exists("new.cfg")) << c.name;
+    EXPECT_EQ(box.Read("msgarea.ctl"), c.control) << c.name;
+  }
+  Sandbox box;
+  box.Write("fe.cfg", fetest::BuildFastEcho(cut));
+  RunResult starter = Init(box, {"-o", "new.cfg", "fe.cfg"});
+  EXPECT_EQ(starter.err, "vostel-init error: unable to read areas\r\n");
+  EXPECT_FALSE(box.Exists("new.cfg"));
+  EXPECT_EQ(Init(box, {"missing.cfg"}).err, "vostel-init error: FASTECHO config not found\r\n");
+  box.Write("fe.cfg", fastecho);
+  EXPECT_EQ(Init(box, {"--from", "missing.ctl", "fe.cfg"}).err,
+            "vostel-init error: cannot open control file (missing.ctl)\r\n");
+}
+
+TEST(InitTest, NeverWritesOverAFileWithoutForce) {
+  Sandbox box;
+  box.Write("fe.cfg", ReadSource("examples/fastecho.cfg"));
+  box.Write("mine.cfg", "keep me");
+  RunResult kept = Init(box, {"-o", "mine.cfg", "fe.cfg"});
+  EXPECT_EQ(kept.exit_code, 1);
+  EXPECT_EQ(kept.err,
+            "vostel-init error: output file exists (mine.cfg): give --force to write over it\r\n");
+  EXPECT_EQ(box.Read("mine.cfg"), "keep me");
+  RunResult forced = Init(box, {"--force", "--output=mine.cfg", "fe.cfg"});
+  EXPECT_EQ(forced.exit_code, 0) << forced.err;
+  EXPECT_EQ(box.Read("mine.cfg"), Init(box, {"fe.cfg"}).out);
+  RunResult input = Init(box, {"--force", "-o", "fe.cfg", "fe.cfg"});
+  EXPECT_EQ(input.err, "vostel-init error: output file is the same as an input file (fe.cfg)\r\n");
+  EXPECT_EQ(box.Read("fe.cfg"), ReadSource("examples/fastecho.cfg"));
+}
+
+TEST(InitTest, CommandLine) {
+  Sandbox box;
+  RunResult help = Init(box, {"--help"});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.out.rfind("usage: vostel-init [options] fastecho.cfg\r\n", 0), 0u);
+  RunResult version = Init(box, {"-V"});
+  EXPECT_EQ(version.out.rfind("vostel-init version 1.1, built ", 0), 0u);
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{}, "no FastEcho file given (see vostel-init --help)"},
+      {{"-x", "fe.cfg"}, "unknown option '-x' (see vostel-init --help)"},
+      {{"--from"}, "missing argument to '--from' (see vostel-init --help)"},
+      {{"--from=", "fe.cfg"}, "missing argument to '--from=' (see vostel-init --help)"},
+      {{"fe.cfg", "out.cfg"}, "unexpected operand 'out.cfg' (see vostel-init --help)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Init(box, c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vostel-init error: " + c.err + "\r\n");
+  }
+}
+
+}  // namespace
+}  // namespace e2e
