@@ -47,6 +47,8 @@ class Checker {
       : file_(file), written_(written) {}
 
   std::vector<FileWarning> Run() {
+    stopped_ = std::any_of(file_.messages().begin(), file_.messages().end(),
+                           [](const ControlMessage& m) { return m.kind == MessageClass::kFatal; });
     for (std::size_t l = 0; l < file_.lines().size(); ++l) Line(l);
     for (std::size_t b = 0; b < file_.blocks().size(); ++b) Block(b);
     NoMsgArea();
@@ -365,63 +367,59 @@ class Checker {
            "the block has no ACS line: Maximus requires one, yet compiles the area without it "
            "and without a message");
     }
-    if (!block.end_piece && !stopped()) {
+    if (!block.end_piece && !stopped_) {
       Warn(l, b, "no-end", "the last block has no End line: Maximus accepts it without a message");
     }
   }
 
-  bool stopped() const {
-    return std::any_of(file_.messages().begin(), file_.messages().end(),
-                       [](const ControlMessage& m) { return m.kind == MessageClass::kFatal; });
-  }
-
   // A written area whose lines hold no MsgArea line that the compiler reads.
   void NoMsgArea() {
-    for (std::size_t i = 0; i < written_.size(); ++i) {
-      const WrittenBlock& w = written_[i];
-      bool seen = false, merged = false;
-      std::optional<std::size_t> first_line;
-      for (std::size_t l = 0; l < file_.lines().size(); ++l) {
-        std::size_t offset = file_.lines()[l].offset;
-        if (offset < w.begin || offset >= w.end) continue;
-        if (!first_line) first_line = l;
-        for (std::size_t p = file_.first_piece(l); p < file_.first_piece(l) + file_.piece_count(l);
-             ++p) {
-          const ControlPiece& piece = file_.pieces()[p];
-          if (piece.statement == Statement::kMsgArea) seen = true;
-          for (std::size_t k = 0; k < piece.message_count; ++k) {
-            if (file_.messages()[piece.first_message + k].cause == MessageCause::kMsgAreaInBlock) {
-              merged = true;
-            }
-          }
+    // What the lines of each written area hold, in one pass over the lines.
+    std::vector<bool> seen(written_.size());
+    std::vector<std::optional<std::size_t>> first_line(written_.size());
+    for (std::size_t l = 0; l < file_.lines().size(); ++l) {
+      std::optional<std::size_t> w = WrittenIndex(l);
+      if (!w) continue;
+      if (!first_line[*w]) first_line[*w] = l;
+      for (std::size_t p = file_.first_piece(l); p < file_.first_piece(l) + file_.piece_count(l);
+           ++p) {
+        const ControlPiece& piece = file_.pieces()[p];
+        // A MsgArea line inside an open block is the missing End's warning.
+        if (piece.statement == Statement::kMsgArea ||
+            (piece.statement == Statement::kUnknown &&
+             EqualsIgnoringCase(piece.keyword, "MsgArea"))) {
+          seen[*w] = true;
         }
       }
-      if (seen || merged) continue;
-      std::size_t l = first_line ? *first_line : LineAt(w.begin);
+    }
+    for (std::size_t i = 0; i < written_.size(); ++i) {
+      if (seen[i]) continue;
+      const char* message =
+          "the area's lines hold no MsgArea line: Maximus does not see an area here";
+      std::size_t l = first_line[i] ? *first_line[i] : LineAt(written_[i].begin);
       if (l >= file_.lines().size()) {
         // An area that wrote no line at all, at the end of the file.
-        out_.push_back(FileWarning{
-            Warning{"no-msgarea", file_.lines().size() + 1, "",
-                    "the area's lines hold no MsgArea line: Maximus does not see an area here"},
-            std::nullopt, i});
+        out_.push_back(FileWarning{Warning{"no-msgarea", file_.lines().size() + 1, "", message},
+                                   std::nullopt, i});
         continue;
       }
-      Warn(l, std::nullopt, "no-msgarea",
-           "the area's lines hold no MsgArea line: Maximus does not see an area here");
+      Warn(l, std::nullopt, "no-msgarea", message);
       out_.back().written = i;
     }
   }
 
   // The first line at or after byte `offset`.
   std::size_t LineAt(std::size_t offset) const {
-    std::size_t l = 0;
-    while (l < file_.lines().size() && file_.lines()[l].offset < offset) ++l;
-    return l;
+    auto at =
+        std::lower_bound(file_.lines().begin(), file_.lines().end(), offset,
+                         [](const ControlLine& line, std::size_t o) { return line.offset < o; });
+    return static_cast<std::size_t>(at - file_.lines().begin());
   }
 
   const ControlFile& file_;
   std::span<const WrittenBlock> written_;
   std::vector<FileWarning> out_;
+  bool stopped_ = false;  // a fatal error stopped the compiler
 };
 
 }  // namespace

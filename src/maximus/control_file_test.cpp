@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+using namespace std::string_literals;
+
 namespace vostel {
 namespace {
 
@@ -112,6 +116,143 @@ TEST(ControlFileTest, SingleLines) {
       EXPECT_EQ(got.substr(0, want.size()), want) << c.line;
     }
   }
+}
+
+}  // namespace
+}  // namespace vostel
+
+namespace vostel {
+namespace {
+
+TEST(ControlFileTest, LinesAsTheyStandWithTheirEnds) {
+  ControlFile file("a\r\nb\nc\rd\r\n\r\nlast");
+  ASSERT_EQ(file.lines().size(), 5u);
+  const LineEnd ends[] = {LineEnd::kCrLf, LineEnd::kLf, LineEnd::kCrLf, LineEnd::kCrLf,
+                          LineEnd::kNone};
+  const char* texts[] = {"a", "b", "c\rd", "", "last"};
+  for (std::size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(file.lines()[i].number, i + 1);
+    EXPECT_EQ(file.lines()[i].text, texts[i]);
+    EXPECT_EQ(file.lines()[i].end, ends[i]);
+    EXPECT_EQ(file.piece_count(i), 1u);
+  }
+  EXPECT_EQ(file.lines()[2].offset, 5u);
+  EXPECT_TRUE(ControlFile("").lines().empty());
+  // A lone CR is a word character: "c\rd" is one unknown word.
+  EXPECT_EQ(file.pieces()[2].keyword, "c\rd");
+}
+
+TEST(ControlFileTest, LongLinesAreReadInPieces) {
+  // In a block 118 bytes and the line end are read at once; 119 leave the
+  // line end as an empty piece; the rest of a longer line is a piece of its
+  // own. At the top level the same at 253 and 254.
+  std::string d118 = "  Desc " + std::string(111, 'd');
+  ControlFile file("MsgArea " + std::string(245, 'N') + " Tag T\r\n" + d118 + "\r\n" + d118 +
+                   "x\r\n" + d118 + "xyz\r\nEnd\r\n");
+  std::vector<std::size_t> counts;
+  for (std::size_t l = 0; l < file.lines().size(); ++l) counts.push_back(file.piece_count(l));
+  EXPECT_EQ(counts, (std::vector<std::size_t>{2, 1, 2, 2, 1}));
+  const ControlPiece& rest = file.pieces()[file.first_piece(0) + 1];
+  EXPECT_EQ(rest.text, "Tag T");
+  EXPECT_EQ(rest.begin, 254u);  // "MsgArea", a blank, the name and a blank
+  EXPECT_EQ(rest.statement, Statement::kTag);
+  EXPECT_EQ(file.pieces()[file.first_piece(2) + 1].text, "");
+  EXPECT_EQ(file.pieces()[file.first_piece(3) + 1].text, "yz");
+  // The compiler's own count runs ahead after each split.
+  EXPECT_EQ(file.pieces()[file.first_piece(4)].number, 8u);
+  ASSERT_EQ(file.blocks().size(), 1u);
+  EXPECT_EQ(file.blocks()[0].name, std::string(245, 'N'));
+  ASSERT_TRUE(file.blocks()[0].tag);
+  EXPECT_EQ(file.blocks()[0].tag->text, "T");
+  EXPECT_EQ(file.blocks()[0].desc->text.size(), 112u);  // the last Desc, cut at 119 bytes
+}
+
+TEST(ControlFileTest, TheAreasItCompiles) {
+  ControlFile file(
+      "MsgDivisionBegin fido Normal fido.bbs FidoNet areas\r\n"
+      "MsgArea ONE extra words\r\n"
+      "  ACS Normal \r\n"
+      "  Tag ONE.TAG\r\n"
+      "  Desc first\r\n"
+      "  Desc second   ; a comment\r\n"
+      "  Path C:\\MSG\\ONE\\   \r\n"
+      "  Style Pvt Echo\r\n"
+      "  Style HiBit *.msg\r\n"
+      "  Renum Max 70000\r\n"
+      "  Renum Days -1\r\n"
+      "  Origin 2:5020/7349.5 . Nightwatch BBS\r\n"
+      "  MenuName MAIN MSGMAIN junk\r\n"
+      "  Override MSG read Sysop Rx\r\n"
+      "End MsgArea\r\n"
+      "MsgDivisionEnd\r\n"
+      "MsgArea TWO\r\n"
+      "  Path C:\\MSG\\TWO\\\r\n");
+  ASSERT_EQ(file.blocks().size(), 2u);
+  const MsgAreaBlock& one = file.blocks()[0];
+  EXPECT_EQ(one.name, "fido.ONE");
+  EXPECT_EQ(one.name_word, "ONE");
+  EXPECT_EQ(one.acs->text, "Normal ");
+  EXPECT_EQ(one.tag->text, "ONE.TAG");
+  EXPECT_EQ(one.desc->text, "second   ");
+  EXPECT_EQ(file.pieces()[one.desc->piece].line, 5u);
+  EXPECT_EQ(one.path->text, "C:\\MSG\\ONE\\   ");
+  EXPECT_EQ(one.stored_path, "C:\\MSG\\ONE\\");  // *.MSG: the directory
+  EXPECT_EQ(one.storage, Storage::kSdm);
+  EXPECT_EQ(one.style, style::kPvt | style::kEcho | style::kHiBit);
+  EXPECT_EQ(one.renum_max, 4464u);
+  EXPECT_EQ(one.renum_days, 65535u);
+  ASSERT_TRUE(one.origin);
+  EXPECT_EQ(one.origin->primary.zone, 2u);
+  EXPECT_EQ(one.origin->primary.net, 5020u);
+  EXPECT_EQ(one.origin->primary.node, 7349u);
+  EXPECT_EQ(one.origin->primary.point, 5u);
+  EXPECT_TRUE(one.origin->seenby.is_default);
+  EXPECT_EQ(one.origin->text, "Nightwatch BBS");
+  EXPECT_EQ(one.menu_name->menu, "MAIN");
+  EXPECT_EQ(one.menu_name->other, "MSGMAIN");
+  ASSERT_EQ(one.overrides.size(), 1u);
+  EXPECT_EQ(one.overrides[0].letter, "R");
+  EXPECT_EQ(one.end_piece, one.last_piece);
+  EXPECT_EQ(one.first_line, 1u);
+  EXPECT_EQ(one.last_line, 14u);
+  const MsgAreaBlock& two = file.blocks()[1];
+  EXPECT_EQ(two.name, "TWO");                  // the division ended
+  EXPECT_EQ(two.stored_path, "C:\\MSG\\TWO");  // Squish: the base name
+  EXPECT_EQ(two.style, style::kPub);
+  EXPECT_FALSE(two.end_piece);  // the file ends first, silently
+  EXPECT_FALSE(two.acs);
+  EXPECT_TRUE(file.messages().empty());
+}
+
+TEST(ControlFileTest, WhatStopsTheReading) {
+  // An area's strings past 2048 bytes: a fatal error, nothing read after it.
+  ControlFile full("MsgArea A\r\n  Desc " + std::string(100, 'd') + "\r\n" + std::string(20, ' ') +
+                   "\r\n" +
+                   [] {
+                     std::string lines;
+                     for (int i = 0; i < 20; ++i)
+                       lines += "  Desc " + std::string(100, 'd') + "\r\n";
+                     return lines;
+                   }() +
+                   "End\r\nGarbage\r\n");
+  ASSERT_EQ(full.messages().size(), 1u);
+  EXPECT_EQ(full.messages()[0].kind, MessageClass::kFatal);
+  EXPECT_EQ(full.messages()[0].text,
+            "Error!  Internal SILT heap is full!  (No more than 2048 bytes allowed.)");
+  EXPECT_EQ(full.pieces().back().statement, Statement::kNotRead);
+  // The first Ctrl-Z ends the file; a NUL ends what is read of a line.
+  ControlFile z(
+      "MsgArea A\r\n  Tag T\0junk\r\n  Path p\x1A"
+      "End\r\nMore\r\n"s);
+  ASSERT_EQ(z.blocks().size(), 1u);
+  EXPECT_EQ(z.blocks()[0].tag->text, "T");
+  EXPECT_EQ(z.blocks()[0].stored_path, "p");
+  EXPECT_FALSE(z.blocks()[0].end_piece);
+  ASSERT_EQ(z.messages().size(), 1u);
+  EXPECT_EQ(z.messages()[0].cause, MessageCause::kAfterCtrlZ);
+  EXPECT_EQ(z.pieces()[z.messages()[0].piece].text,
+            "\x1A"
+            "End");
 }
 
 }  // namespace

@@ -348,6 +348,164 @@ TEST(ExplainTest, ARealisticSetupWithAreatypeOnItsStyleLines) {
   EXPECT_EQ(lines[82 - 1], "    Style   squish Pvt matrix");
 }
 
+// A control file with one fault of each kind that a control file by itself
+// can show, each on its own line (line numbers in the comments).
+const char* const kFaults[] = {
+    "MsgArea A",                    // 1
+    "  ACS x",                      // 2
+    "  Path C:\\M\\A",              // 3
+    "  Level 10",                   // 4 unknown
+    "  Origin Fido & Friends BBS",  // 5 origin
+    "  MenuName MAIN",              // 6 menuname
+    "  Style Squish Pub netmail",   // 7 style
+    "  Tag A.TAG     ; the tag",    // 8 blanks
+    "  Desc Nightwatch; +7-095",    // 9 cut
+    nullptr,                        // 10 long-line: a Desc line of 120 characters
+    "  Renum Skip 3",               // 11 renum
+    "  Barricade MSG",              // 12 barricade
+    "  Override MSG read",          // 13 override
+    "  Owner ABCDE",                // 14 owner
+    "End",                          // 15
+    "Area %tag%",                   // 16 outside
+    "MsgArea B.1",                  // 17 name
+    "  ACS x",                      // 18
+    "  Path C:\\M\\B",              // 19
+    "  Style *.MSG Pub Audit",      // 20
+    "End",                          // 21 squish-only
+    "MsgArea C",                    // 22
+    "  ACS x",                      // 23
+    "End",                          // 24 no-path
+    "MsgArea D",                    // 25
+    "  Path",                       // 26 empty-path
+    "  ACS x",                      // 27
+    "End",                          // 28
+    "MsgArea E",                    // 29 no-acs
+    "  Path C:\\M\\E",              // 30
+    "End",                          // 31
+    "MsgArea ;",                    // 32 poor-name
+    "  ACS x",                      // 33
+    "  Path C:\\M\\F",              // 34
+    "End",                          // 35
+    "MsgDivisionEnd",               // 36 division
+    "MsgArea G",                    // 37
+    "  ACS x",                      // 38
+    "  Path C:\\M\\G",              // 39
+    "MsgArea H",                    // 40 no-end
+    "  ACS x",                      // 41
+    "  Path C:\\M\\H",              // 42
+    "End",                          // 43
+    "Section Extra",                // 44 section
+    "MsgArea X",                    // 45
+    "End",                          // 46
+    "MsgArea I",                    // 47 no-end (the last block)
+    "  ACS x",                      // 48
+    "  Path C:\\M\\I",              // 49
+    "\x1A",                         // 50 ctrl-z
+    "MsgArea J",                    // 51
+};
+
+TEST(ExplainTest, AControlFileByItselfWarnsOncePerFaultAtItsLine) {
+  std::string file;
+  for (const char* line : kFaults) {
+    file += (line ? std::string(line) : "  Desc " + std::string(113, 'd')) + "\r\n";
+  }
+  Sandbox box;
+  box.Write("faults.ctl", file);
+  RunResult r = Explain(box, {"--format=tsv", "--control", "faults.ctl"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::map<std::string, std::string>> rows = TsvRows(r.out);
+  std::string got;
+  for (const auto& row : rows) got += row.at("check") + "@" + row.at("line") + " ";
+  EXPECT_EQ(got,
+            "unknown@4 origin@5 menuname@6 style@7 blanks@8 cut@9 long-line@10 renum@11 "
+            "barricade@12 override@13 owner@14 outside@16 name@17 squish-only@21 no-path@24 "
+            "empty-path@26 no-acs@29 poor-name@32 division@36 no-end@40 section@44 no-end@47 "
+            "ctrl-z@50 ");
+  // The compiler's own words, with its own line numbers, which run one ahead
+  // after the line it splits.
+  EXPECT_EQ(rows.at(7).at("message"),
+            "Maximus knows only Renum Max and Renum Days: it says \"Unknown statement in line 12 "
+            "of `faults.ctl':  `3'?\" and passes over the line");
+  EXPECT_EQ(rows.at(7).at("area"), "A");
+  EXPECT_EQ(rows.at(11).at("area"), "");
+}
+
+TEST(ExplainTest, AControlFileByItselfInEachForm) {
+  Sandbox box;
+  box.Write("msgarea.ctl", ReadSource("examples/msgarea.ctl"));
+  RunResult clean = Explain(box, {"--control=msgarea.ctl"});
+  EXPECT_EQ(clean.exit_code, 0);
+  EXPECT_EQ(clean.err, "");
+  EXPECT_EQ(clean.out, "msgarea.ctl: 11 areas, no warning.\r\n");
+  box.Write("two.ctl", Crlf("MsgArea A\n  ACS x\n  Path p\n  Level 1\nEnd\nEnd\n"));
+  RunResult text = Explain(box, {"--control", "two.ctl"});
+  EXPECT_EQ(text.exit_code, 2);
+  EXPECT_EQ(text.out,
+            Notes({"two.ctl: 1 area, 2 warnings:", "  line 4 (area A): \"  Level 1\"",
+                   "      Maximus knows no statement \"Level\": it says \"Unknown statement in "
+                   "line 4 of `two.ctl':  `Level'?\" and passes over the line",
+                   "  line 6 (outside every area): \"End\"",
+                   "      the line stands outside every MsgArea block: Maximus says \"Unknown "
+                   "statement in line 6 of `two.ctl':  `End'?\" and passes over it"}));
+  RunResult json = Explain(box, {"-fjson", "--control", "two.ctl"});
+  EXPECT_EQ(json.exit_code, 2);
+  EXPECT_EQ(json.out,
+            Notes({"{\"file\": \"two.ctl\", \"areas\": 1, \"warnings\": [",
+                   "{\"check\": \"unknown\", \"line\": 4, \"area\": \"A\", \"text\": \"  Level "
+                   "1\", \"message\": \"Maximus knows no statement \\\"Level\\\": it says "
+                   "\\\"Unknown statement in line 4 of `two.ctl':  `Level'?\\\" and passes over "
+                   "the line\"},",
+                   "{\"check\": \"outside\", \"line\": 6, \"area\": null, \"text\": \"End\", "
+                   "\"message\": \"the line stands outside every MsgArea block: Maximus says "
+                   "\\\"Unknown statement in line 6 of `two.ctl':  `End'?\\\" and passes over "
+                   "it\"}",
+                   "]}"}));
+  // Errors.
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"--control", "none.ctl"}, "cannot open the control file (none.ctl)"},
+      {{"--control", "two.ctl", "fe.cfg"},
+       "unexpected operand 'fe.cfg' (see vostel-explain --help)"},
+      {{"-c", "vostel.cfg", "--control", "two.ctl"},
+       "--control checks a control file by itself: no setup file (see vostel-explain --help)"},
+      {{"--control"}, "missing argument to '--control' (see vostel-explain --help)"},
+  };
+  for (const Case& c : cases) {
+    RunResult r = Explain(box, c.args);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "vostel-explain error: " + c.err + "\r\n");
+  }
+}
+
+TEST(ExplainTest, ASetupFileWithLinesEndingInLfAloneGetsAHint) {
+  Sandbox box;
+  std::string setup = ReadSource("examples/vostel.cfg");
+  box.Write("fe.cfg", ReadSource("examples/fastecho.cfg"));
+  std::string lf;
+  for (char c : setup) {
+    if (c != '\r') lf.push_back(c);
+  }
+  box.Write("vostel.cfg", lf);
+  RunResult v = box.Run({"-cvostel.cfg", "fe.cfg", "out.ctl"});
+  ASSERT_EQ(v.exit_code, 1);
+  RunResult r = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(r.err,
+            "vostel-explain error: (on config line 2): unknown command (l)\r\n"
+            "the setup file's lines end in LF alone; vostel reads only CR LF as a line end "
+            "(convert it with unix2dos)\r\n");
+  // An error of a setup file with CR LF lines has no hint.
+  box.Write("vostel.cfg", Crlf("#groups A\n#bogus\n"));
+  RunResult crlf = Explain(box, {"-c", "vostel.cfg", "fe.cfg"});
+  EXPECT_EQ(crlf.exit_code, 1);
+  EXPECT_EQ(crlf.err.find("LF alone"), std::string::npos) << crlf.err;
+}
+
 TEST(ExplainTest, ErrorsOfTheInputsGiveVostelsMessage) {
   // Every message of the input that vostel's own table holds, for the files
   // that vostel reads as fe.cfg and vostel.cfg (the others name files of
