@@ -1,14 +1,19 @@
 // bench_generate: writes the setup file and the FastEcho file of a named
 // benchmark workload, deterministically from a seed.
 //   bench_generate WORKLOAD DIR [SEED]
-// Workloads: typical, large, stacked, stars, exceptions.
+// Workloads: typical, large, stacked, stars, exceptions, manystars (10,000
+// exception blocks) and manystars100k (100,000).
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/limits.h"
 #include "fastecho_builder.h"
 
 namespace {
@@ -80,12 +85,18 @@ std::string VariedMask(int b, const std::vector<fetest::Area>& areas, std::mt199
       return mask + "*";
     }
     case 3: {
-      std::string mask = "*" + word.substr(0, 2 + rng() % 2) + "*";  // *TAL* or *TAL*12
+      // Appended piece by piece: GCC 12 sees an overlap that is not there in
+      // a concatenation that starts with a literal.
+      std::string mask = "*";  // *TAL* or *TAL*12
+      mask.append(word, 0, 2 + rng() % 2).push_back('*');
       if (rng() % 2 == 0) mask = mask + Digit(rng) + Digit(rng);
       return mask;
     }
-    case 4:
-      return rng() % 2 == 0 ? "*." + word : "*" + std::string(1, Digit(rng)) + "." + word;
+    case 4: {
+      std::string mask = "*";  // *.TALK or *1.TALK
+      if (rng() % 2 != 0) mask.push_back(Digit(rng));
+      return mask.append(".").append(word);
+    }
     case 5: {
       std::string mask = prefix + ".0??";  // FIDO.0??12.TALK
       mask = mask + Digit(rng) + Digit(rng);
@@ -98,8 +109,28 @@ std::string VariedMask(int b, const std::vector<fetest::Area>& areas, std::mt199
   }
 }
 
+// A mask of eight letters of a tag in the order they stand there, with a star
+// before, between and after them: *H*A*M*.*E*C*H*O*. Most tags that hold
+// those letters in that order match it.
+std::string ManyStarsMask(int, const std::vector<fetest::Area>& areas, std::mt19937& rng) {
+  const std::string& tag = areas[rng() % areas.size()].tag;
+  constexpr std::size_t kLetters = 8;
+  std::vector<std::size_t> at(tag.size());
+  for (std::size_t i = 0; i < at.size(); ++i) at[i] = i;
+  // The first places of a shuffle made with rng() alone, the same bytes with
+  // every standard library.
+  const std::size_t letters = std::min(kLetters, at.size());
+  for (std::size_t k = 0; k < letters; ++k) std::swap(at[k], at[k + rng() % (at.size() - k)]);
+  at.resize(letters);
+  std::sort(at.begin(), at.end());
+  std::string mask = "*";
+  for (std::size_t i : at) mask.append(1, tag[i]).push_back('*');
+  return mask;
+}
+
 // Tags PREFIX.NNNN.WORD, with order lines of every kind and exception blocks
-// whose masks `mask` makes.
+// whose masks `mask` makes. Literal order lines are left out from the last
+// on as far as the order list would not fit in its pool otherwise.
 template <typename MaskFn>
 Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, MaskFn mask_of) {
   Workload w;
@@ -109,13 +140,15 @@ Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, Mask
     w.areas.push_back(
         MakeArea(std::string(kPrefixes[rng() % 30]) + "." + num + "." + kWords[rng() % 10], rng));
   }
-  std::string order = "#order\n";
   int named = 0;
   auto name = [&](int k) { return " P" + std::to_string(k) + "A1"; };
+  std::vector<std::string> literals;
+  literals.reserve(static_cast<std::size_t>(literal_lines));
   for (int i = 0; i < literal_lines; ++i) {
-    order += w.areas[rng() % w.areas.size()].tag + (i % 7 == 0 ? name(named++) : "") + "\n";
+    literals.push_back(w.areas[rng() % w.areas.size()].tag + (i % 7 == 0 ? name(named++) : "") +
+                       "\n");
   }
-  order += "@" + w.areas[rng() % w.areas.size()].tag + " OA\n";
+  std::string order = "@" + w.areas[rng() % w.areas.size()].tag + " OA\n";
   for (int i = 0; i < 30 && i < literal_lines; ++i) {
     order += std::string(kPrefixes[i]) + ".*" + (i % 5 == 0 ? name(named++) : "") + "\n";
   }
@@ -123,7 +156,17 @@ Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, Mask
   for (int i = 0; i < 10 && i < literal_lines; ++i) {
     order += std::string(kPrefixes[i]) + ".0" + std::to_string(i) + "???.*\n";
   }
-  order += "@" + std::string(kPrefixes[3]) + ".*.SYSOP OB\n*\n#end\n";
+  order += "@" + std::string(kPrefixes[3]) + ".*.SYSOP OB\n*\n";
+  // The pool holds every line with one byte more, as the line feed here.
+  std::size_t bytes = order.size();
+  for (const std::string& line : literals) bytes += line.size();
+  while (bytes > vostel::kOrderListCapacity) {
+    bytes -= literals.back().size();
+    literals.pop_back();
+  }
+  std::string lines = "#order\n";
+  for (const std::string& line : literals) lines += line;
+  order = lines + order + "#end\n";
   std::string exc = "#exceptions\n";
   for (int b = 0; b < blocks; ++b) {
     std::string mask = mask_of(b, w.areas, rng);
@@ -177,7 +220,8 @@ Workload Stars(std::mt19937& rng) {
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::cerr << "usage: bench_generate typical|large|stacked|stars|exceptions DIR [SEED]\n";
+    std::cerr << "usage: bench_generate "
+                 "typical|large|stacked|stars|exceptions|manystars|manystars100k DIR [SEED]\n";
     return 2;
   }
   std::string name = argv[1], dir = argv[2];
@@ -189,6 +233,10 @@ int main(int argc, char** argv) {
     w = Mixed(65535, 90, 100, rng, SimpleMask);
   } else if (name == "exceptions") {
     w = Mixed(65535, 90, 10000, rng, VariedMask);
+  } else if (name == "manystars") {
+    w = Mixed(65535, 90, 10000, rng, ManyStarsMask);
+  } else if (name == "manystars100k") {
+    w = Mixed(65535, 90, 100000, rng, ManyStarsMask);
   } else if (name == "stacked") {
     w = Stacked(rng);
   } else if (name == "stars") {
