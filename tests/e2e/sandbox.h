@@ -78,6 +78,10 @@ class Sandbox {
 // The id of the test process, for names that tests running at once do not share.
 int ThisProcessId();
 
+// Sets the environment variable `name` of the test process, and so of the
+// programs it starts from now on, to `value`; an empty value removes it.
+void SetVariable(const std::string& name, const std::string& value);
+
 using fetest::Crlf;
 
 // The console notes of a run, each line given without its line end.

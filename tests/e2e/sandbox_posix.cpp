@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "sandbox.h"
@@ -60,6 +61,14 @@ RunResult Wait(pid_t pid) {
 }  // namespace
 
 int ThisProcessId() { return static_cast<int>(::getpid()); }
+
+void SetVariable(const std::string& name, const std::string& value) {
+  if (value.empty()) {
+    ::unsetenv(name.c_str());
+  } else {
+    ::setenv(name.c_str(), value.c_str(), 1);
+  }
+}
 
 RunResult Sandbox::RunProgram(const std::string& program, const std::vector<std::string>& args,
                               const Handles& handles) const {

@@ -128,6 +128,11 @@ RunResult RunIn(const Sandbox& box, const std::string& program, const std::strin
 
 int ThisProcessId() { return static_cast<int>(::GetCurrentProcessId()); }
 
+void SetVariable(const std::string& name, const std::string& value) {
+  // The block that CreateProcess hands on when it is given none.
+  ::SetEnvironmentVariableA(name.c_str(), value.empty() ? nullptr : value.c_str());
+}
+
 RunResult Sandbox::RunProgram(const std::string& program, const std::vector<std::string>& args,
                               const Handles& handles) const {
   return RunIn(*this, program, CommandLineOf(program, args), handles);
