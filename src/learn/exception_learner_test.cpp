@@ -1,0 +1,106 @@
+#include "learn/exception_learner.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "writer/exceptions.h"
+
+namespace vostel {
+namespace {
+
+const std::vector<std::string> kTemplate = {"MsgArea %areanum%", "    ACS %access%",
+                                            "    Desc %desc%", "    Renum Max %renmax%",
+                                            "    Renum Days %rendays%"};
+const std::vector<std::string> kTail = {"End MsgArea", ""};
+
+struct Fixture {
+  AreaRec area;
+  std::array<std::string, 32> access;
+  Fixture() {
+    area.tag = "FIDO.TEST";
+    area.desc = "Test echo";
+    area.renmax = 50;
+    area.rendays = 7;
+    access.fill("Normal");
+  }
+  LearnedException Learn(std::vector<std::string_view> block) {
+    ExpandContext context{area, access, "F3"};
+    return LearnException(kTemplate, kTail, block, context);
+  }
+};
+
+TEST(ExceptionLearnerTest, NothingWhenTheBlockIsAsTheTemplateWritesIt) {
+  Fixture f;
+  LearnedException learned = f.Learn({"MsgArea F3", "    ACS Normal", "    Desc Test echo",
+                                      "    Renum Max 50", "    Renum Days 7", "End MsgArea", ""});
+  EXPECT_TRUE(learned.entries.empty());
+  EXPECT_FALSE(learned.failure);
+}
+
+TEST(ExceptionLearnerTest, DifferencesAsEntries) {
+  Fixture f;
+  struct Case {
+    const char* name;
+    std::vector<std::string_view> block;
+    std::vector<std::string> entries;
+  } cases[] = {
+      {"a line replaced, its key begins the new one",
+       {"MsgArea F3", "    Desc Test echo", "    Renum Max 50", "    Renum Days 7",
+        "    ACS Worthy", "End MsgArea", ""},
+       {"*[    ACS| Worthy]"}},
+      {"a line gone: the shortest key that spares the others",
+       {"MsgArea F3", "    ACS Normal", "    Desc Test echo", "    Renum Max 50", "End MsgArea",
+        ""},
+       {"-[    Renum Days]"}},
+      {"a line added, with a bar and a percent sign",
+       {"MsgArea F3", "    ACS Normal", "    Desc Test echo", "    Renum Max 50",
+        "    Renum Days 7", "    ; 50% | x", "End MsgArea", ""},
+       {"+[    ; 50%% %|% x]"}},
+      {"a line changed in place: the lines after it go and come back (one key for both Renum "
+       "lines)",
+       {"MsgArea F3", "    ACS Normal", "  Desc Test echo", "    Renum Max 50", "    Renum Days 7",
+        "End MsgArea", ""},
+       {"-[    Desc]", "+[  Desc Test echo]", "*[    Renum| Max 50]", "+[    Renum Days 7]"}},
+      {"the last block without its End and blank line: a key of a blank deletes every line, and "
+       "all of the block is added",
+       {"MsgArea F3", "    ACS Normal", "    Desc Test echo"},
+       {"+[MsgArea F3]", "*[ |   ACS Normal]", "+[    Desc Test echo]"}},
+  };
+  for (const Case& c : cases) {
+    LearnedException learned = f.Learn(c.block);
+    EXPECT_FALSE(learned.failure) << c.name << ": " << learned.failure.value_or("");
+    EXPECT_EQ(learned.entries, c.entries) << c.name;
+  }
+}
+
+TEST(ExceptionLearnerTest, WhatNoEntryCanGive) {
+  Fixture f;
+  LearnedException blank = f.Learn({"MsgArea F3", "    ACS Normal", "", "    Desc Test echo",
+                                    "    Renum Max 50", "    Renum Days 7", "End MsgArea", ""});
+  EXPECT_EQ(blank.failure,
+            "an empty line of the block stands where only an exception's added lines can go, and "
+            "an exception adds no empty line");
+  LearnedException brackets = f.Learn({"MsgArea F3", "x ] } )"});
+  EXPECT_EQ(brackets.failure,
+            "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add");
+  LearnedException ctrl_z = f.Learn({"MsgArea F3", "x\x1a"});
+  EXPECT_EQ(ctrl_z.failure, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold");
+}
+
+TEST(ExceptionLearnerTest, ExceptionLinesStayWithinTheLimits) {
+  std::vector<std::string> entries(30, "+[" + std::string(100, 'x') + "]");
+  std::optional<std::vector<std::string>> lines = ExceptionLines("FIDO.TEST", entries);
+  ASSERT_TRUE(lines);
+  EXPECT_GT(lines->size(), 1u);
+  for (std::size_t i = 0; i < lines->size(); ++i) {
+    EXPECT_LE((*lines)[i].size(), 1023u);
+    EXPECT_EQ((*lines)[i].ends_with(" \\"), i + 1 < lines->size());
+  }
+  EXPECT_TRUE((*lines)[1].starts_with("    +["));
+  std::vector<std::string> too_many(50, "+[" + std::string(100, 'x') + "]");
+  EXPECT_FALSE(ExceptionLines("FIDO.TEST", too_many));  // 5,150 bytes of 4,096
+}
+
+}  // namespace
+}  // namespace vostel
