@@ -2,7 +2,7 @@
 
 #include "base/fatal.h"
 #include "rt/console.h"
-#include "rt/line_sink.h"
+#include "rt/memory_sink.h"
 #include "rt/words.h"
 #include "writer/order_resolver.h"
 
@@ -17,15 +17,15 @@ class Recorder : public WrittenAreaObserver {
     std::string name;
     std::size_t end;
   };
-  explicit Recorder(const StringLineSink& sink) : sink_(sink) {}
+  explicit Recorder(const MemorySink& sink) : sink_(sink) {}
   void Written(const WrittenArea& area) override {
-    written_.push_back({area, std::string(area.name), sink_.text().size()});
+    written_.push_back({area, std::string(area.name), sink_.size()});
     written_.back().area.name = {};
   }
   const std::vector<Entry>& written() const { return written_; }
 
  private:
-  const StringLineSink& sink_;
+  const MemorySink& sink_;
   std::vector<Entry> written_;
 };
 
@@ -79,13 +79,13 @@ AreaTable::AreaTable(AreaList records, std::optional<Setup> setup)
   }
   if (kept.empty()) FatalError("no areas to process!");
 
-  StringLineSink sink;
+  MemorySink sink;
   Recorder recorder(sink);
   NullConsole console;
   OptionFlags flags;
   flags.quiet_not_found = true;
   ResolveOrder(s, kept, flags, console, sink, &recorder);
-  control_file_ = sink.text();
+  control_file_ = std::string(sink.bytes());
 
   // The written areas in the order of the control file, then the others.
   std::vector<bool> written(records_.size());

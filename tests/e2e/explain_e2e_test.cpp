@@ -290,6 +290,9 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
       {"a line after End", base, "End\nArea %tag%\n", plain, "outside line 5"},
       {"a second End", base + "End\n", "End\n", plain, "outside line 5"},
       {"a comment after End", base, "End\n; Area %tag%\n", plain, ""},
+      {"MsgArea moved below the block's lines", base, "End\n", plain,
+       "outside line 1 outside line 2 no-acs line 3 no-path line 4", kOrderAll,
+       "#exceptions\nECHO *[MsgArea |%areanum%]\n#end\n"},
       {"an exception line after End", base + "End\n", "", plain, "outside line 5", kOrderAll,
        "#exceptions\nECHO +[  Renum Max 5]\n#end\n"},
   };
