@@ -1,5 +1,5 @@
 # The Windows package: in a Windows build, `cpack` makes vostel-<version>-win64.zip
-# with the programs (vostel.exe, vostel-explain.exe), the README, the licence,
+# with the programs (vostel.exe, vostel-explain.exe, vostel-init.exe), the README, the licence,
 # the release notes, each manual page as plain text (vostel.txt, formatted by
 # groff at build time) and the examples. Its files form the
 # install component "windows".
