@@ -38,6 +38,15 @@ TEST(ExplainOptionsTest, ShortAndLongForms) {
   EXPECT_EQ(ParseExplainCommandLine({"-"}).fastecho_path, "-");
 }
 
+TEST(ExplainOptionsTest, AControlFileByItselfNeedsNoOperand) {
+  ExplainOptions o = ParseExplainCommandLine({"-f", "tsv", "--control", "m.ctl"});
+  EXPECT_EQ(o.control_path, "m.ctl");
+  EXPECT_EQ(o.format, ExplainFormat::kTsv);
+  EXPECT_EQ(o.fastecho_path, "");
+  EXPECT_EQ(ParseExplainCommandLine({"--control=a.ctl"}).control_path, "a.ctl");
+  EXPECT_EQ(ParseExplainCommandLine({"fe.cfg"}).control_path, std::nullopt);
+}
+
 TEST(ExplainOptionsTest, HelpAndVersionNeedNoOperand) {
   EXPECT_TRUE(ParseExplainCommandLine({"--help"}).help);
   EXPECT_TRUE(ParseExplainCommandLine({"-h"}).help);
@@ -66,6 +75,10 @@ TEST(ExplainOptionsTest, UsageErrors) {
       {{"a", "-w", "-1"}, "bad width '-1'" + see},
       {{"a", "--width=80x"}, "bad width '80x'" + see},
       {{"a", "--width=99999999999"}, "bad width '99999999999'" + see},
+      {{"--control=m.ctl", "a"}, "unexpected operand 'a'" + see},
+      {{"--control", "m.ctl", "-cv.cfg"},
+       "--control checks a control file by itself: no setup file" + see},
+      {{"--control="}, "missing argument to '--control='" + see},
   };
   for (const Case& c : cases) EXPECT_FATAL(ParseExplainCommandLine(c.args), c.message);
 }
