@@ -6,6 +6,7 @@
 // that is never written over without --force.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <map>
@@ -543,6 +544,63 @@ TEST(InitTest, CommandLine) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "vostel-init error: " + c.err + "\r\n");
   }
+}
+
+// The README's section on vostel-init: each "init-console" block is a command
+// and what it says on standard error, and each "text" block stands in a
+// setup file that the section's commands write (comments and blank lines
+// aside).
+TEST(InitTest, TheReadmeShowsWhatTheProgramWrites) {
+  std::string readme = ReadSource("README.md");
+  std::size_t begin = readme.find("\n## vostel-init");
+  ASSERT_NE(begin, std::string::npos);
+  std::size_t end = readme.find("\n## ", begin + 1);
+  std::istringstream in(readme.substr(begin, end - begin));
+  Sandbox box;
+  std::filesystem::create_directory(box.dir() / "examples");
+  for (const char* name : {"examples/fastecho.cfg", "examples/msgarea.ctl"}) {
+    box.Write(name, ReadSource(name));
+  }
+  ASSERT_EQ(Init(box, {"-o", "starter.cfg", "examples/fastecho.cfg"}).exit_code, 0);
+  std::string kind, text;
+  int consoles = 0, texts = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (kind.empty() && line.starts_with("```") && line.size() > 3) {
+      kind = line.substr(3);
+      text.clear();
+      continue;
+    }
+    if (kind.empty()) continue;
+    if (line != "```") {
+      text += line + "\n";
+      continue;
+    }
+    if (kind == "init-console") {
+      const std::string prompt = "$ vostel-init ";
+      ASSERT_TRUE(text.starts_with(prompt)) << text;
+      std::size_t command_end = text.find('\n');
+      std::vector<std::string> args;
+      std::istringstream words(text.substr(prompt.size(), command_end - prompt.size()));
+      for (std::string word; words >> word;) args.push_back(word);
+      RunResult r = Init(box, args);
+      EXPECT_EQ(r.exit_code, 0);
+      EXPECT_EQ(r.out, "");
+      EXPECT_EQ(r.err, Crlf(text.substr(command_end + 1)));
+      ++consoles;
+    } else if (kind == "text") {
+      // The setup files without their comments and blank lines.
+      std::string written;
+      std::istringstream files(box.Read("starter.cfg") + box.Read("learned.cfg"));
+      for (std::string l; std::getline(files, l);) {
+        if (l != "\r" && !l.starts_with(";")) written += l + "\n";
+      }
+      EXPECT_NE(written.find(Crlf(text)), std::string::npos) << text;
+      ++texts;
+    }
+    kind.clear();
+  }
+  EXPECT_EQ(consoles, 1);
+  EXPECT_EQ(texts, 3);
 }
 
 }  // namespace
