@@ -46,11 +46,14 @@ TEST(OrderPlanTest, AreasNoWishNamesFollowUnderAStarWithAFreshName) {
 }
 
 TEST(OrderPlanTest, LinesThatDoNotFitAreGivenUp) {
-  std::vector<std::string_view> tags;
-  std::vector<std::string> storage;
-  for (int i = 0; i < 40; ++i) storage.push_back("AREA.NUMBER" + std::to_string(i));
-  for (const std::string& s : storage) tags.push_back(s);
+  std::vector<std::string> storage(40);
+  std::vector<std::string_view> tags(40);
   std::vector<OrderWish> wishes;
+  wishes.reserve(40);
+  for (int i = 0; i < 40; ++i) {
+    storage[i] = "AREA.NUMBER" + std::to_string(i);
+    tags[i] = storage[i];
+  }
   for (int i = 0; i < 40; ++i)
     wishes.push_back(OrderWish{static_cast<std::size_t>(39 - i), "N" + std::to_string(i * 2)});
   OrderPlan plan = PlanOrderList(tags, wishes, 200);

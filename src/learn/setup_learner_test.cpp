@@ -39,14 +39,16 @@ TEST(SetupLearnerTest, LevelsTemplatesAndOrderFromTheBlocks) {
   LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
   EXPECT_EQ(learned.summary, "reproduces 4 of 4 blocks byte for byte");
   EXPECT_TRUE(learned.listed.empty());
-  for (const char* want :
-       {"\n#groups AB\n", "\n#access A Normal\n#access B Sysop\n",
-        "\n#template\nMsgArea %areanum%\n  ACS %access%\n  Tag %tag%\n  Path "
-        "%path%\n#end\n",
-        "\n#tail\nEnd\n\n#end\n", "\n#order\nA.* A1\nB.ONE B\n#end\n",
-        // The line replaced comes after the template's: the lines
-        // after it go and come back.
-        "\nA.THREE *[  ACS| Worthy] *[  Tag| A.THREE] *[  Path| /msg/A.THREE]\n"}) {
+  const std::string template_section =
+      "\n#template\nMsgArea %areanum%\n  ACS %access%\n  Tag %tag%\n  Path %path%\n#end\n";
+  // The line replaced comes after the template's: the lines after it go and
+  // come back.
+  const std::string exception =
+      "\nA.THREE *[  ACS| Worthy] *[  Tag| A.THREE] *[  Path| /msg/A.THREE]\n";
+  for (const std::string& want :
+       {std::string("\n#groups AB\n"), std::string("\n#access A Normal\n#access B Sysop\n"),
+        template_section, std::string("\n#tail\nEnd\n\n#end\n"),
+        std::string("\n#order\nA.* A1\nB.ONE B\n#end\n"), exception}) {
     EXPECT_NE(learned.text.find(want), std::string::npos) << want << learned.text;
   }
   SetupRunResult run = RunSetupInMemory(WithCrLf(learned.text), FastEcho());
@@ -59,17 +61,18 @@ TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
   LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
   EXPECT_EQ(learned.common, 2u);
   EXPECT_EQ(learned.reproduced, 1u);
-  EXPECT_EQ(learned.listed,
-            (std::vector<std::string>{
-                "line 7: block X (A.ONE): a second block for the area of line 1; vostel writes one "
-                "block per area",
-                "line 13: block P (PASSED): not reproduced: FastEcho passes the area through (it "
-                "has no message base), so vostel writes no block for it",
-                "line 19: text outside the blocks, which vostel does not write: \"; the end\"",
-                "area A.TWO (group A): the control file has no block for it; vostel writes it with "
-                "its group's learned template, named NEW1",
-                "area A.THREE (group A): the control file has no block for it; vostel writes it "
-                "with its group's learned template, named NEW2"}));
+  std::string listed;
+  for (const std::string& item : learned.listed) listed += item + "\n";
+  EXPECT_EQ(listed,
+            "line 7: block X (A.ONE): a second block for the area of line 1; vostel writes one "
+            "block per area\n"
+            "line 13: block P (PASSED): not reproduced: FastEcho passes the area through (it has "
+            "no message base), so vostel writes no block for it\n"
+            "line 19: text outside the blocks, which vostel does not write: \"; the end\"\n"
+            "area A.TWO (group A): the control file has no block for it; vostel writes it with "
+            "its group's learned template, named NEW1\n"
+            "area A.THREE (group A): the control file has no block for it; vostel writes it with "
+            "its group's learned template, named NEW2\n");
   EXPECT_EQ(learned.notes,
             (std::vector<std::string>{"the control file's lines end in LF alone, vostel's in CR "
                                       "LF: the blocks are compared line by line"}));

@@ -198,8 +198,10 @@ std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_
 
   // Names: a prefix per group, numbered in the FastEcho file's order.
   std::vector<std::string_view> tags;
+  tags.reserve(kept.size());
   for (std::size_t i : kept) tags.push_back(records[i].tag);
   std::vector<OrderWish> wishes;
+  wishes.reserve(kept.size());
   for (unsigned g : groups_seen) {
     std::size_t number = 0;
     for (std::size_t k = 0; k < kept.size(); ++k) {
