@@ -30,11 +30,15 @@ TEST(OrderPlanTest, NamesGoOnWithoutATokenAndBreaksGetLinesOfTheirOwn) {
 }
 
 TEST(OrderPlanTest, ARunWhoseMaskCatchesOtherAreasIsSplit) {
-  // FIDO.* would also place FIDO.X, which belongs to a later run.
-  std::vector<std::string_view> tags = {"FIDO.AA", "FIDO.AB", "FIDO.X", "FIDO.AC"};
-  OrderPlan plan = PlanOrderList(tags, Wishes({{0, "F1"}, {1, "F2"}, {3, "F3"}, {2, "Z"}}));
-  EXPECT_EQ(plan.lines, (std::vector<std::string>{"FIDO.A* F1", "FIDO.X Z"}));
-  EXPECT_EQ(plan.fates, std::vector<WishFate>(4, WishFate::kKept));
+  // FIDO.* would also place FIDO.X, which no wish names: the run splits
+  // where its tags part after the common "FIDO.".
+  std::vector<std::string_view> tags = {"FIDO.AA", "FIDO.AB", "FIDO.X", "FIDO.BA"};
+  OrderPlan plan = PlanOrderList(tags, Wishes({{0, "F1"}, {1, "F2"}, {3, "F3"}}));
+  EXPECT_EQ(plan.lines, (std::vector<std::string>{"FIDO.A* F1", "FIDO.BA", "* NEW1"}));
+  EXPECT_EQ(plan.fates, std::vector<WishFate>(3, WishFate::kKept));
+  // A line of its own beats the prefix: nothing to split.
+  plan = PlanOrderList(tags, Wishes({{0, "F1"}, {1, "F2"}, {3, "F3"}, {2, "Z"}}));
+  EXPECT_EQ(plan.lines, (std::vector<std::string>{"FIDO.* F1", "FIDO.X Z"}));
 }
 
 TEST(OrderPlanTest, AreasNoWishNamesFollowUnderAStarWithAFreshName) {
