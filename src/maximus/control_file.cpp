@@ -144,6 +144,8 @@ std::string_view StatementKeyword(Statement statement) {
     case Statement::kComment:
     case Statement::kUnknown:
     case Statement::kNotRead:
+    case Statement::kIgnored:
+    case Statement::kSection:
       return "";
     case Statement::kMsgArea:
       return "MsgArea";
@@ -153,12 +155,8 @@ std::string_view StatementKeyword(Statement statement) {
       return "MsgDivisionEnd";
     case Statement::kInclude:
       return "Include";
-    case Statement::kIgnored:
-      return "Version14";
     case Statement::kFileArea:
       return "FileArea";
-    case Statement::kSection:
-      return "Section";
     case Statement::kEnd:
       return "End";
     case Statement::kAcs:

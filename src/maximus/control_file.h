@@ -61,8 +61,9 @@ enum class Statement {
   kAttachPath,
 };
 
-// The keyword of a statement as the manual spells it ("" for kNone,
-// kComment, kUnknown, kNotRead).
+// The keyword of a statement as the manual spells it; "" for kNone,
+// kComment, kUnknown, kNotRead, and for kIgnored and kSection, which stand
+// for several (the piece's keyword says which).
 std::string_view StatementKeyword(Statement statement);
 
 // The kind of a message.
@@ -76,26 +77,26 @@ enum class MessageClass {
 
 // Why a message comes: one cause each.
 enum class MessageCause {
-  kUnknownInBlock,     // a first word in a block that is no statement
-  kUnknownAtTopLevel,  // a first word outside every block that is no statement
-  kMsgAreaInBlock,     // a MsgArea line inside a block: the block goes on into the next one
-  kUnknownStyleWord,   // a Style word it does not know
-  kUnknownRenum,       // Renum with a second word other than Max or Days
-  kUnknownOverrideOption,
-  kDotInName,           // Error: "." in an area or division name
-  kDivisionEndAlone,    // Error: MsgDivisionEnd without MsgDivisionBegin
-  kOriginAddress,       // Warning: a word after Origin that is no network address
-  kSquishOnlyStyle,     // Error: Style Audit or Attach in a *.MSG area
-  kMenuNameArguments,   // Error: MenuName without two words
-  kBarricadeArguments,  // Error: Barricade without two words
-  kOverrideMenu,        // Error: Override without a menu
-  kOverrideAcs,         // Error: Override without an access control string
-  kOwnerTooLong,        // Error: Owner of more than 4 characters
-  kCreateArea,          // Error: "Error creating area PATH!" (a *.MSG area without a path)
-  kHeapFull,            // Fatal: an area's strings pass 2048 bytes
-  kSwallowed,           // Silent: a section at the top level passes over the lines up to its End
-  kAfterCtrlZ,          // Silent: text after the Ctrl-Z that ends the file
-  kNamelessBase,        // Silent: a Squish area without a path: a base without a name
+  kUnknownInBlock,         // a first word in a block that is no statement
+  kUnknownAtTopLevel,      // a first word outside every block that is no statement
+  kMsgAreaInBlock,         // a MsgArea line inside a block: the block goes on into the next one
+  kUnknownStyleWord,       // a Style word it does not know
+  kUnknownRenum,           // Renum with a second word other than Max or Days
+  kUnknownOverrideOption,  // not given: the reader does not know the menu options
+  kDotInName,              // Error: "." in an area or division name
+  kDivisionEndAlone,       // Error: MsgDivisionEnd without MsgDivisionBegin
+  kOriginAddress,          // Warning: a word after Origin that is no network address
+  kSquishOnlyStyle,        // Error: Style Audit or Attach in a *.MSG area
+  kMenuNameArguments,      // Error: MenuName without two words
+  kBarricadeArguments,     // Error: Barricade without two words
+  kOverrideMenu,           // Error: Override without a menu
+  kOverrideAcs,            // Error: Override without an access control string
+  kOwnerTooLong,           // Error: Owner of more than 4 characters
+  kCreateArea,             // Error: "Error creating area PATH!" (a *.MSG area without a path)
+  kHeapFull,               // Fatal: an area's strings pass 2048 bytes
+  kSwallowed,              // Silent: a section at the top level passes over the lines up to its End
+  kAfterCtrlZ,             // Silent: text after the Ctrl-Z that ends the file
+  kNamelessBase,           // Silent: a Squish area without a path: a base without a name
 };
 
 struct ControlMessage {

@@ -21,6 +21,7 @@ std::string Pieces(const ControlFile& file) {
     if (p.statement == Statement::kUnknown) kw = "unknown";
     if (p.statement == Statement::kNotRead) kw = "not-read";
     if (p.statement == Statement::kIgnored) kw = "ignored";
+    if (p.statement == Statement::kSection) kw = "section";
     out += std::string(kw) + "|";
     for (std::size_t i = 1; i < p.words.size(); ++i) {
       if (i > 1) out += ",";
