@@ -367,6 +367,11 @@ class Checker {
            "the block has no ACS line: Maximus requires one, yet compiles the area without it "
            "and without a message");
     }
+    if (block.acs && block.acs->text.empty()) {
+      Warn(file_.pieces()[block.acs->piece].line, b, "no-acs",
+           "the ACS line is empty: Maximus compiles the area with an empty ACS and without a "
+           "message");
+    }
     if (!block.end_piece && !stopped_) {
       Warn(l, b, "no-end", "the last block has no End line: Maximus accepts it without a message");
     }

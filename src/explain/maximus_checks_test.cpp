@@ -181,6 +181,7 @@ TEST(MaximusChecksTest, EachFaultAtItsLineAndItsNearMissSilent) {
        "long-line@1"},
       // Block structure.
       {"no ACS", {{{"MsgArea 1", "  Path p", "End"}}}, "no-acs@1"},
+      {"an empty ACS", {{{"MsgArea 1", "  Path p", "  ACS ; who may read", "End"}}}, "no-acs@3"},
       {"ACS after the End", {{{"MsgArea 1", "  Path p", "End", "ACS x"}}}, "no-acs@1 outside@4"},
       {"last block without End", {{{"MsgArea 1", "ACS x", "Path p"}}}, "no-end@1"},
       {"End before the next block",
