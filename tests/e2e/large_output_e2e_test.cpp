@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,20 @@ std::string SetupFile(int areas) {
   return Crlf(setup + "#end\n");
 }
 
-// Sets VOSTEL_WORKERS while it lives.
+// Sets VOSTEL_WORKERS to 1 while it lives, then gives back what it was.
 class OneWorker {
  public:
-  OneWorker() { SetVariable("VOSTEL_WORKERS", "1"); }
-  ~OneWorker() { SetVariable("VOSTEL_WORKERS", ""); }
+  OneWorker() {
+    const char* before = std::getenv("VOSTEL_WORKERS");
+    before_ = before != nullptr ? before : "";
+    SetVariable("VOSTEL_WORKERS", "1");
+  }
+  ~OneWorker() { SetVariable("VOSTEL_WORKERS", before_); }
   OneWorker(const OneWorker&) = delete;
   OneWorker& operator=(const OneWorker&) = delete;
+
+ private:
+  std::string before_;
 };
 
 TEST(LargeOutputTest, ManyMegabytesAreTheBytesOfOneWorker) {
