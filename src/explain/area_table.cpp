@@ -113,6 +113,8 @@ AreaTable::AreaTable(AreaList records, std::optional<Setup> setup)
     block.access = area.group < s.access.size() ? std::string_view(s.access[area.group]) : "";
     block.name = w.name;
     block.netmail = area.type == AT_NETMAIL;
+    if (area.storage == AS_MSG) block.storage = Storage::kSdm;
+    if (area.storage == AS_SQUISH) block.storage = Storage::kSquish;
     blocks.push_back(block);
     begin = w.end;
   }

@@ -362,6 +362,7 @@ class Checker {
   void Block(std::size_t b) {
     const MsgAreaBlock& block = file_.blocks()[b];
     std::size_t l = file_.pieces()[block.msgarea_piece].line;
+    if (const WrittenBlock* w = WrittenAt(l)) Meant(b, block, *w);
     if (!block.acs) {
       Warn(l, b, "no-acs",
            "the block has no ACS line: Maximus requires one, yet compiles the area without it "
@@ -374,6 +375,34 @@ class Checker {
     }
     if (!block.end_piece && !stopped_) {
       Warn(l, b, "no-end", "the last block has no End line: Maximus accepts it without a message");
+    }
+  }
+
+  // The storage and the netmail style that the compiler gives the area,
+  // against the tosser's; at the last Style line, or the MsgArea line.
+  void Meant(std::size_t b, const MsgAreaBlock& block, const WrittenBlock& w) {
+    std::size_t l =
+        file_.pieces()[block.style_pieces.empty() ? block.msgarea_piece : block.style_pieces.back()]
+            .line;
+    auto name = [](Storage s) { return s == Storage::kSquish ? "Squish" : "*.MSG"; };
+    if (w.storage && *w.storage != block.storage) {
+      Warn(l, b, "storage",
+           FormatToBuffer("Maximus compiles a %s area, but the tosser keeps it as %s: write "
+                          "%%storage%% on the Style line",
+                          name(block.storage), name(*w.storage)));
+    }
+    // The word "netmail", which the compiler does not know, has a warning
+    // of its own.
+    bool netmail_word = false;
+    for (std::size_t p : block.style_pieces) {
+      for (std::string_view word : file_.pieces()[p].words) {
+        netmail_word = netmail_word || EqualsIgnoringCase(word, "netmail");
+      }
+    }
+    if (w.netmail && (block.style & style::kNet) == 0 && !netmail_word) {
+      Warn(l, b, "netmail",
+           "the tosser's netmail area has no Net style: Maximus compiles it as an area of "
+           "another kind (write Net on the Style line of netmail areas)");
     }
   }
 

@@ -30,14 +30,15 @@ inline constexpr std::string_view kCheckNames[] = {
     "cut",       "blanks",    "long-line", "unknown", "outside", "no-end",      "no-msgarea",
     "name",      "poor-name", "style",     "matrix",  "origin",  "squish-only", "menuname",
     "barricade", "override",  "owner",     "renum",   "no-path", "empty-path",  "no-acs",
-    "division",  "section",   "heap",      "ctrl-z"};
+    "storage",   "netmail",   "division",  "section", "heap",    "ctrl-z"};
 
 // One written area: where its lines stand in the control file and the
 // values that its lines were expanded from.
 struct WrittenBlock {
   std::size_t begin = 0, end = 0;  // its bytes in the control file
   std::string_view tag, path, desc, access, name;
-  bool netmail = false;  // the FastEcho area type is netmail
+  bool netmail = false;            // the FastEcho area type is netmail
+  std::optional<Storage> storage;  // the FastEcho storage, *.MSG or Squish
 };
 
 // A warning and the block of the control file it belongs to.

@@ -12,6 +12,7 @@ struct Block {
   std::string name = "1";
   bool netmail = false;
   std::string tag = "TAG";
+  std::optional<Storage> storage = std::nullopt;
 };
 
 // "check@line" for each warning of each block, blocks separated by " | ".
@@ -29,6 +30,7 @@ std::string Checked(const std::vector<Block>& blocks) {
     w.access = "Normal";
     w.name = b.name;
     w.netmail = b.netmail;
+    w.storage = b.storage;
     written.push_back(w);
   }
   std::string out;
@@ -67,6 +69,12 @@ Block WithDesc(std::vector<std::string> lines, std::string desc) {
 Block WithTag(std::vector<std::string> lines, std::string tag) {
   Block b{std::move(lines)};
   b.tag = std::move(tag);
+  return b;
+}
+
+Block Stored(std::vector<std::string> lines, Storage storage) {
+  Block b{std::move(lines)};
+  b.storage = storage;
   return b;
 }
 
@@ -146,6 +154,18 @@ TEST(MaximusChecksTest, EachFaultAtItsLineAndItsNearMissSilent) {
       {"matrix on a netmail area",
        {{Lines({"  Style Squish Matrix"}), "Chat", "/p", "1", true}},
        ""},
+      // The storage and the netmail style, against the tosser's.
+      {"a *.MSG area without a storage word",
+       {Stored(Lines({"  Style Pub Echo"}), Storage::kSdm)},
+       "storage@4"},
+      {"a *.MSG area", {Stored(Lines({"  Style *.msg Pub Echo"}), Storage::kSdm)}, ""},
+      {"a Squish area", {Stored(Lines({"  Style Pub Echo"}), Storage::kSquish)}, ""},
+      {"a netmail area without Net",
+       {{Lines({"  Style Squish Pvt Echo"}), "Chat", "/p", "1", true}},
+       "netmail@4"},
+      {"a netmail area written netmail",
+       {{Lines({"  Style Squish Pvt netmail"}), "Chat", "/p", "1", true}},
+       "style@4"},
       // Names.
       {"a name of ;", {Named({"MsgArea ;", "  ACS x", "  Path p", "End"}, ";")}, "poor-name@1"},
       {"a name holding ;",

@@ -271,6 +271,11 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
       {"Audit in *.MSG", base + "  Style %storage% Pub Audit\n", "End\n", msg,
        "squish-only line 5"},
       {"Audit in Squish", base + "  Style %storage% Pub Audit\n", "End\n", plain, ""},
+      {"a *.MSG area without %storage%", base + "  Style Pub Echo\n", "End\n", msg,
+       "storage line 4"},
+      {"a *.MSG area with %storage%", base + "  Style %storage% Pub Echo\n", "End\n", msg, ""},
+      {"a netmail area without Net", base + "  Style %storage% Pvt Echo\n", "End\n", netmail,
+       "netmail line 4"},
       // Paths.
       {"an empty path", base, "End\n", no_path, "empty-path line 3"},
       {"no Path line", "  ACS x\n", "End\n", plain, "no-path line 3"},
