@@ -555,20 +555,24 @@ void MaskSet::Build() const {
     filing.push_back(f);
   }
   // The needles in the order of their keys: every pattern of the walks is
-  // one needle, those of the scan may be more.
-  std::vector<NeedleKey> sorted = keys;
-  std::sort(sorted.begin(), sorted.end());
-  sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
-  auto id_of = [&](std::uint32_t key) {
-    return static_cast<std::uint32_t>(std::lower_bound(sorted.begin(), sorted.end(), keys[key]) -
-                                      sorted.begin());
-  };
+  // one needle, those of the scan may be more. The keys are put in order
+  // once, and each key made gets the number of its needle.
+  std::vector<std::uint32_t> by_key(keys.size());
+  for (std::uint32_t k = 0; k < by_key.size(); ++k) by_key[k] = k;
+  std::sort(by_key.begin(), by_key.end(),
+            [&](std::uint32_t a, std::uint32_t b) { return keys[a] < keys[b]; });
+  std::vector<NeedleKey> sorted;
+  std::vector<std::uint32_t> needle_of(keys.size());
+  for (std::uint32_t k : by_key) {
+    if (sorted.empty() || sorted.back() != keys[k]) sorted.push_back(keys[k]);
+    needle_of[k] = static_cast<std::uint32_t>(sorted.size() - 1);
+  }
   std::vector<std::uint32_t> degree(sorted.size(), 0);
   for (Filing& f : filing) {
-    f.first = id_of(f.first);
+    f.first = needle_of[f.first];
     ++degree[f.first];
     if (f.second != kNoNeedle) {
-      f.second = id_of(f.second);
+      f.second = needle_of[f.second];
       ++degree[f.second];
     }
   }
