@@ -101,6 +101,21 @@ TEST(ControlFileTest, SingleLines) {
        "MsgDivisionEnd|||Error!  MsgDivisionEnd on line 2 has no correspondig MsgDivisionBegin!",
        ""},
       {"Version14", "ignored|||", ""},
+      {"\tACS\tNormal\t", "", "ACS|Normal|Normal\t|"},
+      {"  end foo", "", "End|foo|foo|"},
+      {"  ;Tag x", "", "comment|||"},
+      {"  Tag x%y;z", "", "Tag|x|x|"},
+      {"  Path", "", "Path|||"},
+      {"  App x", "", "App|x|x|"},
+      {"  Renum Days -1", "", "Renum|Days,-1|Days -1|"},
+      {"  Origin .5 . Nightwatch BBS", "", "Origin|.5,.,Nightwatch,BBS|.5 . Nightwatch BBS|"},
+      {"  # x", "", "unknown|x|x|Unknown statement in line 2 of `msgarea.ctl':  `#'?"},
+      {"  MsgDivisionBegin a b c d", "",
+       "unknown|a,b,c,d|a b c d|Unknown statement in line 2 of `msgarea.ctl':  "
+       "`MsgDivisionBegin'?"},
+      {"MsgArea foo ; x", "MsgArea|foo,;,x|foo ; x|", ""},
+      {"Include other.ctl", "Include|other.ctl|other.ctl|", ""},
+      {"  Desc x", "unknown|x|x|Unknown statement in line 1 of `msgarea.ctl':  `Desc'?", ""},
   };
   for (const Case& c : cases) {
     if (!c.top.empty()) {
