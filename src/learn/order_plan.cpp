@@ -31,11 +31,13 @@ std::string Upper(std::string_view text) {
   return upper;
 }
 
-// Wishes [begin, end) placed by one line: a literal tag, or a prefix and "*".
+// Wishes [begin, end) placed by one line: a literal tag, a prefix and "*",
+// or "*" and a suffix (`prefix` then holds the suffix).
 struct Run {
   std::size_t begin = 0, end = 0;
   std::string prefix;
   bool literal = false;
+  bool suffix = false;
 };
 
 // The prefix masks of the lines, for finding the longest one that a tag
@@ -93,10 +95,38 @@ std::string CommonPrefix(std::span<const std::string_view> tags, std::span<const
   return prefix;
 }
 
+std::string CommonSuffix(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                         const Run& run) {
+  std::string_view first = tags[wishes[run.begin].area];
+  std::size_t length = first.size();
+  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
+    std::string_view tag = tags[wishes[w].area];
+    std::size_t k = 0;
+    while (k < length && k < tag.size() && tag[tag.size() - 1 - k] == first[first.size() - 1 - k]) {
+      ++k;
+    }
+    length = k;
+  }
+  std::string suffix(first.substr(first.size() - length));
+  for (std::size_t k = suffix.size(); k > 0; --k) {
+    if (IsWild(suffix[k - 1])) return suffix.substr(k);
+  }
+  return suffix;
+}
+
+// The mask of a run: the tag of a run of one; else the longer of its tags'
+// common beginning and common end, with "*".
 void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes, Run& run) {
   run.prefix = CommonPrefix(tags, wishes, run);
+  run.suffix = false;
   run.literal =
       run.end - run.begin == 1 && run.prefix.size() == tags[wishes[run.begin].area].size();
+  if (run.literal) return;
+  std::string suffix = CommonSuffix(tags, wishes, run);
+  if (suffix.size() > run.prefix.size()) {
+    run.prefix = std::move(suffix);
+    run.suffix = true;
+  }
 }
 
 // The runs cut where the file's order or the name sequence breaks.
@@ -112,23 +142,42 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
     if (goes_on) {
       runs.back().end = w + 1;
     } else {
-      runs.push_back(Run{w, w + 1, {}, false});
+      runs.push_back(Run{w, w + 1, {}, false, false});
     }
   }
   for (Run& run : runs) SetMask(tags, wishes, run);
-  return runs;
+  // A run that goes on in the file's order under the same mask as the one
+  // before it was cut by its name alone: one line with a name-only line for
+  // that name places both.
+  std::vector<Run> merged;
+  for (Run& run : runs) {
+    if (!merged.empty() && !merged.back().literal && !run.literal &&
+        merged.back().suffix == run.suffix && merged.back().prefix == run.prefix &&
+        wishes[run.begin].area > wishes[merged.back().end - 1].area) {
+      merged.back().end = run.end;
+      SetMask(tags, wishes, merged.back());
+      continue;
+    }
+    merged.push_back(std::move(run));
+  }
+  return merged;
 }
 
 // Where the lines place each area: the index of its line (runs.size() for
-// the closing "*"), or none.
+// the closing "*"), or none. A line's count is the length of its literal
+// text; of lines with the same count the first one wins.
 std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
                                    const std::vector<Run>& runs, bool closing_line) {
   constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-  PrefixTrie prefixes;
+  PrefixTrie prefixes, suffixes;  // suffixes backwards
   std::unordered_map<std::string_view, std::size_t> literals;
+  std::string backwards;
   for (std::size_t r = 0; r < runs.size(); ++r) {
     if (runs[r].literal) {
       literals.try_emplace(runs[r].prefix, r);
+    } else if (runs[r].suffix) {
+      backwards.assign(runs[r].prefix.rbegin(), runs[r].prefix.rend());
+      suffixes.Add(backwards, r);
     } else {
       prefixes.Add(runs[r].prefix, r);
     }
@@ -136,17 +185,20 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
   if (closing_line) prefixes.Add("", runs.size());
   std::vector<std::size_t> placed(tags.size(), kNowhere);
   for (std::size_t a = 0; a < tags.size(); ++a) {
-    auto prefix = prefixes.Longest(tags[a]);
-    auto literal = literals.find(tags[a]);
-    if (literal != literals.end()) {
-      // The literal counts every character; a prefix as long ties, and the
-      // first line wins a tie.
-      bool prefix_first =
-          prefix && prefix->second == tags[a].size() && prefix->first < literal->second;
-      placed[a] = prefix_first ? prefix->first : literal->second;
-    } else if (prefix) {
-      placed[a] = prefix->first;
+    // (count, line) of the best line so far.
+    std::optional<std::pair<std::size_t, std::size_t>> best;
+    auto offer = [&](std::size_t count, std::size_t line) {
+      if (!best || count > best->first || (count == best->first && line < best->second)) {
+        best = {{count, line}};
+      }
+    };
+    if (auto prefix = prefixes.Longest(tags[a])) offer(prefix->second, prefix->first);
+    backwards.assign(tags[a].rbegin(), tags[a].rend());
+    if (auto suffix = suffixes.Longest(backwards)) offer(suffix->second, suffix->first);
+    if (auto literal = literals.find(tags[a]); literal != literals.end()) {
+      offer(tags[a].size(), literal->second);
     }
+    if (best) placed[a] = best->second;
   }
   return placed;
 }
@@ -174,12 +226,15 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
         continue;
       }
       split = true;
-      // Pieces that agree on the character after the common prefix; when
-      // all agree (a wildcard stopped the prefix), one area each.
+      // Pieces that agree on the character after the common prefix (before
+      // the common suffix); when all agree (a wildcard stopped it), one area
+      // each.
       std::size_t at = run.prefix.size();
       auto char_at = [&](std::size_t w) {
         std::string_view tag = tags[wishes[w].area];
-        return at < tag.size() ? static_cast<int>(static_cast<unsigned char>(tag[at])) : -1;
+        if (at >= tag.size()) return -1;
+        char c = run.suffix ? tag[tag.size() - 1 - at] : tag[at];
+        return static_cast<int>(static_cast<unsigned char>(c));
       };
       bool all_agree = true;
       for (std::size_t w = run.begin + 1; w < run.end; ++w)
@@ -187,7 +242,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       std::size_t start = run.begin;
       for (std::size_t w = run.begin + 1; w <= run.end; ++w) {
         if (w < run.end && !all_agree && char_at(w) == char_at(start)) continue;
-        Run piece{start, w, {}, false};
+        Run piece{start, w, {}, false, false};
         SetMask(tags, wishes, piece);
         next.push_back(piece);
         pure.push_back(false);
@@ -199,7 +254,10 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
   }
 }
 
-std::string LineOf(const Run& run) { return run.literal ? run.prefix : run.prefix + "*"; }
+std::string LineOf(const Run& run) {
+  if (run.literal) return run.prefix;
+  return run.suffix ? "*" + run.prefix : run.prefix + "*";
+}
 
 // A name that the areas at the end can start from: none of theirs steps into
 // a wished name.
@@ -263,7 +321,15 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
       if (!before_pure || first != expected) line += " " + first;
       plan.lines.push_back(line);
       line_bytes.push_back(line.size() + 1);
-      plan.bytes += line.size() + 1;
+      // Names that do not step on from the one before: a name-only line of
+      // the area's own tag names it, which no other line matches as well.
+      for (std::size_t w = run.begin + 1; w < run.end; ++w) {
+        if (Successor(wishes[w - 1].name) == wishes[w].name) continue;
+        std::string& name_line = plan.lines.emplace_back("@");
+        name_line.append(tags[wishes[w].area]).append(" ").append(wishes[w].name);
+        line_bytes.back() += plan.lines.back().size() + 1;
+      }
+      plan.bytes += line_bytes.back();
       for (std::size_t w = run.begin; w < run.end; ++w) {
         plan.fates[w] = pure[r] ? WishFate::kKept : WishFate::kTangled;
       }

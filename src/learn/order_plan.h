@@ -4,7 +4,8 @@
 //
 // The order list that places and names areas as wished: a run of areas that
 // stand in the FastEcho file's order and whose names step one to the next is
-// one line (a mask and the first name), and every other area gets a line of
+// one line (a mask and the first name); runs of one mask that only a name
+// parts are one line and a name-only line; every other area gets a line of
 // its own; the areas that no wish names follow at the end, under "*".
 #pragma once
 
