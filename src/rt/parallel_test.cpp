@@ -115,8 +115,8 @@ TEST(ParallelForTest, NoThreadIsStartedForLightWork) {
 }
 
 // When chunks throw, the exception of the earliest of them comes out, after
-// every chunk begun has ended, even when a later chunk throws after it; the
-// chunks after it are not begun.
+// every chunk begun has ended, even when a later chunk throws after it; one
+// worker begins no chunk after it.
 TEST(ParallelForTest, TheEarliestChunksExceptionIsRethrown) {
   for (std::size_t workers : {1u, 4u}) {
     const TestingWorkers testing(workers, 1);
@@ -157,13 +157,13 @@ TEST(ParallelForTest, TheEarliestChunksExceptionIsRethrown) {
       EXPECT_STREQ(e.what(), "chunk 11") << workers;
     }
     EXPECT_EQ(running, 0u);
-    // One worker stops at once; with several, those under way may each begin
-    // one more before they see the failure, but not the rest of the range.
+    // One worker begins no chunk after the one that threw; with several, the
+    // others go on while 11 and 13 wait for each other, so only that 13 was
+    // under way is certain.
     if (workers == 1) {
       EXPECT_EQ(last_begun, 11u);
     } else {
       EXPECT_TRUE(thirteen_begun);
-      EXPECT_LT(last_begun, 99u);
     }
   }
 }
