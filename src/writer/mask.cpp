@@ -880,9 +880,14 @@ std::span<const std::uint32_t> MaskSet::Matcher::Candidates(std::string_view tex
   }
   last = std::copy(set.unfiled_.begin(), set.unfiled_.end(), last);
   // Few candidates as a rule, mostly in order already (a catch-all mask
-  // without literals tends to come last): put in place one by one.
+  // without literals tends to come last): put in place one by one; many are
+  // sorted, so that no text costs the square of its candidates.
   // With no candidate `first` may be null (a set without masks): nothing to do.
-  if (in_order && first != last) {
+  constexpr std::ptrdiff_t kFewCandidates = 32;
+  if (in_order && last - first > kFewCandidates) {
+    std::sort(first, last,
+              [](std::uint32_t a, std::uint32_t b) { return (a & ~kMatches) < (b & ~kMatches); });
+  } else if (in_order && first != last) {
     for (std::uint32_t* at = first + 1; at != last; ++at) {
       const std::uint32_t entry = *at;
       std::uint32_t* to = at;

@@ -313,5 +313,23 @@ TEST(ResolveOrderTest, AnErrorWhileWritingABlockComesWhereItFalls) {
   }
 }
 
+// Many lines that match a tag alike: the first of them names it, and the
+// next one's name is kept for the next area, however many candidates the
+// tag has (a few are put in order one by one, many are sorted).
+TEST(ResolveOrderTest, ManyLinesThatMatchAlikeNameInTheirOrder) {
+  for (std::size_t lines : {5u, 40u}) {
+    std::vector<std::string> order;
+    for (std::size_t k = 1; k <= lines; ++k) {
+      order.push_back(std::string(k, '*') + " N" + std::to_string(k));
+    }
+    const std::vector<std::string> tags = {"AREA.ONE", "AREA.TWO"};
+    const Outcome want = LiteralResolve(order, tags, true);
+    const Outcome got = Resolve(order, tags, true);
+    EXPECT_EQ(got.output, "N1 AREA.ONE\r\nN2 AREA.TWO\r\n") << lines;
+    EXPECT_EQ(got.output, want.output) << lines;
+    EXPECT_EQ(got.observed, want.observed) << lines;
+  }
+}
+
 }  // namespace
 }  // namespace vostel
