@@ -164,6 +164,11 @@ LearnedException LearnException(std::span<const std::string> template_lines,
     }
     return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
   }
+  for (std::string_view line : block) {
+    if (!WrittenEntry('+', LiteralEntryText(line)) && !line.empty()) {
+      return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
+    }
+  }
   return {{},
           "an empty line of the block stands where only an exception's added lines can go, "
           "and an exception adds no empty line"};

@@ -464,6 +464,9 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   for (unsigned g = 0; g < kGroupCount; ++g) {
     if (!groups[g].commons.empty()) used_groups.push_back(g);
   }
+  if (used_groups.empty()) {
+    FatalError("no block of the control file is an area that vostel writes (%s)", control_name);
+  }
   unsigned main_group = used_groups.front();
   for (unsigned g : used_groups) {
     if (groups[g].commons.size() > groups[main_group].commons.size()) main_group = g;
