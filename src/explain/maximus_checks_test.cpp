@@ -238,31 +238,31 @@ TEST(MaximusChecksTest, WhatMaximusTakes) {
   block.path = "p";
   std::vector<Warning> w = CheckControlFile(file, {&block, 1})[0];
   // In line order; the warnings of the whole block stand at its MsgArea line.
-  std::vector<std::string> got;
-  for (const Warning& x : w)
-    got.push_back(std::string(x.check) + "@" + std::to_string(x.line) + ": " + x.message);
-  std::vector<std::string> want = {
+  std::string got;
+  for (const Warning& x : w) {
+    got += std::string(x.check) + "@" + std::to_string(x.line) + ": " + x.message + "\n";
+  }
+  std::string want =
       "name@1: the name \"F.1\" holds \".\", which joins division and area names: Maximus says "
-      "\"Error!  Invalid character ('.') in area/division name on line 2!\"",
+      "\"Error!  Invalid character ('.') in area/division name on line 2!\"\n"
       "no-acs@1: the block has no ACS line: Maximus requires one, yet compiles the area without it "
-      "and without a message",
-      "cut@2: the description holds \"%\": Maximus cuts the line there and reads \"  Desc 100\"",
+      "and without a message\n"
+      "cut@2: the description holds \"%\": Maximus cuts the line there and reads \"  Desc 100\"\n"
       "matrix@3: Maximus reads the Style word \"matrix\" as the netmail style Net: the area "
-      "becomes a netmail area",
+      "becomes a netmail area\n"
       "style@3: Maximus does not know the Style word \"netmail\": it says \"Unknown statement in "
-      "line 3 of `msgarea.ctl':  `netmail'?\" and passes over it",
-      "blanks@4: Maximus keeps the blanks before the comment: the tag is \"T  \", not \"T\"",
+      "line 3 of `msgarea.ctl':  `netmail'?\" and passes over it\n"
+      "blanks@4: Maximus keeps the blanks before the comment: the tag is \"T  \", not \"T\"\n"
       "unknown@5: Maximus knows no statement \"Level\": it says \"Unknown statement in line 5 of "
-      "`msgarea.ctl':  `Level'?\" and passes over the line",
+      "`msgarea.ctl':  `Level'?\" and passes over the line\n"
       "origin@6: the Origin line does not start with two network addresses: Maximus says "
       "\"Warning!  First word after 'Origin' on line 6 must be a network address.\" and "
       "\"Warning!  Second word after 'Origin' on line 6 must be a network address.\", and keeps "
-      "the origin text \"Friends\"",
+      "the origin text \"Friends\"\n"
       "no-path@7: the block has no Path line: Maximus makes a Squish base without a name (.sqd, "
-      ".sqi) in its working directory, without a message",
+      ".sqi) in its working directory, without a message\n"
       "outside@8: the line stands outside every MsgArea block: Maximus says \"Unknown statement "
-      "in line 8 of `msgarea.ctl':  `Area'?\" and passes over it",
-  };
+      "in line 8 of `msgarea.ctl':  `Area'?\" and passes over it\n";
   EXPECT_EQ(got, want);
   EXPECT_EQ(w[0].text, "MsgArea F.1");
 }
@@ -272,13 +272,12 @@ TEST(MaximusChecksTest, AFileByItself) {
       "MsgArea A\r\n  ACS x\r\n  Path p\r\n  Style *.MSG Audit\r\nEnd\r\nEnd\r\n"
       "MsgArea B\r\n  ACS x\r\n  Path q\r\n  Level 1\r\n");
   std::vector<FileWarning> w = CheckControlFile(file);
-  std::vector<std::string> got;
+  std::string got;
   for (const FileWarning& x : w) {
-    got.push_back(std::string(x.warning.check) + "@" + std::to_string(x.warning.line) + " " +
-                  (x.block ? file.blocks()[*x.block].name : std::string("-")));
+    got += std::string(x.warning.check) + "@" + std::to_string(x.warning.line) + " " +
+           (x.block ? file.blocks()[*x.block].name : std::string("-")) + " ";
   }
-  EXPECT_EQ(got, (std::vector<std::string>{"squish-only@5 A", "outside@6 -", "no-end@7 B",
-                                           "unknown@10 B"}));
+  EXPECT_EQ(got, "squish-only@5 A outside@6 - no-end@7 B unknown@10 B ");
 }
 
 }  // namespace
