@@ -250,11 +250,15 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
     }
     std::string what = block.tag ? std::string(TrimEnd(*block.tag)) : std::string("without a tag");
     if (record == kNone) {
-      listed.emplace_back(block.line_number,
-                          FormatToBuffer("line %u: block %s (%s): no area of the FastEcho file has "
-                                         "its tag or path; keep the block in a hand-kept file that "
-                                         "the main control file includes beside this one",
-                                         block.line_number, block.name, what));
+      bool keyed = block.tag || (block.path && !TrimEnd(*block.path).empty());
+      listed.emplace_back(
+          block.line_number,
+          FormatToBuffer("line %u: block %s (%s): %s; keep the block in a hand-kept file that "
+                         "the main control file includes beside this one",
+                         block.line_number, block.name, what,
+                         keyed ? "no area of the FastEcho file has its tag or path"
+                               : "it has no Tag or Path line, nor the description of one area "
+                                 "of the FastEcho file, to find its area by"));
       continue;
     }
     if (block_of_record[record] != kNone) {

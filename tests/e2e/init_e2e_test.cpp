@@ -342,7 +342,7 @@ std::string RandomSetup(std::mt19937& rng) {
   return s + "#end\n";
 }
 
-std::string RandomAreas(std::mt19937& rng) {
+fetest::FastEchoPlan RandomAreas(std::mt19937& rng) {
   auto pick = [&](std::size_t n) { return static_cast<std::size_t>(rng() % n); };
   const char* prefixes[] = {"FIDO.", "RU.", "LOC.", "SU."};
   const char* words[] = {"SYSOP", "TALK", "TEST", "X"};
@@ -362,7 +362,7 @@ std::string RandomAreas(std::mt19937& rng) {
     a.desc = pick(5) == 0 ? "" : "Area " + std::to_string(i) + (pick(4) == 0 ? "; more" : "");
     plan.areas.push_back(a);
   }
-  return fetest::BuildFastEcho(plan);
+  return plan;
 }
 
 // The blocks of a control file vostel wrote: from a MsgArea line to the next.
@@ -390,11 +390,14 @@ TEST(InitTest, RoundTripOverRandomSetups) {
   std::mt19937 rng(515);
   std::map<std::string, int> reasons;
   int converted = 0, exact = 0, listed = 0;
-  for (int round = 0; round < 300; ++round) {
+  // Under wine every start of a program takes long: fewer rounds.
+  const int rounds = kWindows ? 60 : 300;
+  for (int round = 0; round < rounds; ++round) {
     std::string setup = RandomSetup(rng);
     Sandbox box;
     box.Write("vostel.cfg", Crlf(setup));
-    box.Write("fe.cfg", RandomAreas(rng));
+    fetest::FastEchoPlan plan = RandomAreas(rng);
+    box.Write("fe.cfg", fetest::BuildFastEcho(plan));
     RunResult first = box.Run({"fe.cfg", "first.ctl"});
     if (first.exit_code != 0) continue;
     std::string ctl = box.Read("first.ctl");
@@ -425,11 +428,16 @@ TEST(InitTest, RoundTripOverRandomSetups) {
     std::string counts = "reproduces " + std::to_string(same) + " of ";
     ASSERT_TRUE(summary.starts_with(counts)) << context << summary;
     // Blocks that no area matches (no Tag line, and no path or description
-    // that one area alone has) are not learned, and said so.
+    // that one area alone has; a Tag line that an exception changed) are not
+    // learned, and said so.
     bool unmatched =
-        init.err.find("no area of the FastEcho file has its tag or path") != std::string::npos;
+        init.err.find("no area of the FastEcho file has its tag or path") != std::string::npos ||
+        init.err.find("it has no Tag or Path line, nor the description of one area") !=
+            std::string::npos;
     if (unmatched)
-      ++reasons["(in rounds) a block without a Tag line, path or description of one area"];
+      ++reasons
+          ["(in rounds) a block whose area is not found (no Tag line, path or description of one "
+           "area, or a Tag changed by an exception)"];
     if (init.exit_code == 0) {
       ++exact;
       // Every block again, in its place; areas the control file lacked follow.
@@ -445,6 +453,15 @@ TEST(InitTest, RoundTripOverRandomSetups) {
       std::size_t cut = line.find(": not reproduced: ");
       if (cut == std::string::npos) continue;
       std::string reason = line.substr(cut + 18);
+      // A tag said to be shared is shared.
+      const std::string shared = "another area of the FastEcho file has its tag \"";
+      if (reason.starts_with(shared)) {
+        std::string tag =
+            reason.substr(shared.size(), reason.find('"', shared.size()) - shared.size());
+        std::size_t holders = 0;
+        for (const fetest::Area& a : plan.areas) holders += a.tag == tag;
+        EXPECT_GE(holders, 2u) << context << tag;
+      }
       reason = reason.substr(0, reason.find_first_of("\"\r"));
       ++reasons[reason];
     }
@@ -455,7 +472,7 @@ TEST(InitTest, RoundTripOverRandomSetups) {
     summary += "\n  " + std::to_string(count) + " x " + reason;
   }
   std::cout << summary << "\n";
-  EXPECT_GT(converted, 100) << summary;
+  EXPECT_GT(converted, rounds / 3) << summary;
   EXPECT_GT(exact * 10, converted * 8) << summary;
 }
 
