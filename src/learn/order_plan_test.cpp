@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <set>
+
+#include "fastecho_builder.h"
+#include "learn/setup_run.h"
+#include "writer/area_name.h"
+
 namespace vostel {
 namespace {
 
@@ -77,6 +85,71 @@ TEST(OrderPlanTest, WhatAnOrderLineCanHold) {
   for (const char* name : {"", "ABCDEFGH9", "SYSOPAREA", "TENLETTERS", "A B", "\x03X"}) {
     EXPECT_FALSE(NameFitsOrderLine(name)) << name;
   }
+}
+
+TEST(OrderPlanTest, TagsThatEndAlikeAndNamesThatBreakARun) {
+  std::vector<std::string_view> tags = {"A.TALK", "B.TALK", "C.X",   "FIDO.A",
+                                        "FIDO.B", "FIDO.C", "FIDO.D"};
+  OrderPlan plan = PlanOrderList(
+      tags, Wishes({{0, "T1"}, {1, "T2"}, {3, "F1"}, {4, "F2"}, {5, "SYSOP"}, {6, "SYSOP1"}}));
+  EXPECT_EQ(plan.lines,
+            (std::vector<std::string>{"*.TALK T1", "FIDO.* F1", "@FIDO.C SYSOP", "* NEW1"}));
+  EXPECT_EQ(plan.fates, std::vector<WishFate>(6, WishFate::kKept));
+}
+
+// The plan's lines in a setup that vostel's own code runs: every wish kept
+// is placed and named as wished, in order.
+TEST(OrderPlanTest, VostelPlacesAndNamesAsPlannedOnRandomWishes) {
+  std::mt19937 rng(99);
+  const char* heads[] = {"FIDO.", "RU.", "LOC.", "X"};
+  const char* tails[] = {"TALK", "SYSOP", ".TEST", "A"};
+  const char* names[] = {"A", "F", "NET", "R1", "Z9", "E07"};
+  std::size_t checked = 0;
+  for (int round = 0; round < 200; ++round) {
+    fetest::FastEchoPlan fe;
+    std::size_t count = 1 + rng() % 30;
+    for (std::size_t i = 0; i < count; ++i) {
+      fetest::Area a;
+      a.tag = std::string(heads[rng() % 4]) + std::to_string(i) + tails[rng() % 4];
+      fe.areas.push_back(a);
+    }
+    std::vector<std::string_view> tags;
+    for (const fetest::Area& a : fe.areas) tags.push_back(a.tag);
+    // Some of the areas in a shuffled order, in runs of stepping names.
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    std::shuffle(order.begin(), order.end(), rng);
+    std::sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(count / 2));
+    std::vector<OrderWish> wishes;
+    std::string name = "1";
+    for (std::size_t k = 0; k < count; ++k) {
+      if (rng() % 3 == 0) continue;
+      if (rng() % 4 == 0) name = std::string(names[rng() % 6]) + std::to_string(k * 10);
+      if (!NameFitsOrderLine(name)) break;
+      wishes.push_back(OrderWish{order[k], name});
+      UpdateAreaName(name);
+    }
+    // Names given once.
+    std::set<std::string> seen;
+    bool unique = true;
+    for (const OrderWish& w : wishes) unique = unique && seen.insert(w.name).second;
+    if (!unique || wishes.empty()) continue;
+    OrderPlan plan = PlanOrderList(tags, wishes);
+    std::string setup =
+        "#groups *\n#template\nMsgArea %areanum% %tag%\n#end\n#tail\n#end\n#order\n";
+    for (const std::string& line : plan.lines) setup += line + "\n";
+    setup += "#end\n";
+    SetupRunResult run = RunSetupInMemory(WithCrLf(setup), fetest::BuildFastEcho(fe));
+    std::size_t at = 0;
+    for (std::size_t w = 0; w < wishes.size(); ++w) {
+      if (plan.fates[w] != WishFate::kKept) continue;
+      while (at < run.blocks.size() && run.blocks[at].record != wishes[w].area) ++at;
+      ASSERT_LT(at, run.blocks.size()) << setup << " wish " << w;
+      EXPECT_EQ(run.blocks[at].name, wishes[w].name) << setup;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 1000u);
 }
 
 }  // namespace
