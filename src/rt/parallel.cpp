@@ -18,11 +18,13 @@
 namespace vostel {
 namespace {
 
-constexpr std::size_t kMostWorkers = 16;
+// Past eight workers the threads cost more processor time, each filling its
+// caches with what the work reads, than the wall time they still save.
+constexpr std::size_t kMostWorkers = 8;
 
 // A thread is started only for this much projected work of its own: less
 // would cost more in starting, scratch and caches than it saves.
-constexpr std::chrono::microseconds kWorkPerThread{1000};
+constexpr std::chrono::microseconds kWorkPerThread{2000};
 
 std::optional<ParallelForTesting> testing_override;
 

@@ -11,8 +11,9 @@
 namespace vostel {
 
 // The most workers that ParallelFor uses: one for each processor that the
-// process may run on, at most 16; the environment variable VOSTEL_WORKERS, a whole number from 1,
-// sets another count (for tests: VOSTEL_WORKERS=1 keeps every run on one thread).
+// process may run on, at most 8; the environment variable VOSTEL_WORKERS, a
+// whole number from 1, sets another count (for tests: VOSTEL_WORKERS=1 keeps
+// every run on one thread).
 std::size_t WorkerCount();
 
 // For tests, in one place: from now on ParallelFor uses exactly `workers`

@@ -168,9 +168,9 @@ TEST(ParallelForTest, TheEarliestChunksExceptionIsRethrown) {
   }
 }
 
-TEST(WorkerCountTest, BetweenOneAndSixteen) {
+TEST(WorkerCountTest, BetweenOneAndEight) {
   EXPECT_GE(WorkerCount(), 1u);
-  EXPECT_LE(WorkerCount(), 16u);
+  EXPECT_LE(WorkerCount(), 8u);
 }
 
 }  // namespace
