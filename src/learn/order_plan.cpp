@@ -9,6 +9,7 @@
 #include "base/fatal.h"
 #include "base/keyword.h"
 #include "writer/area_name.h"
+#include "writer/mask.h"
 
 namespace vostel {
 namespace {
@@ -53,6 +54,19 @@ class PrefixTrie {
       node = it->second;
     }
     if (lines_[node] == kNone) lines_[node] = line;
+  }
+  // Every line whose prefix `tag` begins with, with the prefix's length,
+  // shortest first.
+  template <typename Visit>
+  void ForEach(std::string_view tag, Visit&& visit) const {
+    std::size_t node = 0;
+    for (std::size_t depth = 0;; ++depth) {
+      if (lines_[node] != kNone) visit(lines_[node], depth);
+      if (depth == tag.size()) break;
+      auto it = children_.find(Key(node, tag[depth]));
+      if (it == children_.end()) break;
+      node = it->second;
+    }
   }
   // The line of the longest prefix of `tag` that is a mask, and its length.
   std::optional<std::pair<std::size_t, std::size_t>> Longest(std::string_view tag) const {
@@ -163,6 +177,11 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
   return merged;
 }
 
+std::string LineOf(const Run& run) {
+  if (run.literal) return run.prefix;
+  return run.suffix ? "*" + run.prefix : run.prefix + "*";
+}
+
 // Where the lines place each area: the index of its line (runs.size() for
 // the closing "*"), or none. A line's count is the length of its literal
 // text; of lines with the same count the first one wins.
@@ -193,8 +212,14 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
       }
     };
     if (auto prefix = prefixes.Longest(tags[a])) offer(prefix->second, prefix->first);
+    // A star before literals counts the literals of the attempts it gives
+    // up too: the count of such a mask is the matcher's own.
     backwards.assign(tags[a].rbegin(), tags[a].rend());
-    if (auto suffix = suffixes.Longest(backwards)) offer(suffix->second, suffix->first);
+    suffixes.ForEach(backwards, [&](std::size_t line, std::size_t) {
+      MatchCount count = 0;
+      if (MatchMask(LineOf(runs[line]), tags[a], &count))
+        offer(static_cast<std::size_t>(count), line);
+    });
     if (auto literal = literals.find(tags[a]); literal != literals.end()) {
       offer(tags[a].size(), literal->second);
     }
@@ -252,11 +277,6 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
     runs = std::move(next);
     if (!split) return pure;
   }
-}
-
-std::string LineOf(const Run& run) {
-  if (run.literal) return run.prefix;
-  return run.suffix ? "*" + run.prefix : run.prefix + "*";
 }
 
 // A name that the areas at the end can start from: none of theirs steps into

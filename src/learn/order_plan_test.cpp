@@ -97,6 +97,15 @@ TEST(OrderPlanTest, TagsThatEndAlikeAndNamesThatBreakARun) {
   EXPECT_EQ(plan.fates, std::vector<WishFate>(6, WishFate::kKept));
 }
 
+TEST(OrderPlanTest, AStarBeforeLiteralsCountsWhatItsAttemptsMatched) {
+  // "*.FILES" counts the dot of ZONE2. too (an attempt that failed after
+  // it): 7 against the 6 of "ZONE2.*", so it places ZONE2.00017.FILES.
+  std::vector<std::string_view> tags = {"ZONE2.A", "ZONE2.B", "ZONE2.00017.FILES", "X.FILES"};
+  OrderPlan plan = PlanOrderList(tags, Wishes({{0, "Z1"}, {1, "Z2"}, {2, "F1"}, {3, "F2"}}));
+  EXPECT_EQ(plan.lines, (std::vector<std::string>{"ZONE2.* Z1", "*.FILES F1"}));
+  EXPECT_EQ(plan.fates, std::vector<WishFate>(4, WishFate::kKept));
+}
+
 // The plan's lines in a setup that vostel's own code runs: every wish kept
 // is placed and named as wished, in order.
 TEST(OrderPlanTest, VostelPlacesAndNamesAsPlannedOnRandomWishes) {
