@@ -135,7 +135,8 @@ struct Common {
 
 // The form of a group's blocks that the fewest lines differ from, over all
 // its blocks: among the most frequent forms, the one whose lines most blocks
-// share (counted by the longest common run of lines in order).
+// share (counted by the longest common run of lines in order), a line to add
+// weighing more than one to delete.
 template <typename Forms, typename Commons>
 std::size_t ClosestForm(const Forms& forms, const Commons& commons) {
   struct Form {
@@ -171,7 +172,10 @@ std::size_t ClosestForm(const Forms& forms, const Commons& commons) {
         }
         std::swap(row, previous);
       }
-      cost += other.count * (a.size() + b.size() - 2 * previous[b.size()]);
+      // A line the block lacks is one deletion; a line the template lacks is
+      // an addition, which also moves the lines after it: it costs more.
+      std::size_t common = previous[b.size()];
+      cost += other.count * ((a.size() - common) + 3 * (b.size() - common));
     }
     if (cost < best_cost) {
       best_cost = cost;

@@ -312,6 +312,8 @@ std::string RandomSetup(std::mt19937& rng) {
   auto body = [&] {
     std::string text = pick(4) == 0 ? "msgarea %areanum%\n" : "MsgArea %areanum%\n";
     for (std::size_t n = 1 + pick(6); n > 0; --n) text += std::string(lines[pick(10)]) + "\n";
+    // Most templates name the tag, as a tosser's areas need.
+    if (pick(4) != 0) text += "    Tag %tag%\n";
     return text;
   };
   const char* tails[] = {"End MsgArea\n\n", "End MsgArea\n", "End\n", "end\n\n"};
