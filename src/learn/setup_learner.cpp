@@ -233,6 +233,11 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
     }
     return free != kNone ? free : candidates.front();
   };
+  // First the keys as they stand, block by block; then, for a Tag that
+  // matched nothing, the area whose tag it extends at a dot (FIDO.SYSOP for
+  // FIDO.SYSOP.RO) if no block has that area yet.
+  std::vector<std::size_t> record_of_block(source.blocks.size(), kNone);
+  std::vector<std::size_t> first_block(records.size(), kNone);
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
     const SourceBlock& block = source.blocks[b];
     std::size_t record = kNone;
@@ -252,6 +257,35 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
     if (record == kNone && !block.tag && block.desc && !TrimEnd(*block.desc).empty()) {
       if (auto it = by_desc.find(TrimEnd(*block.desc)); it != by_desc.end()) record = it->second;
     }
+    record_of_block[b] = record;
+    if (record != kNone && first_block[record] == kNone) {
+      first_block[record] = b;
+      block_of_record[record] = b;
+    }
+  }
+  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
+    const SourceBlock& block = source.blocks[b];
+    if (record_of_block[b] != kNone || !block.tag) continue;
+    std::string_view tag = TrimEnd(*block.tag);
+    for (std::size_t dot = tag.rfind('.'); dot != std::string_view::npos && dot > 0;
+         dot = tag.rfind('.', dot - 1)) {
+      auto it = by_tag.find(tag.substr(0, dot));
+      if (it == by_tag.end()) continue;
+      for (std::size_t r : it->second) {
+        if (first_block[r] != kNone) continue;
+        first_block[r] = b;
+        block_of_record[r] = b;
+        record_of_block[b] = r;
+        break;
+      }
+      if (record_of_block[b] != kNone) break;
+    }
+  }
+  // Block indexes become indexes of the common blocks.
+  std::fill(block_of_record.begin(), block_of_record.end(), kNone);
+  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
+    const SourceBlock& block = source.blocks[b];
+    std::size_t record = record_of_block[b];
     std::string what = block.tag ? std::string(TrimEnd(*block.tag)) : std::string("without a tag");
     if (record == kNone) {
       bool keyed = block.tag || (block.path && !TrimEnd(*block.path).empty());
@@ -265,13 +299,13 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
                                  "of the FastEcho file, to find its area by"));
       continue;
     }
-    if (block_of_record[record] != kNone) {
+    if (first_block[record] != b) {
       listed.emplace_back(
           block.line_number,
           FormatToBuffer("line %u: block %s (%s): a second block for the area of line %u; vostel "
                          "writes one block per area",
                          block.line_number, block.name, records[record].tag,
-                         source.blocks[commons[block_of_record[record]].block].line_number));
+                         source.blocks[first_block[record]].line_number));
       continue;
     }
     block_of_record[record] = commons.size();

@@ -83,6 +83,19 @@ TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
       << learned.text;
 }
 
+TEST(SetupLearnerTest, ATagThatExtendsAnAreasTagAtADotFindsIt) {
+  // A.TWO.RO is no tag of the FastEcho file; A.TWO is, and no block has it.
+  std::string control = Crlf(Block("A1", "A.ONE", "Normal") + Block("A2", "A.TWO.RO", "Normal") +
+                             Block("A3", "A.ONE.RO", "Normal"));
+  LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
+  EXPECT_EQ(learned.common, 2u);
+  EXPECT_EQ(learned.reproduced, 2u);
+  ASSERT_FALSE(learned.listed.empty());
+  EXPECT_EQ(learned.listed.front(),
+            "line 13: block A3 (A.ONE.RO): no area of the FastEcho file has its tag or path; keep "
+            "the block in a hand-kept file that the main control file includes beside this one");
+}
+
 TEST(SetupLearnerTest, NoControlFileNoLearning) {
   struct Case {
     std::string control;
