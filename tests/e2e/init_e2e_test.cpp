@@ -391,7 +391,7 @@ std::multiset<std::string> Blocks(const std::string& ctl) {
 TEST(InitTest, RoundTripOverRandomSetups) {
   std::mt19937 rng(515);
   std::map<std::string, int> reasons;
-  int converted = 0, exact = 0, listed = 0;
+  int converted = 0, exact = 0, listed = 0, same_bytes = 0;
   // Under wine every start of a program takes long: fewer rounds.
   const int rounds = kWindows ? 60 : 300;
   for (int round = 0; round < rounds; ++round) {
@@ -445,6 +445,7 @@ TEST(InitTest, RoundTripOverRandomSetups) {
       // Every block again, in its place; areas the control file lacked follow.
       if (!unmatched) {
         ASSERT_EQ(again.substr(0, ctl.size()), ctl) << context;
+        same_bytes += again == ctl;
       }
       continue;
     }
@@ -469,7 +470,9 @@ TEST(InitTest, RoundTripOverRandomSetups) {
     }
   }
   std::string summary = "converted " + std::to_string(converted) + ", reproduced exactly " +
-                        std::to_string(exact) + ", with blocks listed " + std::to_string(listed);
+                        std::to_string(exact) + " (the whole file again " +
+                        std::to_string(same_bytes) + "), with blocks listed " +
+                        std::to_string(listed);
   for (const auto& [reason, count] : reasons) {
     summary += "\n  " + std::to_string(count) + " x " + reason;
   }
