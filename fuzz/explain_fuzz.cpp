@@ -3,32 +3,11 @@
 // file's length, the setup file follows and the rest is the FastEcho file
 // (or, checked by itself, the control file). The files are written to a
 // private directory and read from there.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "explain/explain_run.h"
+#include "fuzz_common.h"
 #include "rt/console.h"
-
-namespace {
-
-const std::filesystem::path& WorkDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("vostel_explain_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -37,9 +16,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view setup(reinterpret_cast<const char*>(data) + 3, setup_size);
   std::string_view rest(reinterpret_cast<const char*>(data) + 3 + setup_size,
                         size - 3 - setup_size);
-  const std::filesystem::path& dir = WorkDir();
-  WriteFile(dir / "setup.cfg", setup);
-  WriteFile(dir / "fe.cfg", rest);
+  const std::filesystem::path& dir = vostel::FuzzWorkDir("vostel_explain_fuzz");
+  vostel::WriteFuzzFile(dir / "setup.cfg", setup);
+  vostel::WriteFuzzFile(dir / "fe.cfg", rest);
   const char* forms[] = {"--format=text", "--format=tsv", "--format=json", "--width=40"};
   std::vector<std::string> args = {forms[switches & 3]};
   if (switches & 4) {

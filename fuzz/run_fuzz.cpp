@@ -1,33 +1,11 @@
 // Fuzzes a whole run: the first byte chooses the switches, the next two give
 // the setup file's length, the setup file follows and the rest is the
 // FastEcho file. Both are written to a private directory and converted there.
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "driver/run.h"
 #include "fuzz_common.h"
 #include "rt/console.h"
-
-namespace {
-
-const std::filesystem::path& WorkDir() {
-  static const std::filesystem::path dir = [] {
-    auto d =
-        std::filesystem::temp_directory_path() / ("vostel_run_fuzz_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(d);
-    return d;
-  }();
-  return dir;
-}
-
-void WriteFile(const std::filesystem::path& path, std::string_view bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 3) return 0;
@@ -36,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string_view setup(reinterpret_cast<const char*>(data) + 3, setup_size);
   std::string_view fastecho(reinterpret_cast<const char*>(data) + 3 + setup_size,
                             size - 3 - setup_size);
-  const std::filesystem::path& dir = WorkDir();
-  WriteFile(dir / "setup.cfg", setup);
-  WriteFile(dir / "fe.cfg", fastecho);
+  const std::filesystem::path& dir = vostel::FuzzWorkDir("vostel_run_fuzz");
+  vostel::WriteFuzzFile(dir / "setup.cfg", setup);
+  vostel::WriteFuzzFile(dir / "fe.cfg", fastecho);
   std::vector<std::string> args = {"-c" + (dir / "setup.cfg").string(), (dir / "fe.cfg").string(),
                                    (dir / "out.ctl").string()};
   const char* flags[] = {"-ds", "-do", "-de", "-dr", "-dt", "-k"};
