@@ -33,12 +33,15 @@ std::string Upper(std::string_view text) {
 }
 
 // Wishes [begin, end) placed by one line: a literal tag, a prefix and "*",
-// or "*" and a suffix (`prefix` then holds the suffix).
+// or "*" and a suffix (`prefix` then holds the suffix); or, when `wild` is
+// not empty, that mask with "?" where the tags differ.
 struct Run {
   std::size_t begin = 0, end = 0;
   std::string prefix;
   bool literal = false;
   bool suffix = false;
+  std::string wild;
+  bool tried_shorter = false, tried_wild = false;  // before it splits
 };
 
 // The prefix masks of the lines, for finding the longest one that a tag
@@ -128,11 +131,44 @@ std::string CommonSuffix(std::span<const std::string_view> tags, std::span<const
   return suffix;
 }
 
+// The tags of a run column by column, up to the shortest of them: "?" where
+// they differ. Tags of one length give the whole of it; else it ends after
+// its last column that they share, with "*". Empty without a "?".
+std::string WildMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                     const Run& run) {
+  std::string_view first = tags[wishes[run.begin].area];
+  std::string mask(first);
+  bool one_length = true;
+  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
+    std::string_view tag = tags[wishes[w].area];
+    one_length = one_length && tag.size() == first.size();
+    if (tag.size() < mask.size()) mask.resize(tag.size());
+    for (std::size_t k = 0; k < mask.size(); ++k) {
+      if (mask[k] != tag[k]) mask[k] = '?';
+    }
+  }
+  if (!one_length) {
+    std::size_t keep = mask.size();
+    while (keep > 0 && mask[keep - 1] == '?') --keep;
+    mask.resize(keep);
+    mask += '*';
+  }
+  // A mask that begins with "?" would be tried on every tag.
+  if (mask.find('?') == std::string::npos || mask.front() == '?') return {};
+  return mask;
+}
+
+std::size_t LiteralBytes(std::string_view mask) {
+  return static_cast<std::size_t>(
+      std::count_if(mask.begin(), mask.end(), [](char c) { return !IsWild(c); }));
+}
+
 // The mask of a run: the tag of a run of one; else the longer of its tags'
 // common beginning and common end, with "*".
 void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes, Run& run) {
   run.prefix = CommonPrefix(tags, wishes, run);
   run.suffix = false;
+  run.wild.clear();
   run.literal =
       run.end - run.begin == 1 && run.prefix.size() == tags[wishes[run.begin].area].size();
   if (run.literal) return;
@@ -156,7 +192,7 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
     if (goes_on) {
       runs.back().end = w + 1;
     } else {
-      runs.push_back(Run{w, w + 1, {}, false, false});
+      runs.push_back(Run{w, w + 1, {}, false, false, {}, false, false});
     }
   }
   for (Run& run : runs) SetMask(tags, wishes, run);
@@ -166,11 +202,16 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
   std::vector<Run> merged;
   for (Run& run : runs) {
     if (!merged.empty() && !merged.back().literal && !run.literal &&
-        merged.back().suffix == run.suffix && merged.back().prefix == run.prefix &&
+        merged.back().suffix == run.suffix &&
         wishes[run.begin].area > wishes[merged.back().end - 1].area) {
-      merged.back().end = run.end;
-      SetMask(tags, wishes, merged.back());
-      continue;
+      // Or under masks of which one begins (ends) the other: the shorter.
+      Run both{merged.back().begin, run.end, {}, false, false, {}, false, false};
+      SetMask(tags, wishes, both);
+      if (!both.prefix.empty() && both.suffix == run.suffix &&
+          (both.prefix == run.prefix || both.prefix == merged.back().prefix)) {
+        merged.back() = std::move(both);
+        continue;
+      }
     }
     merged.push_back(std::move(run));
   }
@@ -179,6 +220,7 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
 
 std::string LineOf(const Run& run) {
   if (run.literal) return run.prefix;
+  if (!run.wild.empty()) return run.wild;
   return run.suffix ? "*" + run.prefix : run.prefix + "*";
 }
 
@@ -190,9 +232,24 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
   constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
   PrefixTrie prefixes, suffixes;  // suffixes backwards
   std::unordered_map<std::string_view, std::size_t> literals;
+  // The masks with "?", by the literal bytes before their first wildcard.
+  PrefixTrie heads;
+  std::unordered_map<std::string_view, std::size_t> head_groups;
+  std::vector<std::vector<std::size_t>> groups;
+  std::vector<std::optional<CompiledMask>> wild_masks(runs.size());
   std::string backwards;
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    if (runs[r].literal) {
+    if (!runs[r].wild.empty()) {
+      std::string_view wild = runs[r].wild;
+      std::string_view head = wild.substr(0, wild.find_first_of("?*"));
+      auto [it, added] = head_groups.try_emplace(head, groups.size());
+      if (added) {
+        groups.emplace_back();
+        heads.Add(head, it->second);
+      }
+      groups[it->second].push_back(r);
+      wild_masks[r].emplace(wild);
+    } else if (runs[r].literal) {
       literals.try_emplace(runs[r].prefix, r);
     } else if (runs[r].suffix) {
       backwards.assign(runs[r].prefix.rbegin(), runs[r].prefix.rend());
@@ -220,6 +277,12 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
       if (MatchMask(LineOf(runs[line]), tags[a], &count))
         offer(static_cast<std::size_t>(count), line);
     });
+    heads.ForEach(tags[a], [&](std::size_t group, std::size_t) {
+      for (std::size_t line : groups[group]) {
+        MatchCount count = 0;
+        if (wild_masks[line]->Match(tags[a], &count)) offer(static_cast<std::size_t>(count), line);
+      }
+    });
     if (auto literal = literals.find(tags[a]); literal != literals.end()) {
       offer(tags[a].size(), literal->second);
     }
@@ -228,24 +291,106 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
   return placed;
 }
 
-// Splits the runs whose line places other areas than theirs until none
-// does, or only runs of one area are left to blame.
+// A run whose line places other areas tries its prefix (suffix) up to a
+// dot, which counts less; false when there is none.
+bool TryShorterMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                    Run& run) {
+  run.tried_shorter = true;
+  SetMask(tags, wishes, run);
+  std::size_t dot = run.suffix ? run.prefix.find('.') : run.prefix.rfind('.');
+  if (dot == std::string::npos) return false;
+  std::size_t size = run.suffix ? run.prefix.size() - dot : dot + 1;
+  if (size == run.prefix.size()) return false;
+  run.prefix = run.suffix ? run.prefix.substr(dot) : run.prefix.substr(0, size);
+  return true;
+}
+
+// A run that loses areas of its own tries the mask with "?" where its tags
+// differ, which counts more, when that holds more literal bytes; false when
+// it does not (nor when the tags have no common beginning).
+bool TryWildMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                 Run& run) {
+  run.tried_wild = true;
+  std::string wild = WildMask(tags, wishes, run);
+  SetMask(tags, wishes, run);
+  if (wild.empty() || LiteralBytes(wild) <= run.prefix.size()) return false;
+  run.wild = std::move(wild);
+  return true;
+}
+
+// Mends the runs whose line places other areas than theirs or loses some of
+// theirs, by another mask or by splitting them, until none does, or only
+// runs of one area are left to blame.
 std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                          std::vector<Run>& runs, bool closing_line) {
-  for (;;) {
+  for (int round = 0;; ++round) {
     std::vector<std::size_t> placed = Placement(tags, runs, closing_line);
     std::vector<std::size_t> count(runs.size() + 1, 0);
     for (std::size_t line : placed) {
       if (line < count.size()) ++count[line];
     }
+    // Where a line places an area that another run wishes, one of the two
+    // is wrong: the one of fewer areas is blamed, as the cheaper to mend.
+    // A run that places others (`takes`) tries a mask that counts less, one
+    // that loses its own (`loses`) one that counts more; a wrong mask of one
+    // run makes others look wrong too, so only the blamed ones change.
+    std::vector<std::size_t> run_of(tags.size(), runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      for (std::size_t w = runs[r].begin; w < runs[r].end; ++w) run_of[wishes[w].area] = r;
+    }
+    std::vector<bool> oks(runs.size(), true), takes(runs.size(), false), loses(runs.size(), false);
+    auto size_of = [&](std::size_t r) { return runs[r].end - runs[r].begin; };
+    // A run without a common beginning or end ("*") is to blame anyway.
+    std::vector<bool> vague(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r)
+      vague[r] = !runs[r].literal && LiteralBytes(LineOf(runs[r])) == 0;
+    for (std::size_t a = 0; a < tags.size(); ++a) {
+      std::size_t owner = run_of[a], line = placed[a];
+      if (owner == line || line >= runs.size()) {
+        if (owner < runs.size() && owner != line) {
+          oks[owner] = false;
+          loses[owner] = true;
+        }
+        continue;
+      }
+      oks[line] = false;
+      if (owner == runs.size()) {
+        takes[line] = true;
+        continue;
+      }
+      oks[owner] = false;
+      bool blame_owner =
+          size_of(owner) < size_of(line) || (size_of(owner) == size_of(line) && runs[line].literal);
+      if (vague[owner] != vague[line]) blame_owner = vague[owner];
+      if (size_of(line) == 1 && runs[line].literal) blame_owner = true;
+      if (size_of(owner) == 1 && runs[owner].literal && !runs[line].literal) blame_owner = false;
+      (blame_owner ? loses[owner] : takes[line]) = true;
+    }
+    // Bounded: after a few rounds every run that is wrong splits at once,
+    // which lengthens the masks of the pieces.
+    constexpr int kCarefulRounds = 12;
+    bool careful = round < kCarefulRounds;
+    bool changed = false;
+    for (std::size_t r = 0; careful && r < runs.size(); ++r) {
+      Run& run = runs[r];
+      if (run.literal) continue;
+      if (takes[r] && !run.tried_shorter) changed |= TryShorterMask(tags, wishes, run);
+      if (loses[r] && !run.tried_wild) changed |= TryWildMask(tags, wishes, run);
+    }
+    if (changed) continue;
+    // Then the blamed runs split; when none of them can, every run that is
+    // wrong does.
+    bool blamed_can_split = false;
+    for (std::size_t r = 0; careful && r < runs.size(); ++r)
+      blamed_can_split = blamed_can_split || ((takes[r] || loses[r]) && size_of(r) > 1);
     std::vector<Run> next;
     std::vector<bool> pure;
     bool split = false;
     for (std::size_t r = 0; r < runs.size(); ++r) {
-      const Run& run = runs[r];
-      bool ok = count[r] == run.end - run.begin;
-      for (std::size_t w = run.begin; ok && w < run.end; ++w) ok = placed[wishes[w].area] == r;
-      if (ok || run.end - run.begin == 1) {
+      Run& run = runs[r];
+      bool ok = oks[r];
+      bool blamed = takes[r] || loses[r] || !blamed_can_split;
+      if (ok || run.end - run.begin == 1 || !blamed) {
         next.push_back(run);
         pure.push_back(ok);
         continue;
@@ -254,6 +399,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       // Pieces that agree on the character after the common prefix (before
       // the common suffix); when all agree (a wildcard stopped it), one area
       // each.
+      SetMask(tags, wishes, run);
       std::size_t at = run.prefix.size();
       auto char_at = [&](std::size_t w) {
         std::string_view tag = tags[wishes[w].area];
@@ -267,7 +413,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       std::size_t start = run.begin;
       for (std::size_t w = run.begin + 1; w <= run.end; ++w) {
         if (w < run.end && !all_agree && char_at(w) == char_at(start)) continue;
-        Run piece{start, w, {}, false, false};
+        Run piece{start, w, {}, false, false, {}, false, false};
         SetMask(tags, wishes, piece);
         next.push_back(piece);
         pure.push_back(false);

@@ -106,6 +106,30 @@ TEST(OrderPlanTest, AStarBeforeLiteralsCountsWhatItsAttemptsMatched) {
   EXPECT_EQ(plan.fates, std::vector<WishFate>(4, WishFate::kKept));
 }
 
+TEST(OrderPlanTest, ARunThatOnlyAMaskWithQuestionMarksPlacesIsOneLine) {
+  // The areas named A1, A2 stand before the TALK areas in the file but
+  // after them in the order. "*.TALK" counts 6 on them; their common end
+  // ("*.TALK" again) or beginning ("ABCD.1*", 6: on a tie the first line
+  // wins) loses them; a "?" where their tags differ counts more.
+  struct Case {
+    std::vector<std::string_view> tags;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // Tags of one length: the whole of it.
+      {{"AB.11.TALK", "AB.12.TALK", "X.TALK", "Y.TALK", "Z.TALK"}, {"*.TALK T1", "AB.1?.TALK A1"}},
+      // Tags of more lengths: up to their last common byte, then "*".
+      {{"ABCD.11.TALK", "ABCD.12.CHAT2", "X.TALK", "Y.TALK", "Z.TALK"},
+       {"*.TALK T1", "ABCD.1?.* A1"}},
+  };
+  for (const Case& c : cases) {
+    OrderPlan plan =
+        PlanOrderList(c.tags, Wishes({{2, "T1"}, {3, "T2"}, {4, "T3"}, {0, "A1"}, {1, "A2"}}));
+    EXPECT_EQ(plan.lines, c.lines) << c.tags[0];
+    EXPECT_EQ(plan.fates, std::vector<WishFate>(5, WishFate::kKept)) << c.tags[0];
+  }
+}
+
 // The plan's lines in a setup that vostel's own code runs: every wish kept
 // is placed and named as wished, in order.
 TEST(OrderPlanTest, VostelPlacesAndNamesAsPlannedOnRandomWishes) {

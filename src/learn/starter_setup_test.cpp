@@ -48,9 +48,13 @@ TEST(StarterSetupTest, KindsAndLevelsByGroupAndTheAreasThatDiffer) {
 
 TEST(StarterSetupTest, NamesInTheFileOrderWhenGroupLinesDoNotFit) {
   fetest::FastEchoPlan plan;
-  // Areas of two groups in turn, with tags that share nothing: a line each.
-  for (int i = 0; i < 400; ++i)
-    plan.areas.push_back(Area("T" + std::to_string(i * 7919 % 400) + "X", i % 2, 0));
+  // Areas of two groups in turn, with tags that share nothing: a line each,
+  // too long for the areas of one group to fit as literal lines.
+  for (int i = 0; i < 400; ++i) {
+    plan.areas.push_back(Area("T" + std::to_string(i * 7919 % 400) + "X" +
+                                  std::string(12, static_cast<char>('A' + i * 7 % 26)),
+                              i % 2, 0));
+  }
   std::string fastecho = fetest::BuildFastEcho(plan);
   std::string text = MakeStarterSetup(ReadEveryRecord(fastecho), "fe.cfg");
   EXPECT_NE(text.find("\n#order\n*\n#end\n"), std::string::npos);
