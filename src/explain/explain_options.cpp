@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/fatal.h"
+#include "base/long_options.h"
 #include "base/version.h"
 
 namespace vostel {
@@ -38,8 +39,10 @@ std::string ExplainVersionText() {
 
 namespace {
 
+constexpr std::string_view kProgram = "vostel-explain";
+
 [[noreturn]] void UsageError(std::string_view what, std::string_view option) {
-  FatalError("%s '%s' (see vostel-explain --help)", what, option);
+  OptionUsageError(kProgram, what, option);
 }
 
 ExplainFormat FormatNamed(std::string_view name) {
@@ -58,108 +61,41 @@ unsigned WidthOf(std::string_view text) {
   return width;
 }
 
-// An option that takes an argument.
-enum class Takes { kSetup, kFormat, kWidth, kControl };
+enum Option { kSetup, kFormat, kWidth, kControl, kHelp, kVersion };
 
-void Apply(ExplainOptions& options, Takes which, std::string_view value) {
-  switch (which) {
-    case Takes::kSetup:
-      options.setup_path = std::string(value);
-      break;
-    case Takes::kFormat:
-      options.format = FormatNamed(value);
-      break;
-    case Takes::kWidth:
-      options.width = WidthOf(value);
-      break;
-    case Takes::kControl:
-      options.control_path = std::string(value);
-      break;
-  }
-}
-
-std::optional<Takes> ShortTaking(char letter) {
-  switch (letter) {
-    case 'c':
-      return Takes::kSetup;
-    case 'f':
-      return Takes::kFormat;
-    case 'w':
-      return Takes::kWidth;
-    default:
-      return std::nullopt;
-  }
-}
-
-std::optional<Takes> LongTaking(std::string_view name) {
-  if (name == "setup") return Takes::kSetup;
-  if (name == "format") return Takes::kFormat;
-  if (name == "width") return Takes::kWidth;
-  if (name == "control") return Takes::kControl;
-  return std::nullopt;
-}
+constexpr LongOption kOptions[] = {
+    {"setup", kSetup, 'c', true}, {"format", kFormat, 'f', true},
+    {"width", kWidth, 'w', true}, {"control", kControl, '\0', true},
+    {"help", kHelp, 'h', false},  {"version", kVersion, 'V', false},
+};
 
 }  // namespace
 
 ExplainOptions ParseExplainCommandLine(const std::vector<std::string>& args) {
   ExplainOptions options;
-  std::vector<std::string> operands;
-  bool only_operands = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (only_operands || arg.size() < 2 || arg[0] != '-') {
-      operands.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      only_operands = true;
-      continue;
-    }
-    // The argument of an option: what follows it, or the next argument.
-    auto argument_of = [&](std::string_view joined, std::string_view option) -> std::string_view {
-      if (!joined.empty()) return joined;
-      if (i + 1 >= args.size()) UsageError("missing argument to", option);
-      return args[++i];
-    };
-    if (arg.starts_with("--")) {
-      std::string_view body = arg.substr(2);
-      std::size_t eq = body.find('=');
-      std::string_view name = body.substr(0, eq);
-      if (std::optional<Takes> which = LongTaking(name)) {
-        std::string_view value;
-        if (eq != std::string_view::npos) {
-          value = body.substr(eq + 1);
-          if (value.empty()) UsageError("missing argument to", arg);
-        } else {
-          value = argument_of("", arg);
+  const std::vector<std::string> operands =
+      WalkOptions(args, kOptions, kProgram, [&options](int id, std::string_view argument) {
+        switch (id) {
+          case kSetup:
+            options.setup_path = std::string(argument);
+            break;
+          case kFormat:
+            options.format = FormatNamed(argument);
+            break;
+          case kWidth:
+            options.width = WidthOf(argument);
+            break;
+          case kControl:
+            options.control_path = std::string(argument);
+            break;
+          case kHelp:
+            options.help = true;
+            break;
+          default:
+            options.version = true;
+            break;
         }
-        Apply(options, *which, value);
-      } else if (eq == std::string_view::npos && name == "help") {
-        options.help = true;
-      } else if (eq == std::string_view::npos && name == "version") {
-        options.version = true;
-      } else {
-        UsageError("unknown option", arg);
-      }
-      continue;
-    }
-    // One or more short options: "-hV", "-cFILE", "-c FILE".
-    for (std::size_t k = 1; k < arg.size(); ++k) {
-      char letter = arg[k];
-      std::string option = std::string("-") + letter;
-      if (std::optional<Takes> which = ShortTaking(letter)) {
-        Apply(options, *which, argument_of(arg.substr(k + 1), option));
-        break;
-      }
-      if (letter == 'h') {
-        options.help = true;
-      } else if (letter == 'V') {
-        options.version = true;
-      } else {
-        UsageError("unknown option", option);
-      }
-    }
-  }
+      });
   if (options.help || options.version) return options;
   if (options.control_path) {
     if (options.setup_path) {

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "base/fatal.h"
+#include "base/long_options.h"
 #include "base/version.h"
 
 namespace vostel {
@@ -33,72 +34,43 @@ std::string InitVersionText() {
 
 namespace {
 
+constexpr std::string_view kProgram = "vostel-init";
+
 [[noreturn]] void UsageError(std::string_view what, std::string_view option) {
-  FatalError("%s '%s' (see vostel-init --help)", what, option);
+  OptionUsageError(kProgram, what, option);
 }
+
+enum Option { kFrom, kOutput, kForce, kHelp, kVersion };
+
+constexpr LongOption kOptions[] = {
+    {"from", kFrom, 'f', true},  {"output", kOutput, 'o', true},    {"force", kForce, '\0', false},
+    {"help", kHelp, 'h', false}, {"version", kVersion, 'V', false},
+};
 
 }  // namespace
 
 InitOptions ParseInitCommandLine(const std::vector<std::string>& args) {
   InitOptions options;
-  std::vector<std::string> operands;
-  bool only_operands = false;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string_view arg = args[i];
-    if (only_operands || arg.size() < 2 || arg[0] != '-') {
-      operands.emplace_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      only_operands = true;
-      continue;
-    }
-    auto argument_of = [&](std::string_view joined, std::string_view option) -> std::string {
-      if (!joined.empty()) return std::string(joined);
-      if (i + 1 >= args.size()) UsageError("missing argument to", option);
-      return args[++i];
-    };
-    if (arg.starts_with("--")) {
-      std::string_view body = arg.substr(2);
-      std::size_t eq = body.find('=');
-      std::string_view name = body.substr(0, eq);
-      if (name == "from" || name == "output") {
-        std::string value;
-        if (eq != std::string_view::npos) {
-          value = std::string(body.substr(eq + 1));
-          if (value.empty()) UsageError("missing argument to", arg);
-        } else {
-          value = argument_of("", arg);
+  const std::vector<std::string> operands =
+      WalkOptions(args, kOptions, kProgram, [&options](int id, std::string_view argument) {
+        switch (id) {
+          case kFrom:
+            options.from = std::string(argument);
+            break;
+          case kOutput:
+            options.output = std::string(argument);
+            break;
+          case kForce:
+            options.force = true;
+            break;
+          case kHelp:
+            options.help = true;
+            break;
+          default:
+            options.version = true;
+            break;
         }
-        (name == "from" ? options.from : options.output) = value;
-      } else if (eq == std::string_view::npos && name == "force") {
-        options.force = true;
-      } else if (eq == std::string_view::npos && name == "help") {
-        options.help = true;
-      } else if (eq == std::string_view::npos && name == "version") {
-        options.version = true;
-      } else {
-        UsageError("unknown option", arg);
-      }
-      continue;
-    }
-    // One or more short options: "-hV", "-oFILE", "-o FILE".
-    for (std::size_t k = 1; k < arg.size(); ++k) {
-      char letter = arg[k];
-      std::string option = std::string("-") + letter;
-      if (letter == 'f' || letter == 'o') {
-        (letter == 'f' ? options.from : options.output) = argument_of(arg.substr(k + 1), option);
-        break;
-      }
-      if (letter == 'h') {
-        options.help = true;
-      } else if (letter == 'V') {
-        options.version = true;
-      } else {
-        UsageError("unknown option", option);
-      }
-    }
-  }
+      });
   if (options.help || options.version) return options;
   if (operands.empty()) FatalError("no FastEcho file given (see vostel-init --help)");
   if (operands.size() > 1) UsageError("unexpected operand", operands[1]);
