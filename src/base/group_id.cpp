@@ -21,4 +21,10 @@ char GroupChar(unsigned group) {
   return '?';
 }
 
+std::string GroupList(const std::vector<unsigned>& groups) {
+  std::string list;
+  for (unsigned g : groups) list += GroupChar(g);
+  return list;
+}
+
 }  // namespace vostel

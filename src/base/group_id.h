@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace vostel {
 
@@ -15,5 +17,8 @@ int GroupIndex(char c);
 GroupMask GroupMaskOf(char c);
 // The character shown for a group number; "?" for 32 and above.
 char GroupChar(unsigned group);
+// A group list as setup lines write it: the groups' characters in the
+// order given ("AB3").
+std::string GroupList(const std::vector<unsigned>& groups);
 
 }  // namespace vostel

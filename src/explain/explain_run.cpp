@@ -11,6 +11,7 @@
 #include "fastecho/header.h"
 #include "rt/file.h"
 #include "rt/text_file.h"
+#include "rt/whole_file.h"
 #include "setup/setup_reader.h"
 
 namespace vostel {
@@ -23,20 +24,6 @@ AreaList ReadEveryArea(ByteSource& source, const FastEchoHeader& header) {
   areas.reserve(header.area_count());
   while (std::optional<AreaRec> area = records.Next()) areas.push_back(*area);
   return areas;
-}
-
-// The whole of a file; none when it cannot be opened or read.
-std::optional<std::string> ReadWholeFile(const std::string& path) {
-  std::optional<File> file = File::OpenRead(path);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[65536];
-  for (;;) {
-    std::ptrdiff_t n = file->Read(buffer, sizeof buffer);
-    if (n < 0) return std::nullopt;
-    if (n == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(n));
-  }
 }
 
 // Whether the file's lines end in LF alone: it holds a line feed, and none

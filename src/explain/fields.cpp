@@ -1,6 +1,7 @@
 #include "explain/fields.h"
 
 #include "base/group_id.h"
+#include "template/token_values.h"
 
 namespace vostel {
 namespace {
@@ -67,17 +68,14 @@ bool IsNumber(Field field) {
          field == Field::kLine || field == Field::kNameLine;
 }
 
-std::string StorageWord(std::uint8_t storage) {
-  if (storage == AS_MSG) return "*.msg";
-  if (storage == AS_SQUISH) return "squish";
+std::string StorageText(std::uint8_t storage) {
+  if (!StorageWord(storage).empty()) return std::string(StorageWord(storage));
   if (storage == AS_PASSTHRU) return "passthru";
   return std::to_string(storage);
 }
 
-std::string TypeWord(std::uint8_t type) {
-  if (type == AT_ECHOMAIL) return "echomail";
-  if (type == AT_NETMAIL) return "netmail";
-  if (type >= AT_MATRIX && type <= AT_MATRIX_LAST) return "matrix";
+std::string TypeText(std::uint8_t type) {
+  if (!AreaTypeWord(type).empty()) return std::string(AreaTypeWord(type));
   return std::to_string(type);
 }
 
@@ -105,9 +103,9 @@ std::optional<std::string> FieldValue(const AreaRow& row, Field field) {
     case Field::kTag:
       return std::string(a.tag);
     case Field::kStorage:
-      return StorageWord(a.storage);
+      return StorageText(a.storage);
     case Field::kType:
-      return TypeWord(a.type);
+      return TypeText(a.type);
     case Field::kRenmax:
       return std::to_string(a.renmax);
     case Field::kRendays:

@@ -45,8 +45,8 @@ bool IsNumber(Field field);
 std::optional<std::string> FieldValue(const AreaRow& row, Field field);
 
 // The words of the storage types, the area types and the fates.
-std::string StorageWord(std::uint8_t storage);
-std::string TypeWord(std::uint8_t type);
+std::string StorageText(std::uint8_t storage);
+std::string TypeText(std::uint8_t type);
 std::string_view FateWord(AreaFate fate);
 
 }  // namespace vostel

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/ascii_text.h"
 #include "base/keyword.h"
 #include "rt/format.h"
 
@@ -10,8 +11,6 @@ namespace vostel {
 namespace {
 
 constexpr std::size_t kNameMax = 64;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Whether the ";" or "%" at `at` of `text` reads as the sysop's comment: a
 // blank (or the line's start) before it, and a blank, another comment

@@ -8,24 +8,10 @@
 #include "learn/setup_run.h"
 #include "learn/starter_setup.h"
 #include "rt/file.h"
+#include "rt/whole_file.h"
 
 namespace vostel {
 namespace {
-
-// The whole file, or none when it does not open or read.
-std::optional<std::string> ReadWhole(const std::string& path) {
-  std::optional<File> file = File::OpenRead(path);
-  if (!file) return std::nullopt;
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    std::ptrdiff_t got = file->Read(buffer, sizeof buffer);
-    if (got < 0) return std::nullopt;
-    if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-  }
-  return bytes;
-}
 
 // The output file may not name an input, and an existing one is kept unless
 // --force says otherwise.
@@ -63,14 +49,14 @@ int Run(const std::vector<std::string>& args, Console& console) {
     return kInitOk;
   }
   CheckOutputPath(options);
-  std::optional<std::string> fastecho = ReadWhole(options.fastecho_path);
+  std::optional<std::string> fastecho = ReadWholeFile(options.fastecho_path);
   if (!fastecho) FatalError("FASTECHO config not found");
   AreaList records = ReadEveryRecord(*fastecho);
 
   std::string text;
   int code = kInitOk;
   if (options.from) {
-    std::optional<std::string> control = ReadWhole(*options.from);
+    std::optional<std::string> control = ReadWholeFile(*options.from);
     if (!control) FatalError("cannot open control file (%s)", *options.from);
     LearnedSetup learned = LearnSetup(*control, *options.from, *fastecho, options.fastecho_path);
     for (const std::string& item : learned.listed) console.Err("%s\n", item);

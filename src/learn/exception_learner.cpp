@@ -2,16 +2,15 @@
 
 #include "base/limits.h"
 #include "learn/setup_text.h"
+#include "rt/words.h"
 #include "writer/exceptions.h"
 
 namespace vostel {
 namespace {
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
-
 bool HasMoreThanBlanks(std::string_view text) {
   for (char c : text) {
-    if (!IsBlank(c)) return true;
+    if (!IsWordDelimiter(c)) return true;
   }
   return false;
 }

@@ -2,13 +2,13 @@
 
 #include <vector>
 
+#include "base/ascii_text.h"
 #include "base/keyword.h"
 #include "learn/setup_text.h"
+#include "template/token_values.h"
 
 namespace vostel {
 namespace {
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 struct Word {
   std::size_t begin, end;
@@ -28,9 +28,7 @@ std::vector<Word> Words(std::string_view line) {
   return words;
 }
 
-std::string RenumText(std::uint16_t value) {
-  return value == 65535 ? std::string("0") : std::to_string(value);
-}
+std::string RenumText(std::uint16_t value) { return std::to_string(RenumWritten(value)); }
 
 // The line with [begin, end) as `token`, the rest literal.
 std::string WithToken(std::string_view line, std::size_t begin, std::size_t end,
@@ -56,11 +54,8 @@ AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view
   values.path = area.path;
   values.name = name;
   values.access = access;
-  if (area.storage == AS_MSG) values.storage = "*.msg";
-  if (area.storage == AS_SQUISH) values.storage = "squish";
-  if (area.type == AT_ECHOMAIL) values.areatype = "echomail";
-  if (area.type == AT_NETMAIL) values.areatype = "netmail";
-  if (area.type >= AT_MATRIX && area.type <= AT_MATRIX_LAST) values.areatype = "matrix";
+  values.storage = StorageWord(area.storage);
+  values.areatype = AreaTypeWord(area.type);
   values.renmax = RenumText(area.renmax);
   values.rendays = RenumText(area.rendays);
   return values;

@@ -16,7 +16,8 @@ namespace vostel {
 // What the tokens would write for one area.
 struct AreaValues {
   std::string_view tag, desc, path, name, access;
-  std::string storage, areatype, renmax, rendays;  // "" when the token has no word
+  std::string_view storage, areatype;  // "" when the token has no word
+  std::string renmax, rendays;
 };
 
 AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view access);

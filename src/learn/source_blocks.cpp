@@ -1,13 +1,8 @@
 #include "learn/source_blocks.h"
 
+#include "base/ascii_text.h"
+
 namespace vostel {
-namespace {
-
-bool IsBlankLine(std::string_view text) {
-  return text.find_first_not_of(" \t") == std::string_view::npos;
-}
-
-}  // namespace
 
 SourceText ReadSourceBlocks(const ControlFile& file) {
   SourceText source;
@@ -24,7 +19,7 @@ SourceText ReadSourceBlocks(const ControlFile& file) {
     std::size_t last = block.last_line;
     // The blank lines after the block part it from the next one (a MsgArea
     // line is never blank).
-    while (last + 1 < lines.size() && IsBlankLine(lines[last + 1].text)) ++last;
+    while (last + 1 < lines.size() && IsBlankText(lines[last + 1].text)) ++last;
     for (std::size_t l = block.first_line; l <= last && l < lines.size(); ++l) {
       learned.lines.push_back(lines[l].text);
       inside[l] = true;
@@ -32,7 +27,7 @@ SourceText ReadSourceBlocks(const ControlFile& file) {
     source.blocks.push_back(std::move(learned));
   }
   for (std::size_t l = 0; l < lines.size(); ++l) {
-    if (inside[l] || IsBlankLine(lines[l].text)) continue;
+    if (inside[l] || IsBlankText(lines[l].text)) continue;
     if (!source.outside.empty() && source.outside.back().last + 1 == lines[l].number) {
       source.outside.back().last = lines[l].number;
     } else {

@@ -29,12 +29,6 @@ bool ForSysop(const AreaRec& area) { return area.type == 3 || area.type == 4; }
 constexpr const char* kNormal = "Normal";
 constexpr const char* kSysop = "Sysop";
 
-std::string GroupList(const std::vector<unsigned>& groups) {
-  std::string list;
-  for (unsigned g : groups) list += GroupChar(g);
-  return list;
-}
-
 // The name prefix of a group: its letter; a digit group "G" with the digit
 // and "-", so that the numbers behind it stay apart from it.
 std::string NamePrefix(unsigned group) {
@@ -73,90 +67,90 @@ bool PlainMask(std::string_view tag) {
   return true;
 }
 
-}  // namespace
-
-std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_name) {
-  GroupMask all = ~GroupMask{0};
-  // The areas vostel can convert, and the groups that hold them in the
-  // order they first come.
+// What the starter setup is written from: the areas vostel can convert, the
+// groups that hold them, and each group's kind and level (those of most of
+// its areas).
+struct Survey {
   std::vector<std::size_t> kept;
-  std::vector<unsigned> groups_seen;
+  std::vector<unsigned> groups_seen;  // in the order they first come
+  std::vector<unsigned> groups;       // in the order of their characters
+  std::array<Kind, kGroupCount> group_kind{};
+  std::array<bool, kGroupCount> group_sysop{};
+  AreaNames passed, unsupported, no_group, cut, no_path;
+};
+
+Survey SurveyAreas(const AreaList& records) {
+  Survey s;
+  GroupMask all = ~GroupMask{0};
   std::array<std::array<std::size_t, 3>, kGroupCount> kinds{};
   std::array<std::size_t, kGroupCount> sysop{}, areas_in{};
-  AreaNames passed, unsupported, no_group, cut, no_path;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const AreaRec& area = records[i];
     AreaFate fate = FateOf(area, all);
-    if (fate == AreaFate::kPassthrough) passed.Add(area.tag);
-    if (fate == AreaFate::kUnsupportedStorage) unsupported.Add(area.tag);
-    if (fate == AreaFate::kGroupNotIncluded) no_group.Add(area.tag);
+    if (fate == AreaFate::kPassthrough) s.passed.Add(area.tag);
+    if (fate == AreaFate::kUnsupportedStorage) s.unsupported.Add(area.tag);
+    if (fate == AreaFate::kGroupNotIncluded) s.no_group.Add(area.tag);
     if (fate != AreaFate::kKept) continue;
-    kept.push_back(i);
-    if (areas_in[area.group]++ == 0) groups_seen.push_back(area.group);
+    s.kept.push_back(i);
+    if (areas_in[area.group]++ == 0) s.groups_seen.push_back(area.group);
     ++kinds[area.group][static_cast<int>(KindOf(area))];
     if (ForSysop(area)) ++sysop[area.group];
     if (area.desc.find_first_of(";%") != std::string_view::npos ||
         area.tag.find_first_of(";%") != std::string_view::npos ||
         area.path.find_first_of(";%") != std::string_view::npos) {
-      cut.Add(area.tag);
+      s.cut.Add(area.tag);
     }
-    if (area.path.empty()) no_path.Add(area.tag);
+    if (area.path.empty()) s.no_path.Add(area.tag);
   }
-  std::vector<unsigned> groups;  // in the order of their characters
   for (unsigned g = 0; g < kGroupCount; ++g) {
-    if (areas_in[g] != 0) groups.push_back(g);
-  }
-  // Each group's kind and level: those of most of its areas.
-  std::array<Kind, kGroupCount> group_kind{};
-  std::array<bool, kGroupCount> group_sysop{};
-  for (unsigned g : groups) {
+    if (areas_in[g] == 0) continue;
+    s.groups.push_back(g);
     int best = 0;
     for (int k = 1; k < 3; ++k) {
       if (kinds[g][k] > kinds[g][best]) best = k;
     }
-    group_kind[g] = static_cast<Kind>(best);
-    group_sysop[g] = sysop[g] * 2 > areas_in[g];
+    s.group_kind[g] = static_cast<Kind>(best);
+    s.group_sysop[g] = sysop[g] * 2 > areas_in[g];
   }
+  return s;
+}
 
-  SetupText text;
-  text.Comment("vostel setup for the areas of " + std::string(fastecho_name) +
-               ", written by vostel-init as a start: change it as you like.");
-  text.Comment("Every line of this file ends with CR LF; keep it so when you edit it.");
-  text.Comment("vostel -c<this file> " + std::string(fastecho_name) +
-               " msgarea.ctl writes the Maximus message-area control file.");
-  if (!passed.empty() || !unsupported.empty() || !no_group.empty()) {
+void WriteNotices(SetupText& text, const Survey& s) {
+  if (!s.passed.empty() || !s.unsupported.empty() || !s.no_group.empty()) {
     text.Blank();
     text.Names(
         "FastEcho passes these areas through: they have no message base, and vostel "
         "leaves them out:",
-        passed);
+        s.passed);
     text.Names("These areas have a storage that Maximus does not read: vostel leaves them out:",
-               unsupported);
+               s.unsupported);
     text.Names("These areas are in no group that a setup file can name: vostel leaves them out:",
-               no_group);
+               s.no_group);
   }
-  if (!cut.empty() || !no_path.empty()) {
+  if (!s.cut.empty() || !s.no_path.empty()) {
     text.Blank();
     text.Names(
         "Maximus cuts a line of a block at its first \";\" or \"%\": the description, tag "
         "or path of these areas holds one, and Maximus will read it shortened (change it "
         "in FastEcho, or give the area an exception below):",
-        cut);
+        s.cut);
     text.Names(
         "These areas have no path in FastEcho: their Path lines are empty, and Maximus "
         "keeps their messages in the BBS's current directory:",
-        no_path);
+        s.no_path);
   }
-  if (kept.empty()) {
+  if (s.kept.empty()) {
     text.Blank();
     text.Comment("The FastEcho file holds no area that vostel converts.");
   }
+}
 
+void WriteGroupsAndLevels(SetupText& text, const Survey& s) {
   text.Blank();
   text.Comment(
       "The groups whose areas are converted, one character each (A to Z, 1 to 6). "
       "Take a group's character out to leave its areas out.");
-  if (!groups.empty()) text.Line("#groups " + GroupList(groups));
+  if (!s.groups.empty()) text.Line("#groups " + GroupList(s.groups));
 
   text.Blank();
   text.Comment(
@@ -164,14 +158,16 @@ std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_
       "Normal, Maximus's class for ordinary callers, and Sysop for the groups of the "
       "tosser's bad-mail and dupe areas. A later line overrides an earlier one.");
   std::vector<unsigned> normal_groups, sysop_groups;
-  for (unsigned g : groups) (group_sysop[g] ? sysop_groups : normal_groups).push_back(g);
+  for (unsigned g : s.groups) (s.group_sysop[g] ? sysop_groups : normal_groups).push_back(g);
   if (!normal_groups.empty()) text.Line("#access " + GroupList(normal_groups) + " " + kNormal);
   if (!sysop_groups.empty()) text.Line("#access " + GroupList(sysop_groups) + " " + kSysop);
+}
 
-  // The default template is that of echomail groups; netmail and local
-  // groups have their own, which differ in the Style line only.
+// The default template is that of echomail groups; netmail and local groups
+// have their own, which differ in the Style line only.
+void WriteTemplatesAndTail(SetupText& text, const Survey& s) {
   std::array<std::vector<unsigned>, 3> by_kind;
-  for (unsigned g : groups) by_kind[static_cast<int>(group_kind[g])].push_back(g);
+  for (unsigned g : s.groups) by_kind[static_cast<int>(s.group_kind[g])].push_back(g);
   text.Blank();
   text.Comment(
       "Templates: the lines of each area's block, %tag%, %desc%, %path%, %storage%, "
@@ -195,17 +191,19 @@ std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_
   text.Line("End MsgArea");
   text.Line("");
   text.Line("#end");
+}
 
-  // Names: a prefix per group, numbered in the FastEcho file's order.
+// Names: a prefix per group, numbered in the FastEcho file's order.
+void WriteOrder(SetupText& text, const Survey& s, const AreaList& records) {
   std::vector<std::string_view> tags;
-  tags.reserve(kept.size());
-  for (std::size_t i : kept) tags.push_back(records[i].tag);
+  tags.reserve(s.kept.size());
+  for (std::size_t i : s.kept) tags.push_back(records[i].tag);
   std::vector<OrderWish> wishes;
-  wishes.reserve(kept.size());
-  for (unsigned g : groups_seen) {
+  wishes.reserve(s.kept.size());
+  for (unsigned g : s.groups_seen) {
     std::size_t number = 0;
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-      if (records[kept[k]].group != g) continue;
+    for (std::size_t k = 0; k < s.kept.size(); ++k) {
+      if (records[s.kept[k]].group != g) continue;
       wishes.push_back(OrderWish{k, NamePrefix(g) + std::to_string(++number)});
     }
   }
@@ -232,14 +230,16 @@ std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_
     text.Line("*");
   }
   text.Line("#end");
+}
 
-  // Areas of another kind or level than most of their group's.
+// Areas of another kind or level than most of their group's.
+void WriteExceptions(SetupText& text, const Survey& s, const AreaList& records) {
   std::vector<std::string> exceptions;
-  for (std::size_t i : kept) {
+  for (std::size_t i : s.kept) {
     const AreaRec& area = records[i];
     Kind kind = KindOf(area);
-    bool style_differs = kind != group_kind[area.group];
-    bool level_differs = ForSysop(area) != group_sysop[area.group];
+    bool style_differs = kind != s.group_kind[area.group];
+    bool level_differs = ForSysop(area) != s.group_sysop[area.group];
     if ((!style_differs && !level_differs) || !PlainMask(area.tag)) continue;
     std::string line(area.tag);
     if (style_differs) line += " $[    Style|" + StyleLine(kind) + "]";
@@ -259,6 +259,23 @@ std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_
   text.Line("#exceptions");
   for (const std::string& line : exceptions) text.Line(line);
   text.Line("#end");
+}
+
+}  // namespace
+
+std::string MakeStarterSetup(const AreaList& records, std::string_view fastecho_name) {
+  Survey survey = SurveyAreas(records);
+  SetupText text;
+  text.Comment("vostel setup for the areas of " + std::string(fastecho_name) +
+               ", written by vostel-init as a start: change it as you like.");
+  text.Comment("Every line of this file ends with CR LF; keep it so when you edit it.");
+  text.Comment("vostel -c<this file> " + std::string(fastecho_name) +
+               " msgarea.ctl writes the Maximus message-area control file.");
+  WriteNotices(text, survey);
+  WriteGroupsAndLevels(text, survey);
+  WriteTemplatesAndTail(text, survey);
+  WriteOrder(text, survey, records);
+  WriteExceptions(text, survey, records);
   return text.text();
 }
 

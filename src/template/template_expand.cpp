@@ -6,6 +6,7 @@
 
 #include "base/fatal.h"
 #include "base/keyword.h"
+#include "template/token_values.h"
 
 namespace vostel {
 namespace {
@@ -42,11 +43,11 @@ void Put(Out& out, std::string_view text) {
   out.append(text.data(), text.size());
 }
 
-// A renumbering limit: decimal, with 65535 (no limit in the file) written as 0.
+// A renumbering limit, decimal.
 template <typename Out>
 void PutRenumValue(Out& out, std::uint16_t v) {
   char digits[8];
-  auto end = std::to_chars(digits, digits + sizeof digits, v == 0xFFFF ? 0 : v).ptr;
+  auto end = std::to_chars(digits, digits + sizeof digits, RenumWritten(v)).ptr;
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
@@ -64,15 +65,8 @@ void PutValue(Out& out, unsigned token, const ExpandContext& c) {
       Put(out, a.desc);
       break;
     case T_AREATYPE:
-      if (a.type == AT_ECHOMAIL) {
-        Put(out, "echomail");
-      } else if (a.type == AT_NETMAIL) {
-        Put(out, "netmail");
-      } else if (a.type >= AT_MATRIX && a.type <= AT_MATRIX_LAST) {
-        Put(out, "matrix");
-      } else {
-        InternalError(3, "AT_XXX");
-      }
+      if (AreaTypeWord(a.type).empty()) InternalError(3, "AT_XXX");
+      Put(out, AreaTypeWord(a.type));
       break;
     case T_PATH:
       Put(out, a.path);
@@ -84,13 +78,8 @@ void PutValue(Out& out, unsigned token, const ExpandContext& c) {
       PutRenumValue(out, a.rendays);
       break;
     case T_STORAGE:
-      if (a.storage == AS_MSG) {
-        Put(out, "*.msg");
-      } else if (a.storage == AS_SQUISH) {
-        Put(out, "squish");
-      } else {
-        InternalError(1, "AS_XXX");
-      }
+      if (StorageWord(a.storage).empty()) InternalError(1, "AS_XXX");
+      Put(out, StorageWord(a.storage));
       break;
     case T_PERCENT:
       Put(out, "%");

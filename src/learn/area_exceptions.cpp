@@ -1,0 +1,54 @@
+#include "learn/area_exceptions.h"
+
+#include "learn/exception_learner.h"
+#include "rt/format.h"
+#include "template/template_expand.h"
+
+namespace vostel {
+namespace {
+
+// Whether a tag can stand as an exception line's mask that matches it alone.
+bool FitsExceptionMask(std::string_view tag) {
+  if (tag.empty()) return false;
+  for (char c : tag) {
+    if (c == ' ' || c == '\t' || c == '*' || c == '?' || c == '\r' || c == '\0') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void LearnExceptions(LearnState& state) {
+  for (std::size_t c : state.named) {
+    CommonBlock& common = state.commons[c];
+    if (common.trouble) continue;
+    const AreaRec& area = state.AreaOf(common);
+    const LearnedGroup& group = state.groups[area.group];
+    const SourceBlock& block = state.BlockOf(common);
+    ExpandContext context{area, state.access, block.name};
+    LearnedException learned =
+        LearnException(group.template_lines, group.tail_lines, block.lines, context);
+    if (learned.failure) {
+      common.trouble = *learned.failure;
+      continue;
+    }
+    if (learned.entries.empty()) continue;
+    if (!FitsExceptionMask(area.tag)) {
+      common.trouble = FormatToBuffer(
+          "its lines differ from its group's, and its tag \"%s\" "
+          "cannot stand as an exception line's mask",
+          area.tag);
+      continue;
+    }
+    std::optional<std::vector<std::string>> lines = ExceptionLines(area.tag, learned.entries);
+    if (!lines) {
+      common.trouble =
+          "its lines differ from its group's by more than an exception block holds "
+          "(4096 bytes, lines of 1023 characters)";
+      continue;
+    }
+    state.exception_lines.insert(state.exception_lines.end(), lines->begin(), lines->end());
+  }
+}
+
+}  // namespace vostel
