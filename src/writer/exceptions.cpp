@@ -99,11 +99,13 @@ ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) 
   for (std::size_t k = 1; k < by_mask.size(); ++k) {
     if (blocks[by_mask[k]].mask == blocks[by_mask[k - 1]].mask) repeated[by_mask[k]] = true;
   }
+  std::vector<std::string_view> masks;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     if (repeated[b]) continue;
-    masks_.Add(blocks[b].mask);
+    masks.push_back(blocks[b].mask);
     block_of_mask_.push_back(b);
   }
+  masks_ = MaskSet(masks);
 }
 
 std::optional<std::size_t> ExceptionSelector::SelectIndex(std::string_view tag,

@@ -12,7 +12,7 @@
 #include "rt/line_sink.h"
 #include "setup/setup.h"
 #include "template/template_expand.h"
-#include "writer/mask.h"
+#include "writer/mask_set.h"
 
 namespace vostel {
 

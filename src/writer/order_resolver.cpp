@@ -13,7 +13,7 @@
 #include "rt/words.h"
 #include "writer/area_block.h"
 #include "writer/exceptions.h"
-#include "writer/mask.h"
+#include "writer/mask_set.h"
 
 namespace vostel {
 namespace {
@@ -96,8 +96,9 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas) {
   }
   std::vector<bool> fails(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
-  MaskSet compiled;
-  for (const DistinctMask& d : masks) compiled.Add(d.mask);
+  std::vector<std::string_view> mask_texts;
+  for (const DistinctMask& d : masks) mask_texts.push_back(d.mask);
+  const MaskSet compiled(mask_texts);
   const ExceptionSelector exceptions(setup.exceptions);
 
   // For each area, once: the line it is placed under, the line whose
@@ -109,7 +110,7 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas) {
   std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
   std::vector<std::uint32_t> naming(areas.size(), 0);
   std::vector<std::uint32_t> exception(areas.size(), OrderPlacement::kNoException);
-  // The first worker's matchers work the sets out, before they are shared;
+  // The first worker's matchers are made here, on the calling thread;
   // the others make theirs when they begin.
   std::vector<std::optional<Matchers>> matchers(WorkerCount());
   matchers[0].emplace(compiled, exceptions);
