@@ -2,7 +2,8 @@
 // benchmark workload, deterministically from a seed.
 //   bench_generate WORKLOAD DIR [SEED]
 // Workloads: typical, large, stacked, stars, exceptions, manystars (10,000
-// exception blocks) and manystars100k (100,000).
+// exception blocks), manystars100k (100,000) and dotted (tags of several
+// dotted words under an order list of every kind).
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -216,12 +217,76 @@ Workload Stars(std::mt19937& rng) {
   return w;
 }
 
+// Tags of several dotted words (PREFIX.REGION.NNNNN.WORD, PREFIX.NNNNN.WORD
+// and PREFIX.REGION.WORD.NNNNN), under an order list of every kind that fills
+// its pool: masks by their common beginning at each dot (FIDO.*, FIDO.EU.*),
+// by their end (*.TALK, *.EU.*), by both (FIDO.*.TALK), with "?" columns
+// (FIDO.EU.01???.*), literal tags, name-only lines, explicit names here and
+// there, and a final "*". Literal lines are added as long as the list has
+// fewer than `line_target` lines and fits.
+Workload Dotted(int areas, std::size_t line_target, std::mt19937& rng) {
+  const char* regions[] = {"EU", "US", "ASIA", "INTL", "LOCAL", "ADMIN", "FUN", "TECH"};
+  Workload w;
+  for (int i = 0; i < areas; ++i) {
+    char num[16];
+    std::snprintf(num, sizeof num, "%05d", i);
+    const std::string prefix = kPrefixes[rng() % 30];
+    const std::string region = regions[rng() % 8];
+    const std::string word = kWords[rng() % 10];
+    const unsigned form = rng() % 6;
+    std::string tag = form < 3   ? prefix + "." + region + "." + num + "." + word
+                      : form < 5 ? prefix + "." + num + "." + word
+                                 : prefix + "." + region + "." + word + "." + num;
+    w.areas.push_back(MakeArea(std::move(tag), rng));
+  }
+  int named = 0;
+  auto maybe_name = [&](bool give) { return give ? " D" + std::to_string(++named) + "X1" : ""; };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 26; ++i)
+    lines.push_back(std::string(kPrefixes[rng() % 30]) + ".*" + maybe_name(i % 4 == 0));
+  for (int i = 0; i < 30; ++i) {
+    lines.push_back(std::string(kPrefixes[rng() % 30]) + "." + regions[rng() % 8] + ".*" +
+                    maybe_name(i % 6 == 0));
+  }
+  for (int i = 0; i < 10; ++i) lines.push_back(std::string("*.") + kWords[rng() % 10]);
+  for (int i = 0; i < 5; ++i) lines.push_back(std::string("*.") + regions[rng() % 8] + ".*");
+  for (int i = 0; i < 12; ++i) {
+    lines.push_back(std::string(kPrefixes[rng() % 30]) + ".*." + kWords[rng() % 10] +
+                    maybe_name(i % 6 == 0));
+  }
+  for (int i = 0; i < 10; ++i) {
+    lines.push_back(std::string(kPrefixes[rng() % 30]) + "." + regions[rng() % 8] + ".0" +
+                    std::to_string(i % 7) + "???.*" + maybe_name(i % 2 == 0));
+  }
+  lines.push_back("@" + std::string(kPrefixes[rng() % 30]) + "." + regions[rng() % 8] + ".* DA");
+  lines.push_back("@" + w.areas[rng() % w.areas.size()].tag + " DB");
+  lines.push_back("@*." + std::string(kWords[rng() % 10]) + " DC");
+  // The pool holds every line with its NUL; "*" closes the list.
+  std::size_t bytes = 2;
+  for (const std::string& line : lines) bytes += line.size() + 1;
+  for (;;) {
+    std::string literal = w.areas[rng() % w.areas.size()].tag + maybe_name(rng() % 8 == 0);
+    if (lines.size() + 1 >= line_target || bytes + literal.size() + 1 > vostel::kOrderListCapacity)
+      break;
+    bytes += literal.size() + 1;
+    lines.push_back(std::move(literal));
+  }
+  // The kinds of lines mixed, then the closing line.
+  for (std::size_t i = lines.size(); i > 1; --i) std::swap(lines[i - 1], lines[rng() % i]);
+  std::string order = "#order\n";
+  for (const std::string& line : lines) order += line + "\n";
+  order += "*\n#end\n";
+  w.setup = Templates(4) + order;
+  return w;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: bench_generate "
-                 "typical|large|stacked|stars|exceptions|manystars|manystars100k DIR [SEED]\n";
+                 "typical|large|stacked|stars|exceptions|manystars|manystars100k|dotted DIR "
+                 "[SEED]\n";
     return 2;
   }
   std::string name = argv[1], dir = argv[2];
@@ -237,6 +302,8 @@ int main(int argc, char** argv) {
     w = Mixed(65535, 90, 10000, rng, ManyStarsMask);
   } else if (name == "manystars100k") {
     w = Mixed(65535, 90, 100000, rng, ManyStarsMask);
+  } else if (name == "dotted") {
+    w = Dotted(65535, 145, rng);
   } else if (name == "stacked") {
     w = Stacked(rng);
   } else if (name == "stars") {
