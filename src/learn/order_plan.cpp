@@ -10,6 +10,7 @@
 #include "base/keyword.h"
 #include "writer/area_name.h"
 #include "writer/mask.h"
+#include "writer/order_resolver.h"
 
 namespace vostel {
 namespace {
@@ -224,69 +225,19 @@ std::string LineOf(const Run& run) {
   return run.suffix ? "*" + run.prefix : run.prefix + "*";
 }
 
-// Where the lines place each area: the index of its line (runs.size() for
-// the closing "*"), or none. A line's count is the length of its literal
-// text; of lines with the same count the first one wins.
+// Where the lines place each area, by the converter's own placement: the
+// index of its line (runs.size() for the closing "*"), or none.
 std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
                                    const std::vector<Run>& runs, bool closing_line) {
   constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-  PrefixTrie prefixes, suffixes;  // suffixes backwards
-  std::unordered_map<std::string_view, std::size_t> literals;
-  // The masks with "?", by the literal bytes before their first wildcard.
-  PrefixTrie heads;
-  std::unordered_map<std::string_view, std::size_t> head_groups;
-  std::vector<std::vector<std::size_t>> groups;
-  std::vector<std::optional<CompiledMask>> wild_masks(runs.size());
-  std::string backwards;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    if (!runs[r].wild.empty()) {
-      std::string_view wild = runs[r].wild;
-      std::string_view head = wild.substr(0, wild.find_first_of("?*"));
-      auto [it, added] = head_groups.try_emplace(head, groups.size());
-      if (added) {
-        groups.emplace_back();
-        heads.Add(head, it->second);
-      }
-      groups[it->second].push_back(r);
-      wild_masks[r].emplace(wild);
-    } else if (runs[r].literal) {
-      literals.try_emplace(runs[r].prefix, r);
-    } else if (runs[r].suffix) {
-      backwards.assign(runs[r].prefix.rbegin(), runs[r].prefix.rend());
-      suffixes.Add(backwards, r);
-    } else {
-      prefixes.Add(runs[r].prefix, r);
-    }
-  }
-  if (closing_line) prefixes.Add("", runs.size());
+  std::vector<std::string> texts;
+  texts.reserve(runs.size() + 1);
+  for (const Run& run : runs) texts.push_back(LineOf(run));
+  if (closing_line) texts.emplace_back("*");
+  std::vector<std::optional<TagPlace>> places = PlaceTags(SplitOrderLines(texts), tags);
   std::vector<std::size_t> placed(tags.size(), kNowhere);
   for (std::size_t a = 0; a < tags.size(); ++a) {
-    // (count, line) of the best line so far.
-    std::optional<std::pair<std::size_t, std::size_t>> best;
-    auto offer = [&](std::size_t count, std::size_t line) {
-      if (!best || count > best->first || (count == best->first && line < best->second)) {
-        best = {{count, line}};
-      }
-    };
-    if (auto prefix = prefixes.Longest(tags[a])) offer(prefix->second, prefix->first);
-    // A star before literals counts the literals of the attempts it gives
-    // up too: the count of such a mask is the matcher's own.
-    backwards.assign(tags[a].rbegin(), tags[a].rend());
-    suffixes.ForEach(backwards, [&](std::size_t line, std::size_t) {
-      MatchCount count = 0;
-      if (MatchMask(LineOf(runs[line]), tags[a], &count))
-        offer(static_cast<std::size_t>(count), line);
-    });
-    heads.ForEach(tags[a], [&](std::size_t group, std::size_t) {
-      for (std::size_t line : groups[group]) {
-        MatchCount count = 0;
-        if (wild_masks[line]->Match(tags[a], &count)) offer(static_cast<std::size_t>(count), line);
-      }
-    });
-    if (auto literal = literals.find(tags[a]); literal != literals.end()) {
-      offer(tags[a].size(), literal->second);
-    }
-    if (best) placed[a] = best->second;
+    if (places[a]) placed[a] = places[a]->placing;
   }
   return placed;
 }

@@ -24,17 +24,12 @@ constexpr char kUsedMark = 0x03;
 // chunks, large enough that taking a chunk costs nothing beside matching it.
 constexpr std::size_t kAreasPerChunk = 256;
 
-// A mask text as it stands on the lines that share it (without "@").
-struct DistinctMask {
-  std::string_view mask;
-  std::size_t first_line;
-  std::optional<std::size_t> first_ordinary;
-};
+}  // namespace
 
-std::vector<OrderLine> SplitOrderList(const StrPool& order_list) {
+std::vector<OrderLine> SplitOrderLines(std::span<const std::string> texts) {
   std::vector<OrderLine> lines;
-  lines.reserve(order_list.strings().size());
-  for (const std::string& text : order_list.strings()) {
+  lines.reserve(texts.size());
+  for (const std::string& text : texts) {
     OrderLine line;
     line.text = text;
     WordSplitter words(text);
@@ -46,6 +41,8 @@ std::vector<OrderLine> SplitOrderList(const StrPool& order_list) {
   }
   return lines;
 }
+
+namespace {
 
 // The name token of a line whose mask has just matched the area being named.
 std::optional<std::string_view> TakeOrderName(const OrderLine& line) {
@@ -70,42 +67,85 @@ bool NamingFails(const OrderLine& line) {
 
 // What one worker needs of its own to match tags.
 struct Matchers {
-  Matchers(const MaskSet& order, const ExceptionSelector& exceptions)
-      : order_matcher(order), exception_matcher(exceptions.MakeMatcher()) {}
+  Matchers(const OrderPlacer& order, const ExceptionSelector& exceptions)
+      : order_matcher(order.MakeMatcher()), exception_matcher(exceptions.MakeMatcher()) {}
   MaskSet::Matcher order_matcher;
   MaskSet::Matcher exception_matcher;
 };
 
 }  // namespace
 
+OrderPlacer::OrderPlacer(std::span<const OrderLine> lines) : fails_(lines.size()) {
+  std::unordered_map<std::string_view, std::size_t> index;
+  std::vector<std::string_view> masks;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    std::string_view mask = lines[i].name_only ? lines[i].mask.substr(1) : lines[i].mask;
+    auto [it, fresh] = index.emplace(mask, distinct_.size());
+    if (fresh) {
+      distinct_.push_back(Distinct{i, std::nullopt});
+      masks.push_back(mask);
+    }
+    Distinct& d = distinct_[it->second];
+    if (!lines[i].name_only && !d.first_ordinary) d.first_ordinary = i;
+    fails_[i] = NamingFails(lines[i]);
+  }
+  masks_ = MaskSet(masks);
+}
+
+std::optional<TagPlace> OrderPlacer::Place(std::string_view tag, MaskSet::Matcher& matcher) const {
+  // Of the lines that become the tag's best naming line in turn as the list
+  // is scanned, only the last one's answer counts, unless an earlier one
+  // ends the run: then that one is kept, to end it.
+  MatchCount best_naming = -1;
+  MatchCount best_placing = -1;
+  std::optional<std::size_t> placing_line;
+  std::size_t naming_line = 0;
+  bool failing = false;
+  matcher.ForEachMatch(tag, [&](std::size_t k, MatchCount count) {
+    const Distinct& d = distinct_[k];
+    if (count > best_naming && !failing) {
+      best_naming = count;
+      naming_line = d.first_line;
+      failing = fails_[d.first_line];
+    }
+    if (d.first_ordinary &&
+        (count > best_placing || (count == best_placing && *d.first_ordinary < *placing_line))) {
+      best_placing = count;
+      placing_line = d.first_ordinary;
+    }
+  });
+  if (!placing_line) return std::nullopt;
+  return TagPlace{static_cast<std::uint32_t>(*placing_line),
+                  static_cast<std::uint32_t>(naming_line)};
+}
+
+std::vector<std::optional<TagPlace>> PlaceTags(std::span<const OrderLine> lines,
+                                               std::span<const std::string_view> tags) {
+  const OrderPlacer placer(lines);
+  std::vector<std::optional<TagPlace>> places(tags.size());
+  // The first worker's matcher is made here, on the calling thread.
+  std::vector<std::optional<MaskSet::Matcher>> matchers(WorkerCount());
+  matchers[0].emplace(placer.MakeMatcher());
+  ParallelFor(tags.size(), kAreasPerChunk,
+              [&](std::size_t worker, std::size_t begin, std::size_t end) {
+                if (!matchers[worker]) matchers[worker].emplace(placer.MakeMatcher());
+                for (std::size_t t = begin; t < end; ++t) {
+                  places[t] = placer.Place(tags[t], *matchers[worker]);
+                }
+              });
+  return places;
+}
+
 OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas) {
   OrderPlacement placement;
   std::vector<OrderLine>& lines = placement.lines;
-  lines = SplitOrderList(setup.order_list);
-
-  // Lines with the same mask give every tag the same count, so only the first
-  // of them (and the first ordinary one) can place or name an area.
-  std::vector<DistinctMask> masks;
-  std::unordered_map<std::string_view, std::size_t> mask_index;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string_view mask = lines[i].name_only ? lines[i].mask.substr(1) : lines[i].mask;
-    auto [it, fresh] = mask_index.emplace(mask, masks.size());
-    if (fresh) masks.push_back(DistinctMask{mask, i, std::nullopt});
-    DistinctMask& d = masks[it->second];
-    if (!lines[i].name_only && !d.first_ordinary) d.first_ordinary = i;
-  }
-  std::vector<bool> fails(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) fails[i] = NamingFails(lines[i]);
-  std::vector<std::string_view> mask_texts;
-  for (const DistinctMask& d : masks) mask_texts.push_back(d.mask);
-  const MaskSet compiled(mask_texts);
+  lines = SplitOrderLines(setup.order_list.strings());
+  const OrderPlacer placer(lines);
   const ExceptionSelector exceptions(setup.exceptions);
 
   // For each area, once: the line it is placed under, the line whose
-  // TakeOrderName answer names it, and its exception block. Of the lines that
-  // become its best naming line in turn as the list is scanned, only the last
-  // one's answer counts, unless an earlier one ends the run: then that one is
-  // kept, to end it. Each area's answers depend on its tag alone.
+  // TakeOrderName answer names it, and its exception block. Each area's
+  // answers depend on its tag alone.
   constexpr std::uint32_t kNotPlaced = 0xFFFFFFFF;
   std::vector<std::uint32_t> placing(areas.size(), kNotPlaced);
   std::vector<std::uint32_t> naming(areas.size(), 0);
@@ -113,41 +153,24 @@ OrderPlacement PlaceAreas(const Setup& setup, const AreaList& areas) {
   // The first worker's matchers are made here, on the calling thread;
   // the others make theirs when they begin.
   std::vector<std::optional<Matchers>> matchers(WorkerCount());
-  matchers[0].emplace(compiled, exceptions);
-  ParallelFor(
-      areas.size(), kAreasPerChunk, [&](std::size_t worker, std::size_t begin, std::size_t end) {
-        if (!matchers[worker]) matchers[worker].emplace(compiled, exceptions);
-        MaskSet::Matcher& matcher = matchers[worker]->order_matcher;
-        MaskSet::Matcher& chooser = matchers[worker]->exception_matcher;
-        for (std::size_t a = begin; a < end; ++a) {
-          const std::string_view tag = areas[a].tag;
-          MatchCount best_naming = -1;
-          MatchCount best_placing = -1;
-          std::optional<std::size_t> placing_line;
-          std::optional<std::size_t> naming_line;
-          bool failing = false;
-          matcher.ForEachMatch(tag, [&](std::size_t k, MatchCount count) {
-            const DistinctMask& d = masks[k];
-            if (count > best_naming && !failing) {
-              best_naming = count;
-              naming_line = d.first_line;
-              failing = fails[d.first_line];
-            }
-            if (d.first_ordinary && (count > best_placing || (count == best_placing &&
-                                                              *d.first_ordinary < *placing_line))) {
-              best_placing = count;
-              placing_line = d.first_ordinary;
-            }
-          });
-          if (!placing_line) continue;
-          placing[a] = static_cast<std::uint32_t>(*placing_line);
-          naming[a] = static_cast<std::uint32_t>(*naming_line);
-          if (exceptions.empty()) continue;
-          if (std::optional<std::size_t> block = exceptions.SelectIndex(tag, chooser)) {
-            exception[a] = static_cast<std::uint32_t>(*block);
-          }
-        }
-      });
+  matchers[0].emplace(placer, exceptions);
+  ParallelFor(areas.size(), kAreasPerChunk,
+              [&](std::size_t worker, std::size_t begin, std::size_t end) {
+                if (!matchers[worker]) matchers[worker].emplace(placer, exceptions);
+                MaskSet::Matcher& matcher = matchers[worker]->order_matcher;
+                MaskSet::Matcher& chooser = matchers[worker]->exception_matcher;
+                for (std::size_t a = begin; a < end; ++a) {
+                  const std::string_view tag = areas[a].tag;
+                  std::optional<TagPlace> place = placer.Place(tag, matcher);
+                  if (!place) continue;
+                  placing[a] = place->placing;
+                  naming[a] = place->naming;
+                  if (exceptions.empty()) continue;
+                  if (std::optional<std::size_t> block = exceptions.SelectIndex(tag, chooser)) {
+                    exception[a] = static_cast<std::uint32_t>(*block);
+                  }
+                }
+              });
 
   // The areas in writing order: line after line, each line's areas in file order.
   std::vector<std::uint32_t> per_line(lines.size() + 1, 0);

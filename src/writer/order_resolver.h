@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +23,7 @@
 #include "rt/console.h"
 #include "rt/line_sink.h"
 #include "setup/setup.h"
+#include "writer/mask_set.h"
 
 namespace vostel {
 
@@ -32,6 +35,50 @@ struct OrderLine {
   std::optional<std::string_view> name;
   bool used = false;
 };
+
+// The order lines of `texts`, each split into its mask and its name token.
+// A text without a token ends the run (the order list stores none).
+std::vector<OrderLine> SplitOrderLines(std::span<const std::string> texts);
+
+// Where the order lines put one tag: the ordinary line that places it, and
+// the line whose TakeOrderName answer decides its name (indices into the
+// lines).
+struct TagPlace {
+  std::uint32_t placing;
+  std::uint32_t naming;
+};
+
+// The one rule of which order line places a tag and which names it: of the
+// ordinary lines, the first whose mask gives the tag the highest literal
+// count places it; of all lines (name-only ones by their mask without "@"),
+// the first with the highest count names it, unless a line that becomes the
+// best on the way ends the run when asked for its name: then that one, to
+// end it. Made once for the lines, it is only read after; each thread places
+// tags with a Matcher of its own.
+class OrderPlacer {
+ public:
+  explicit OrderPlacer(std::span<const OrderLine> lines);
+  MaskSet::Matcher MakeMatcher() const { return MaskSet::Matcher(masks_); }
+  // None when no ordinary line matches the tag.
+  std::optional<TagPlace> Place(std::string_view tag, MaskSet::Matcher& matcher) const;
+
+ private:
+  // A mask text as it stands on the lines that share it (without "@"):
+  // lines with the same mask give every tag the same count, so only the
+  // first of them (and the first ordinary one) can place or name a tag.
+  struct Distinct {
+    std::size_t first_line;
+    std::optional<std::size_t> first_ordinary;
+  };
+  std::vector<Distinct> distinct_;
+  std::vector<bool> fails_;  // per line: whether asking it for a name ends the run
+  MaskSet masks_;
+};
+
+// Every tag placed under `lines` by OrderPlacer, shared among threads where
+// that pays; none for a tag that no ordinary line matches.
+std::vector<std::optional<TagPlace>> PlaceTags(std::span<const OrderLine> lines,
+                                               std::span<const std::string_view> tags);
 
 // Where the order list puts the areas, worked out before anything is
 // written: line after line, the areas each ordinary line places, in file
