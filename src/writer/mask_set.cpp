@@ -446,80 +446,69 @@ std::optional<MaskSet::Best> MaskSet::Matcher::BestMatch(std::string_view text) 
   return best;
 }
 
-std::span<const std::uint32_t> MaskSet::Matcher::Candidates(std::string_view text, bool in_order) {
-  BeginCall(text);
-  TakeWalked(text);
-  TakeScanned(text);
-  TakeGroups(text.size());
-  TakeWholeAndUnfiled(text);
-  if (in_order) PutInOrder();
-  return std::span<const std::uint32_t>(candidates_.data(), candidate_count_);
-}
+namespace {
 
-void MaskSet::Matcher::BeginCall(std::string_view text) {
-  next_filled_ = false;
-  if (++call_ == 0) {  // the calls wrapped: start clean
-    std::fill(found_.begin(), found_.end(), 0);
-    call_ = 1;
-  }
-  candidate_count_ = 0;
-  fired_count_ = 0;
-  if (ids_.size() < text.size()) {
-    ids_.resize(text.size());
-    stops_.resize(text.size());
-  }
-}
+// What one search has gathered so far: the candidates up to `last`, and the
+// needles found that have groups.
+struct Gathered {
+  const MaskIndex& index;
+  std::uint32_t call;
+  std::uint32_t* found;  // the call in which each needle was last found
+  std::uint32_t* last;
+  std::uint32_t* fired;
+  std::size_t fired_count = 0;
 
-// The masks filed under a needle alone are candidates as soon as it is
-// found; of the others, the needle is kept until all are found.
-void MaskSet::Matcher::Take(std::uint32_t n) {
-  const MaskIndex::Needle& needle = index_->needles[n];
-  const std::uint32_t* const alone = index_->alone.data();
-  std::uint32_t* last = candidates_.data() + candidate_count_;
-  for (std::uint32_t m = needle.alone_first; m < needle.alone_end; ++m) *last++ = alone[m];
-  candidate_count_ = static_cast<std::size_t>(last - candidates_.data());
-  if (needle.groups_first != needle.groups_end) fired_[fired_count_++] = n;
-}
+  // A needle found: its masks alone are candidates at once, its groups wait
+  // until the other needles are known.
+  void Take(std::uint32_t n) {
+    const MaskIndex::Needle& needle = index.needles[n];
+    const std::uint32_t* const alone = index.alone.data();
+    for (std::uint32_t m = needle.alone_first; m < needle.alone_end; ++m) *last++ = alone[m];
+    if (needle.groups_first != needle.groups_end) fired[fired_count++] = n;
+  }
+};
 
 // The pieces at the start, and those at the end, found by walking in from
 // there: each at most once.
-void MaskSet::Matcher::TakeWalked(std::string_view text) {
-  const MaskIndex::Needle* const needles = index_->needles.data();
-  const auto walked_from_start = static_cast<std::uint32_t>(index_->starts.size());
+void TakeWalked(Gathered& g, std::string_view text, std::uint32_t* ids) {
+  const MaskIndex& index = g.index;
+  const MaskIndex::Needle* const needles = index.needles.data();
+  const auto walked_from_start = static_cast<std::uint32_t>(index.starts.size());
   if (walked_from_start != 0) {
-    const std::size_t count = index_->starts.Prefixes(text, ids_.data());
+    const std::size_t count = index.starts.Prefixes(text, ids);
     for (std::size_t k = 0; k < count; ++k) {
-      const std::uint32_t n = ids_[k];
-      if (needles[n].second) found_[n] = call_;
-      Take(n);
+      const std::uint32_t n = ids[k];
+      if (needles[n].second) g.found[n] = g.call;
+      g.Take(n);
     }
   }
-  if (index_->ends.size() != 0) {
-    const std::size_t count = index_->ends.ReversedPrefixes(text, ids_.data());
+  if (index.ends.size() != 0) {
+    const std::size_t count = index.ends.ReversedPrefixes(text, ids);
     for (std::size_t k = 0; k < count; ++k) {
-      const std::uint32_t n = walked_from_start + ids_[k];
-      if (needles[n].second) found_[n] = call_;
-      Take(n);
+      const std::uint32_t n = walked_from_start + ids[k];
+      if (needles[n].second) g.found[n] = g.call;
+      g.Take(n);
     }
   }
 }
 
 // The others wherever the scan finds them, checked for their place, and
 // taken once.
-void MaskSet::Matcher::TakeScanned(std::string_view text) {
-  const AhoCorasick& inner = index_->inner;
+void TakeScanned(Gathered& g, std::string_view text, AhoCorasick::Stop* stops) {
+  const MaskIndex& index = g.index;
+  const AhoCorasick& inner = index.inner;
   if (inner.size() == 0) return;
-  const MaskIndex::Needle* const needles = index_->needles.data();
-  const std::uint32_t* const needles_at = index_->inner_needles_at.data();
-  std::uint32_t* const found = found_.data();
-  const std::uint32_t call = call_;
+  const MaskIndex::Needle* const needles = index.needles.data();
+  const std::uint32_t* const needles_at = index.inner_needles_at.data();
+  std::uint32_t* const found = g.found;
+  const std::uint32_t call = g.call;
   const std::size_t size = text.size();
-  const std::size_t stop_count = inner.Stops(text, stops_.data());
+  const std::size_t stop_count = inner.Stops(text, stops);
   // Once every needle of the scan is found, the rest of the text has
   // nothing to add.
-  std::size_t missing = index_->inner_needles;
+  std::size_t missing = index.inner_needles;
   for (std::size_t k = 0; k < stop_count && missing != 0; ++k) {
-    const AhoCorasick::Stop& stop = stops_[k];
+    const AhoCorasick::Stop& stop = stops[k];
     const std::size_t end = stop.end;
     for (std::uint32_t piece : inner.Patterns(stop)) {
       for (std::uint32_t n = needles_at[piece]; n < needles_at[piece + 1]; ++n) {
@@ -532,7 +521,7 @@ void MaskSet::Matcher::TakeScanned(std::string_view text) {
         if (found[n] == call) continue;
         found[n] = call;
         --missing;
-        Take(n);
+        g.Take(n);
       }
     }
   }
@@ -540,45 +529,43 @@ void MaskSet::Matcher::TakeScanned(std::string_view text) {
 
 // The groups of the needles found whose other needle, or text size, was
 // found too.
-void MaskSet::Matcher::TakeGroups(std::size_t size) {
-  const MaskIndex::Needle* const needles = index_->needles.data();
-  const MaskIndex::Group* const groups = index_->groups.data();
-  const std::uint32_t* const masks_of = index_->masks_of.data();
-  std::uint32_t* last = candidates_.data() + candidate_count_;
-  for (std::size_t k = 0; k < fired_count_; ++k) {
-    const MaskIndex::Needle& needle = needles[fired_[k]];
-    for (std::uint32_t g = needle.groups_first; g < needle.groups_end; ++g) {
-      const MaskIndex::Group& group = groups[g];
-      if (group.second != MaskIndex::kNoNeedle && found_[group.second] != call_) continue;
+void TakeGroups(Gathered& g, std::size_t size) {
+  const MaskIndex& index = g.index;
+  const MaskIndex::Needle* const needles = index.needles.data();
+  const MaskIndex::Group* const groups = index.groups.data();
+  const std::uint32_t* const masks_of = index.masks_of.data();
+  std::uint32_t* last = g.last;
+  for (std::size_t k = 0; k < g.fired_count; ++k) {
+    const MaskIndex::Needle& needle = needles[g.fired[k]];
+    for (std::uint32_t n = needle.groups_first; n < needle.groups_end; ++n) {
+      const MaskIndex::Group& group = groups[n];
+      if (group.second != MaskIndex::kNoNeedle && g.found[group.second] != g.call) continue;
       if (group.text_size != 0 && size != group.text_size) continue;
       const std::uint32_t* masks = masks_of + group.first_mask;
       for (std::uint32_t m = 0; m < group.mask_count; ++m) *last++ = masks[m];
     }
   }
-  candidate_count_ = static_cast<std::size_t>(last - candidates_.data());
+  g.last = last;
 }
 
-void MaskSet::Matcher::TakeWholeAndUnfiled(std::string_view text) {
-  std::uint32_t* last = candidates_.data() + candidate_count_;
-  if (index_->literal.size() != 0) {
-    if (const std::vector<std::uint32_t>* same = index_->literal.Find(TextHash(text))) {
-      last = std::copy(same->begin(), same->end(), last);
+// The masks without wildcards of the same text, and those without a literal.
+void TakeWholeAndUnfiled(Gathered& g, std::string_view text) {
+  if (g.index.literal.size() != 0) {
+    if (const std::vector<std::uint32_t>* same = g.index.literal.Find(TextHash(text))) {
+      g.last = std::copy(same->begin(), same->end(), g.last);
     }
   }
-  last = std::copy(index_->unfiled.begin(), index_->unfiled.end(), last);
-  candidate_count_ = static_cast<std::size_t>(last - candidates_.data());
+  g.last = std::copy(g.index.unfiled.begin(), g.index.unfiled.end(), g.last);
 }
 
-void MaskSet::Matcher::PutInOrder() {
-  // Few candidates as a rule, mostly in order already (a catch-all mask
-  // without literals tends to come last): put in place one by one; many are
-  // sorted, so that no text costs the square of its candidates.
-  // With no candidate `first` may be null (a set without masks): nothing to do.
-  constexpr std::size_t kFewCandidates = 32;
-  std::uint32_t* const first = candidates_.data();
-  std::uint32_t* const last = first + candidate_count_;
+// Few candidates as a rule, mostly in order already (a catch-all mask
+// without literals tends to come last): put in place one by one; many are
+// sorted, so that no text costs the square of its candidates.
+// With no candidate `first` may be null (a set without masks): nothing to do.
+void PutInOrder(std::uint32_t* first, std::uint32_t* last) {
+  constexpr std::ptrdiff_t kFewCandidates = 32;
   constexpr std::uint32_t kIndex = ~MaskIndex::kMatches;
-  if (candidate_count_ > kFewCandidates) {
+  if (last - first > kFewCandidates) {
     std::sort(first, last,
               [](std::uint32_t a, std::uint32_t b) { return (a & kIndex) < (b & kIndex); });
   } else if (first != last) {
@@ -589,6 +576,27 @@ void MaskSet::Matcher::PutInOrder() {
       *to = entry;
     }
   }
+}
+
+}  // namespace
+
+std::span<const std::uint32_t> MaskSet::Matcher::Candidates(std::string_view text, bool in_order) {
+  next_filled_ = false;
+  if (++call_ == 0) {  // the calls wrapped: start clean
+    std::fill(found_.begin(), found_.end(), 0);
+    call_ = 1;
+  }
+  if (ids_.size() < text.size()) {
+    ids_.resize(text.size());
+    stops_.resize(text.size());
+  }
+  Gathered g{*index_, call_, found_.data(), candidates_.data(), fired_.data()};
+  TakeWalked(g, text, ids_.data());
+  TakeScanned(g, text, stops_.data());
+  TakeGroups(g, text.size());
+  TakeWholeAndUnfiled(g, text);
+  if (in_order) PutInOrder(candidates_.data(), g.last);
+  return std::span<const std::uint32_t>(candidates_.data(), g.last);
 }
 
 }  // namespace vostel

@@ -154,21 +154,11 @@ class alignas(64) MaskSet::Matcher {  // matchers of threads side by side share 
 
  private:
   // The masks that can match `text`, each maybe with kMatches, in the order
-  // of adding when `in_order`; valid until the next call.
+  // of adding when `in_order`; valid until the next call. Gathered in steps:
+  // the needles found by the walks and by the scan, the groups whose other
+  // needle was found too, the masks of the whole text and those without a
+  // literal.
   std::span<const std::uint32_t> Candidates(std::string_view text, bool in_order = true);
-  // The steps of Candidates: a fresh call for `text`; the masks found by the
-  // walks in from the start and from the end, and by the scan; the groups
-  // whose other needle or text size was found too; the masks without
-  // wildcards of the same text, and those without a literal.
-  void BeginCall(std::string_view text);
-  void TakeWalked(std::string_view text);
-  void TakeScanned(std::string_view text);
-  void TakeGroups(std::size_t size);
-  void TakeWholeAndUnfiled(std::string_view text);
-  // A needle found: its masks alone are candidates, its groups wait for the rest.
-  void Take(std::uint32_t n);
-  // The candidates gathered, put in the order of adding, in place.
-  void PutInOrder();
   // Whether a candidate matches the text of the last Candidates call.
   bool Tried(const CompiledMask& mask, std::string_view text);
   // The candidates put in the order of adding, in place, for many of them.
@@ -180,9 +170,7 @@ class alignas(64) MaskSet::Matcher {  // matchers of threads side by side share 
   const MaskIndex* index_;
   std::vector<std::uint32_t> found_;  // the call in which a needle was last found
   std::vector<std::uint32_t> fired_;  // the needles found in this call
-  std::size_t fired_count_ = 0;
   std::vector<std::uint32_t> candidates_;
-  std::size_t candidate_count_ = 0;
   std::vector<std::uint32_t> ids_;
   std::vector<AhoCorasick::Stop> stops_;
   std::uint32_t call_ = 0;
