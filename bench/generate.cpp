@@ -1,9 +1,9 @@
 // bench_generate: writes the setup file and the FastEcho file of a named
 // benchmark workload, deterministically from a seed.
 //   bench_generate WORKLOAD DIR [SEED]
-// Workloads: typical, large, stacked, stars, exceptions, manystars (10,000
-// exception blocks), manystars100k (100,000) and dotted (tags of several
-// dotted words under an order list of every kind).
+// Workloads: typical, large, stacked, stars, exceptions, sysops, manystars
+// (10,000 exception blocks), manystars100k (100,000) and dotted (tags of
+// several dotted words under an order list of every kind).
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
@@ -110,6 +110,34 @@ std::string VariedMask(int b, const std::vector<fetest::Area>& areas, std::mt199
   }
 }
 
+// An exception mask of the kinds sysops write most, for tags of which half
+// end in their digits: literal tags, PREFIX.NN*, *WORD*N (a word, then a last
+// digit), *.WORD, and a head with one "?" and a star (FI?O.01*, RU?01*).
+std::string SysopMask(int b, const std::vector<fetest::Area>& areas, std::mt19937& rng) {
+  const std::string prefix = kPrefixes[rng() % 30];
+  const std::string word = kWords[rng() % 10];
+  std::string two_digits;
+  two_digits.push_back(Digit(rng));
+  two_digits.push_back(Digit(rng));
+  switch (b % 5) {
+    case 0:
+      return areas[rng() % areas.size()].tag;  // FIDO.00123.TALK or FIDO.TALK.00123
+    case 1:
+      return prefix + "." + two_digits + "*";  // FIDO.01*
+    case 2: {
+      std::string mask = "*";  // *TALK*7
+      return mask.append(word).append("*").append(1, Digit(rng));
+    }
+    case 3:
+      return "*." + word;  // *.TALK
+    default: {
+      std::string mask = prefix + "." + two_digits;  // FI?O.01*
+      mask[2] = '?';
+      return mask + "*";
+    }
+  }
+}
+
 // A mask of eight letters of a tag in the order they stand there, with a star
 // before, between and after them: *H*A*M*.*E*C*H*O*. Most tags that hold
 // those letters in that order match it.
@@ -129,17 +157,24 @@ std::string ManyStarsMask(int, const std::vector<fetest::Area>& areas, std::mt19
   return mask;
 }
 
-// Tags PREFIX.NNNN.WORD, with order lines of every kind and exception blocks
+// Tags PREFIX.NNNN.WORD (with `digits_last`, every second one
+// PREFIX.WORD.NNNNN), with order lines of every kind and exception blocks
 // whose masks `mask` makes. Literal order lines are left out from the last
 // on as far as the order list would not fit in its pool otherwise.
 template <typename MaskFn>
-Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, MaskFn mask_of) {
+Workload Mixed(int areas, int literal_lines, int blocks, std::mt19937& rng, MaskFn mask_of,
+               bool digits_last = false) {
   Workload w;
   for (int i = 0; i < areas; ++i) {
     char num[16];
     std::snprintf(num, sizeof num, "%05d", i);
-    w.areas.push_back(
-        MakeArea(std::string(kPrefixes[rng() % 30]) + "." + num + "." + kWords[rng() % 10], rng));
+    // The word is drawn first: g++ drew it first from the one expression
+    // that made these tags before, and the workloads keep their bytes.
+    std::string word = kWords[rng() % 10];
+    std::string prefix = kPrefixes[rng() % 30];
+    w.areas.push_back(MakeArea(digits_last && i % 2 == 1 ? prefix + "." + word + "." + num
+                                                         : prefix + "." + num + "." + word,
+                               rng));
   }
   int named = 0;
   auto name = [&](int k) { return " P" + std::to_string(k) + "A1"; };
@@ -285,8 +320,9 @@ Workload Dotted(int areas, std::size_t line_target, std::mt19937& rng) {
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: bench_generate "
-                 "typical|large|stacked|stars|exceptions|manystars|manystars100k|dotted DIR "
-                 "[SEED]\n";
+                 "typical|large|stacked|stars|exceptions|sysops|manystars|manystars100k|dotted "
+                 "DIR [SEED]
+";
     return 2;
   }
   std::string name = argv[1], dir = argv[2];
@@ -298,6 +334,8 @@ int main(int argc, char** argv) {
     w = Mixed(65535, 90, 100, rng, SimpleMask);
   } else if (name == "exceptions") {
     w = Mixed(65535, 90, 10000, rng, VariedMask);
+  } else if (name == "sysops") {
+    w = Mixed(65535, 90, 10000, rng, SysopMask, true);
   } else if (name == "manystars") {
     w = Mixed(65535, 90, 10000, rng, ManyStarsMask);
   } else if (name == "manystars100k") {
