@@ -321,8 +321,7 @@ int main(int argc, char** argv) {
   if (argc < 3) {
     std::cerr << "usage: bench_generate "
                  "typical|large|stacked|stars|exceptions|sysops|manystars|manystars100k|dotted "
-                 "DIR [SEED]
-";
+                 "DIR [SEED]\n";
     return 2;
   }
   std::string name = argv[1], dir = argv[2];
