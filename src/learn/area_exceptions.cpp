@@ -27,7 +27,7 @@ void LearnExceptions(LearnState& state) {
     const SourceBlock& block = state.BlockOf(common);
     ExpandContext context{area, state.access, block.name};
     LearnedException learned =
-        LearnException(group.template_lines, group.tail_lines, block.lines, context);
+        LearnException(group.template_lines, group.tail_lines, block.lines, common.source, context);
     if (learned.failure) {
       common.trouble = *learned.failure;
       continue;

@@ -24,6 +24,7 @@ bool Storable(std::string_view text) {
 struct Key {
   std::string source;    // as the entry writes it
   std::string expanded;  // for this area
+  std::string prefix;    // as the template line has it
 };
 
 // The shortest leading words of `source` (a template line) that delete
@@ -41,17 +42,35 @@ std::optional<Key> KeyFor(const std::string& source, const std::string& line,
     if (!HasMoreThanBlanks(expanded) || !KeyMatches(expanded, line)) continue;
     bool spares_kept = true;
     for (const std::string* k : kept) spares_kept = spares_kept && !KeyMatches(expanded, *k);
-    if (spares_kept) return Key{TemplateEntryText(prefix), expanded};
+    if (spares_kept) return Key{TemplateEntryText(prefix), expanded, prefix};
   }
   return std::nullopt;
 }
 
-// The entries for deleting `deleted` (keys found) and adding `added`.
+// The text of an entry that adds `line`, whose template form (the area's
+// values as tokens) is `source`, behind `skip` bytes of the line and
+// `source_skip` of the source: the tokens where they give the line's bytes,
+// else the line as literal text.
+std::string AddedText(std::string_view line, std::size_t skip, const std::string* source,
+                      std::size_t source_skip, const ExpandContext& context) {
+  if (source && source->size() >= source_skip) {
+    std::string_view rest = std::string_view(*source).substr(source_skip);
+    if (ExpandTemplateLine(rest, context) == line.substr(skip)) return TemplateEntryText(rest);
+  }
+  return LiteralEntryText(line.substr(skip));
+}
+
+// The entries for deleting `deleted` (keys found) and adding `added`, whose
+// template forms are `sources` (none when empty).
 std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
-                                                std::span<const std::string_view> added) {
+                                                std::span<const std::string_view> added,
+                                                std::span<const std::string> sources,
+                                                const ExpandContext& context) {
   std::vector<std::string> adds;
   std::vector<bool> used(keys.size(), false);
-  for (std::string_view line : added) {
+  for (std::size_t a = 0; a < added.size(); ++a) {
+    std::string_view line = added[a];
+    const std::string* source = a < sources.size() ? &sources[a] : nullptr;
     std::optional<std::string> entry;
     for (std::size_t k = 0; k < keys.size() && !entry; ++k) {
       const Key& key = keys[k];
@@ -61,11 +80,14 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
           !line.starts_with(key.expanded)) {
         continue;
       }
-      entry =
-          WrittenEntry('*', key.source + "|" + LiteralEntryText(line.substr(key.expanded.size())));
+      const std::string* keyed_source =
+          source && source->starts_with(key.prefix) ? source : nullptr;
+      entry = WrittenEntry(
+          '*', key.source + "|" +
+                   AddedText(line, key.expanded.size(), keyed_source, key.prefix.size(), context));
       if (entry) used[k] = true;
     }
-    if (!entry) entry = WrittenEntry('+', LiteralEntryText(line));
+    if (!entry) entry = WrittenEntry('+', AddedText(line, 0, source, 0, context));
     if (!entry) return std::nullopt;
     adds.push_back(*entry);
   }
@@ -85,7 +107,12 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
 LearnedException LearnException(std::span<const std::string> template_lines,
                                 std::span<const std::string> tail_lines,
                                 std::span<const std::string_view> block,
+                                std::span<const std::string> block_sources,
                                 const ExpandContext& context) {
+  auto sources_of = [&](std::size_t at, std::size_t count) {
+    return block_sources.size() == block.size() ? block_sources.subspan(at, count)
+                                                : std::span<const std::string>();
+  };
   std::vector<std::string> front, back;  // expanded for the area
   for (const std::string& line : template_lines) front.push_back(ExpandTemplateLine(line, context));
   for (const std::string& line : tail_lines) back.push_back(ExpandTemplateLine(line, context));
@@ -148,7 +175,8 @@ LearnedException LearnException(std::span<const std::string> template_lines,
       delete_unkept(template_lines, front, keep_front);
       delete_unkept(tail_lines, back, keep_back);
       if (!keyed) continue;
-      if (std::optional<std::vector<std::string>> entries = Entries(keys, added)) {
+      if (std::optional<std::vector<std::string>> entries =
+              Entries(keys, added, sources_of(i, added.size()), context)) {
         return {*entries, std::nullopt};
       }
     }
@@ -158,7 +186,8 @@ LearnedException LearnException(std::span<const std::string> template_lines,
   bool fillable = true;
   for (std::string_view line : block) fillable = fillable && !line.empty();
   if (fillable) {
-    if (std::optional<std::vector<std::string>> entries = Entries({Key{" ", " "}}, block)) {
+    if (std::optional<std::vector<std::string>> entries =
+            Entries({Key{" ", " ", " "}}, block, sources_of(0, block.size()), context)) {
       return {*entries, std::nullopt};
     }
     return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};

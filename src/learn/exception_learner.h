@@ -22,10 +22,13 @@ struct LearnedException {
 };
 
 // `template_lines` and `tail_lines` as the setup file holds them, `block`
-// the lines the area's block is to have.
+// the lines the area's block is to have, `block_sources` the same lines as
+// template lines (the area's values as tokens), which the added lines are
+// written as where they give the same bytes; none for literal lines only.
 LearnedException LearnException(std::span<const std::string> template_lines,
                                 std::span<const std::string> tail_lines,
                                 std::span<const std::string_view> block,
+                                std::span<const std::string> block_sources,
                                 const ExpandContext& context);
 
 // The exception line (and its continuation lines) for an area's entries,

@@ -26,7 +26,7 @@ struct Fixture {
   }
   LearnedException Learn(std::vector<std::string_view> block) {
     ExpandContext context{area, access, "F3"};
-    return LearnException(kTemplate, kTail, block, context);
+    return LearnException(kTemplate, kTail, block, {}, context);
   }
 };
 

@@ -1,6 +1,7 @@
 #include "learn/group_forms.h"
 
 #include <algorithm>
+#include <span>
 #include <unordered_map>
 
 #include "base/keyword.h"
@@ -17,7 +18,7 @@ bool FitsSection(std::string_view line) {
   return !EqualsIgnoringCase(FirstWord(line), "#end");
 }
 
-std::string Joined(const std::vector<std::string>& lines) {
+std::string Joined(std::span<const std::string> lines) {
   std::string joined;
   for (const std::string& line : lines) {
     joined += line;
@@ -26,19 +27,18 @@ std::string Joined(const std::vector<std::string>& lines) {
   return joined;
 }
 
-// The length of the longest common run of `a` and `b` in order.
-std::size_t CommonRun(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b,
-                      std::vector<std::size_t>& row, std::vector<std::size_t>& previous) {
-  previous.assign(b.size() + 1, 0);
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    row.assign(b.size() + 1, 0);
-    for (std::size_t j = 0; j < b.size(); ++j) {
-      row[j + 1] = a[i] == b[j] ? previous[j] + 1 : std::max(previous[j + 1], row[j]);
-    }
-    std::swap(row, previous);
-  }
-  return previous[b.size()];
+// The entries an exception needs to turn template `a` into block `b`, as
+// learning writes them: the block's first lines that the template gives in
+// order are kept; the template's other lines are deleted and the block's
+// other lines added, a deletion and an addition at one key in one entry.
+std::size_t ExceptionCost(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) {
+  std::size_t kept = 0;
+  for (std::size_t j = 0; j < a.size() && kept < b.size(); ++j) kept += a[j] == b[kept];
+  return std::max(a.size() - kept, b.size() - kept);
 }
+
+using Lines = std::vector<std::string>;
+using LineSpan = std::span<const std::string>;
 
 // A distinct form of a group's blocks: how many blocks have it, the first
 // that does, and its lines as ids.
@@ -47,19 +47,19 @@ struct Form {
   std::vector<std::size_t> ids;
 };
 
-// The forms of the group's blocks, the most frequent first.
-std::vector<Form> FormsOf(const LearnedGroup& group, const std::vector<CommonBlock>& commons) {
+// The distinct forms of the texts, the most frequent first.
+std::vector<Form> FormsOf(const std::vector<LineSpan>& texts) {
   std::unordered_map<std::string, std::size_t> form_of;  // joined lines -> index
   std::unordered_map<std::string_view, std::size_t> line_ids;
   std::vector<Form> forms;
-  for (std::size_t c : group.commons) {
-    auto [it, added] = form_of.try_emplace(Joined(commons[c].source), forms.size());
+  for (std::size_t t = 0; t < texts.size(); ++t) {
+    auto [it, added] = form_of.try_emplace(Joined(texts[t]), forms.size());
     if (!added) {
       ++forms[it->second].count;
       continue;
     }
-    Form form{1, c, {}};
-    for (const std::string& line : commons[c].source) {
+    Form form{1, t, {}};
+    for (const std::string& line : texts[t]) {
       form.ids.push_back(line_ids.try_emplace(line, line_ids.size()).first->second);
     }
     forms.push_back(std::move(form));
@@ -70,25 +70,16 @@ std::vector<Form> FormsOf(const LearnedGroup& group, const std::vector<CommonBlo
   return forms;
 }
 
-// The form of a group's blocks that the fewest lines differ from, over all
-// its blocks: among the most frequent forms, the one whose lines most blocks
-// share (counted by the longest common run of lines in order), a line to add
-// weighing more than one to delete. The common block that has it.
-std::size_t ClosestForm(const LearnedGroup& group, const std::vector<CommonBlock>& commons) {
-  std::vector<Form> all = FormsOf(group, commons);
+// The text that the fewest exception entries turn into all the texts, among
+// the most frequent. Its index.
+std::size_t ClosestForm(const std::vector<LineSpan>& texts) {
+  std::vector<Form> all = FormsOf(texts);
   constexpr std::size_t kCandidates = 8;
   std::size_t best = 0;
   std::size_t best_cost = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> row, previous;
   for (std::size_t k = 0; k < all.size() && k < kCandidates; ++k) {
-    const std::vector<std::size_t>& a = all[k].ids;
     std::size_t cost = 0;
-    for (const Form& other : all) {
-      // A line the block lacks is one deletion; a line the template lacks is
-      // an addition, which also moves the lines after it: it costs more.
-      std::size_t common = CommonRun(a, other.ids, row, previous);
-      cost += other.count * ((a.size() - common) + 3 * (other.ids.size() - common));
-    }
+    for (const Form& other : all) cost += other.count * ExceptionCost(all[k].ids, other.ids);
     if (cost < best_cost) {
       best_cost = cost;
       best = k;
@@ -97,41 +88,63 @@ std::size_t ClosestForm(const LearnedGroup& group, const std::vector<CommonBlock
   return all[best].first;
 }
 
-// How many last lines of `lines` are the tail: from the last End line on,
-// when at least half the blocks end so; fewer lines when fewer do.
-std::size_t TailLength(const std::vector<std::string>& lines, const LearnedGroup& group,
-                       const std::vector<CommonBlock>& commons) {
-  std::size_t from = lines.size();
+// Where a block's own last lines begin: at its last End line; its end when
+// it has none.
+std::size_t OwnTailStart(LineSpan lines) {
   for (std::size_t i = lines.size(); i-- > 0;) {
-    if (EqualsIgnoringCase(FirstWord(lines[i]), "End")) {
-      from = i;
-      break;
+    if (EqualsIgnoringCase(FirstWord(lines[i]), "End")) return i;
+  }
+  return lines.size();
+}
+
+bool EndsWith(LineSpan lines, LineSpan tail) {
+  return lines.size() >= tail.size() &&
+         std::equal(tail.begin(), tail.end(),
+                    lines.end() - static_cast<std::ptrdiff_t>(tail.size()));
+}
+
+// The group's tail: of the blocks' own last lines (from their last End
+// line on), those that most blocks end with alike; fewer lines when fewer
+// than half the blocks end so.
+Lines TailOf(const std::vector<LineSpan>& sources) {
+  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> counts;  // count, first
+  std::size_t best = 0, best_count = 0;
+  for (std::size_t b = 0; b < sources.size(); ++b) {
+    LineSpan own = sources[b].subspan(OwnTailStart(sources[b]));
+    auto& [count, first] = counts.try_emplace(Joined(own), 0, b).first->second;
+    if (++count > best_count || (count == best_count && first < best)) {
+      best_count = count;
+      best = first;
     }
   }
-  std::size_t tail = lines.size() - from;
-  for (; tail > 0; --tail) {
+  LineSpan tail = sources[best].subspan(OwnTailStart(sources[best]));
+  for (; !tail.empty(); tail = tail.subspan(1)) {
     std::size_t sharing = 0;
-    for (std::size_t c : group.commons) {
-      const std::vector<std::string>& other = commons[c].source;
-      sharing += other.size() >= tail &&
-                 std::equal(lines.end() - static_cast<std::ptrdiff_t>(tail), lines.end(),
-                            other.end() - static_cast<std::ptrdiff_t>(tail));
-    }
-    if (sharing * 2 >= group.commons.size()) break;
+    for (LineSpan other : sources) sharing += EndsWith(other, tail);
+    if (sharing * 2 >= sources.size()) break;
   }
-  return tail;
+  return Lines(tail.begin(), tail.end());
+}
+
+// A block's lines before the tail: without the tail where it ends so, else
+// without its own last lines when the tail begins with an End line, as its
+// own do.
+LineSpan HeadOf(LineSpan lines, const Lines& tail) {
+  if (tail.empty()) return lines;
+  if (EndsWith(lines, tail)) return lines.first(lines.size() - tail.size());
+  if (!EqualsIgnoringCase(FirstWord(tail.front()), "End")) return lines;
+  return lines.first(OwnTailStart(lines));
 }
 
 // The lines a section can hold: lines it cannot hold are left to the
 // exceptions, and a text that passes the slot's bytes loses its last lines.
-std::vector<std::string> Section(std::vector<std::string>::const_iterator begin,
-                                 std::vector<std::string>::const_iterator end) {
-  std::vector<std::string> kept;
+Lines Section(LineSpan lines) {
+  Lines kept;
   std::size_t bytes = 0;
-  for (auto it = begin; it != end; ++it) {
-    if (!FitsSection(*it) || bytes + it->size() + 1 > kSlotCapacity) continue;
-    bytes += it->size() + 1;
-    kept.push_back(*it);
+  for (const std::string& line : lines) {
+    if (!FitsSection(line) || bytes + line.size() + 1 > kSlotCapacity) continue;
+    bytes += line.size() + 1;
+    kept.push_back(line);
   }
   return kept;
 }
@@ -184,6 +197,7 @@ void LearnLevels(LearnState& state) {
 void LearnForms(LearnState& state) {
   for (LearnedGroup& group : state.groups) {
     if (group.commons.empty()) continue;
+    std::vector<LineSpan> sources;
     for (std::size_t c : group.commons) {
       CommonBlock& common = state.commons[c];
       const SourceBlock& block = state.BlockOf(common);
@@ -192,12 +206,13 @@ void LearnForms(LearnState& state) {
       for (std::string_view line : block.lines) {
         common.source.push_back(TemplateLineFor(line, values));
       }
+      sources.push_back(common.source);
     }
-    const std::vector<std::string>& lines = state.commons[ClosestForm(group, state.commons)].source;
-    std::size_t tail = TailLength(lines, group, state.commons);
-    auto tail_begin = lines.end() - static_cast<std::ptrdiff_t>(tail);
-    group.template_lines = Section(lines.begin(), tail_begin);
-    group.tail_lines = Section(tail_begin, lines.end());
+    Lines tail = TailOf(sources);
+    std::vector<LineSpan> heads;
+    for (LineSpan lines : sources) heads.push_back(HeadOf(lines, tail));
+    group.template_lines = Section(heads[ClosestForm(heads)]);
+    group.tail_lines = Section(tail);
   }
 }
 

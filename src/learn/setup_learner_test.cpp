@@ -44,7 +44,7 @@ TEST(SetupLearnerTest, LevelsTemplatesAndOrderFromTheBlocks) {
   // The line replaced comes after the template's: the lines after it go and
   // come back.
   const std::string exception =
-      "\nA.THREE *[  ACS| Worthy] *[  Tag| A.THREE] *[  Path| /msg/A.THREE]\n";
+      "\nA.THREE *[  ACS| Worthy] *[  Tag| %tag%] *[  Path| %path%]\n";
   for (const std::string& want :
        {std::string("\n#groups AB\n"), std::string("\n#access A Normal\n#access B Sysop\n"),
         template_section, std::string("\n#tail\nEnd\n\n#end\n"),
@@ -94,6 +94,83 @@ TEST(SetupLearnerTest, ATagThatExtendsAnAreasTagAtADotFindsIt) {
   EXPECT_EQ(learned.listed.front(),
             "line 13: block A3 (A.ONE.RO): no area of the FastEcho file has its tag or path; keep "
             "the block in a hand-kept file that the main control file includes beside this one");
+}
+
+TEST(SetupLearnerTest, BlocksFindTheirAreasByTagPathOrOneAreasDescription) {
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("A.ONE", 0), Area("A.TWO", 0), Area("A.THREE", 0)};
+  plan.areas[0].path = "C:\\MSG\\ONE";
+  plan.areas[1].desc = plan.areas[2].desc = "Shared";
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  const std::string found_by_tag = "MsgArea A3\n  Tag A.THREE\nEnd\n";
+  struct Case {
+    std::string block;
+    std::size_t common;  // blocks found, the one by tag included
+  } cases[] = {
+      {"MsgArea A1\n  Tag a.one\nEnd\n", 2},            // the tag in another letter case
+      {"MsgArea A1\n  Path c:\\msg\\one\\\nEnd\n", 2},  // the path with a closing backslash
+      {"MsgArea A2\n  Desc Shared\nEnd\n", 1},          // a description two areas share
+  };
+  for (const Case& c : cases) {
+    LearnedSetup learned = LearnSetup(c.block + found_by_tag, "m.ctl", fastecho, "fe.cfg");
+    EXPECT_EQ(learned.common, c.common) << c.block;
+    EXPECT_EQ(learned.reproduced, c.common) << c.block;
+  }
+  LearnedSetup shared = LearnSetup(cases[2].block + found_by_tag, "m.ctl", fastecho, "fe.cfg");
+  ASSERT_FALSE(shared.listed.empty());
+  EXPECT_EQ(shared.listed.front(),
+            "line 1: block A2 (without a tag): it has no Tag or Path line, nor the description of "
+            "one area of the FastEcho file, to find its area by; keep the block in a hand-kept "
+            "file that the main control file includes beside this one");
+}
+
+// The section of a learned setup that begins with `header`, to its #end.
+std::string Section(const std::string& text, const std::string& header) {
+  std::size_t at = text.find("\n" + header + "\n");
+  if (at == std::string::npos) return "";
+  return text.substr(at + 1, text.find("\n#end\n", at) + 5 - at);
+}
+
+TEST(SetupLearnerTest, TheTemplateHoldsTheLinesMostBlocksShare) {
+  // Three blocks with a Tag line, each with a comment of its own, and two
+  // alike without: the form that most blocks have alike lacks the Tag line
+  // that most blocks have. The exceptions write the values as tokens.
+  std::string control = Crlf(
+      "MsgArea A1\n  Tag A.ONE\n  Path /msg/A.ONE\n  ; first\nEnd\n"
+      "MsgArea A2\n  Tag A.TWO\n  Path /msg/A.TWO\n  ; second\nEnd\n"
+      "MsgArea A3\n  Tag A.THREE\n  Path /msg/A.THREE\n  ; third\nEnd\n"
+      "MsgArea B1\n  Path /msg/B.ONE\nEnd\n"
+      "MsgArea B2\n  Path /msg/B.TWO\nEnd\n");
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("A.ONE", 0), Area("A.TWO", 0), Area("A.THREE", 0), Area("B.ONE", 0),
+                Area("B.TWO", 0)};
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(Section(learned.text, "#template"),
+            "#template\nMsgArea %areanum%\n  Tag %tag%\n  Path %path%\n  ; first\n#end\n")
+      << learned.text;
+  EXPECT_EQ(Section(learned.text, "#exceptions"),
+            "#exceptions\nA.TWO *[  ;| second]\nA.THREE *[  ;| third]\n"
+            "B.ONE -[  Tag] -[  ;]\nB.TWO -[  Tag] -[  ;]\n"
+            "#end\n")
+      << learned.text;
+  EXPECT_EQ(learned.summary, "reproduces 5 of 5 blocks byte for byte");
+}
+
+TEST(SetupLearnerTest, TheTailIsWhatMostBlocksEndWith) {
+  // One block of three has an empty line after its End: the tail is End
+  // alone, and a line that an exception adds stays inside the block.
+  std::string control = Crlf(
+      "MsgArea A1\n  Tag A.ONE\nEnd\n\n"
+      "MsgArea A2\n  Tag A.TWO\n  Desc Two\nEnd\n"
+      "MsgArea A3\n  Tag A.THREE\nEnd\n");
+  LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
+  EXPECT_EQ(Section(learned.text, "#template"), "#template\nMsgArea %areanum%\n  Tag %tag%\n#end\n")
+      << learned.text;
+  EXPECT_EQ(Section(learned.text, "#tail"), "#tail\nEnd\n#end\n") << learned.text;
+  SetupRunResult run = RunSetupInMemory(WithCrLf(learned.text), FastEcho());
+  EXPECT_NE(run.output.find("  Tag A.TWO\r\n  Desc Two\r\nEnd\r\n"), std::string::npos)
+      << run.output;
 }
 
 TEST(SetupLearnerTest, NoControlFileNoLearning) {

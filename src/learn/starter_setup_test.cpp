@@ -46,6 +46,19 @@ TEST(StarterSetupTest, KindsAndLevelsByGroupAndTheAreasThatDiffer) {
       << run.output;
 }
 
+TEST(StarterSetupTest, AGroupIsTheSysopsOnlyWhenMostOfItsAreasAreTheTossers) {
+  // One echomail and one bad-mail area: half is not most, so the group stays
+  // Normal and the bad-mail area alone gets Sysop.
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("ECHO", 0, 0), Area("BAD", 0, 3)};
+  std::string text = MakeStarterSetup(ReadEveryRecord(fetest::BuildFastEcho(plan)), "fe.cfg");
+  for (const char* want : {"\n#access A Normal\n\n",
+                           "\nBAD $[    Style|    Style   %storage% Pub Loc] $[    ACS|    ACS     "
+                           "Sysop]\n#end\n"}) {
+    EXPECT_NE(text.find(want), std::string::npos) << "[" << want << "]\n" << text;
+  }
+}
+
 TEST(StarterSetupTest, NamesInTheFileOrderWhenGroupLinesDoNotFit) {
   fetest::FastEchoPlan plan;
   // Areas of two groups in turn, with tags that share nothing: a line each,
