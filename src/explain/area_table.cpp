@@ -120,7 +120,9 @@ AreaTable::AreaTable(AreaList records, std::optional<Setup> setup)
   }
   std::vector<std::vector<Warning>> warnings = CheckControlFile(control_file_, blocks);
   for (std::size_t i = 0; i < warnings.size(); ++i) {
-    warning_count_ += warnings[i].size();
+    for (const Warning& w : warnings[i]) {
+      ++(w.kind == FindingClass::kNote ? note_count_ : warning_count_);
+    }
     rows_[i].warnings = std::move(warnings[i]);
   }
   for (std::size_t r = 0; r < records_.size(); ++r) {

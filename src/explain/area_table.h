@@ -55,7 +55,9 @@ class AreaTable {
   const std::vector<IdleOrderLine>& idle_lines() const { return idle_lines_; }
   // The control file as vostel would write it.
   const std::string& control_file() const { return control_file_; }
+  // The findings of the written areas: warnings, and notes.
   std::size_t warning_count() const { return warning_count_; }
+  std::size_t note_count() const { return note_count_; }
 
  private:
   AreaList records_;
@@ -64,6 +66,7 @@ class AreaTable {
   std::vector<IdleOrderLine> idle_lines_;
   std::string control_file_;
   std::size_t warning_count_ = 0;
+  std::size_t note_count_ = 0;
 };
 
 }  // namespace vostel

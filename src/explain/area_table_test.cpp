@@ -76,7 +76,9 @@ TEST(AreaTableTest, WarningsGoWithTheirArea) {
               "#groups *\n#template\nMsgArea %areanum%\n ACS x\n Desc %desc%\n Path p\n#end\n"
               "#tail\n#end\n#order\n*\n");
   ASSERT_EQ(table->rows().size(), 2u);
-  EXPECT_EQ(table->warning_count(), 3u);
+  // The advisory End of the last block is a note.
+  EXPECT_EQ(table->warning_count(), 2u);
+  EXPECT_EQ(table->note_count(), 1u);
   // The first block ends at the second MsgArea line; the second at the end.
   ASSERT_EQ(table->rows()[0].warnings.size(), 1u);
   EXPECT_EQ(table->rows()[0].warnings[0].check, "no-end");

@@ -1,5 +1,7 @@
 #include "explain/control_report.h"
 
+#include <algorithm>
+
 #include "explain/json_output.h"
 #include "explain/text_table.h"
 #include "explain/tsv_output.h"
@@ -12,29 +14,39 @@ std::string_view AreaOf(const ControlFile& file, const FileWarning& w) {
   return w.block ? std::string_view(file.blocks()[*w.block].name) : std::string_view();
 }
 
+std::string Counted(std::size_t n, const char* one, const char* many) {
+  return FormatToBuffer("%u %s", n, n == 1 ? one : many);
+}
+
 std::string Text(std::string_view name, const ControlFile& file,
                  const std::vector<FileWarning>& warnings) {
-  std::size_t areas = file.blocks().size();
-  std::string out =
-      FormatToBuffer("%s: %u %s", ShownText(name), areas, areas == 1 ? "area" : "areas");
+  std::size_t notes = static_cast<std::size_t>(
+      std::count_if(warnings.begin(), warnings.end(),
+                    [](const FileWarning& w) { return w.warning.kind == FindingClass::kNote; }));
+  std::string out = ShownText(name) + ": " + Counted(file.blocks().size(), "area", "areas");
   if (warnings.empty()) return out + ", no warning.\n";
-  out +=
-      FormatToBuffer(", %u %s:\n", warnings.size(), warnings.size() == 1 ? "warning" : "warnings");
+  std::size_t real = warnings.size() - notes;
+  out += real == 0 ? std::string(", no warning") : ", " + Counted(real, "warning", "warnings");
+  if (notes > 0) out += ", " + Counted(notes, "note", "notes");
+  out += ":\n";
   for (const FileWarning& w : warnings) {
     std::string where =
-        w.block ? "area " + ShownText(AreaOf(file, w)) : std::string("outside every area");
-    out += FormatToBuffer("  line %u (%s): \"%s\"\n      %s\n", w.warning.line, where,
-                          ShownText(w.warning.text), ShownText(w.warning.message));
+        w.block ? "area " + ShownQuote(AreaOf(file, w)) : std::string("outside every area");
+    out += FormatToBuffer("  line %u (%s): \"%s\"\n      %s%s\n", w.warning.line, where,
+                          ShownQuote(w.warning.text),
+                          w.warning.kind == FindingClass::kNote ? "note: " : "",
+                          ShownQuote(w.warning.message));
   }
   return out;
 }
 
 std::string Tsv(const ControlFile& file, const std::vector<FileWarning>& warnings) {
-  std::string out = "check\tline\tarea\ttext\tmessage\n";
+  std::string out = "check\tline\tarea\ttext\tmessage\tclass\n";
   for (const FileWarning& w : warnings) {
     out += std::string(w.warning.check) + "\t" + std::to_string(w.warning.line) + "\t" +
            TsvEscaped(AreaOf(file, w)) + "\t" + TsvEscaped(w.warning.text) + "\t" +
-           TsvEscaped(w.warning.message) + "\n";
+           TsvEscaped(w.warning.message) + "\t" + std::string(FindingClassName(w.warning.kind)) +
+           "\n";
   }
   return out;
 }
@@ -51,7 +63,8 @@ std::string Json(std::string_view name, const ControlFile& file,
            ", \"line\": " + std::to_string(w.warning.line) +
            ", \"area\": " + (w.block ? JsonString(AreaOf(file, w)) : std::string("null")) +
            ", \"text\": " + JsonString(w.warning.text) +
-           ", \"message\": " + JsonString(w.warning.message) + "}";
+           ", \"message\": " + JsonString(w.warning.message) +
+           ", \"class\": " + JsonString(FindingClassName(w.warning.kind)) + "}";
   }
   return out + "\n]}\n";
 }

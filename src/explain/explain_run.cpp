@@ -1,5 +1,7 @@
 #include "explain/explain_run.h"
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "explain/area_table.h"
 #include "explain/control_report.h"
@@ -48,7 +50,10 @@ int RunControl(const std::string& path, ExplainFormat format, Console& console) 
   ControlFile file(std::move(*bytes), read);
   std::vector<FileWarning> warnings = CheckControlFile(file);
   console.OutText(FormatControlReport(path, file, warnings, format));
-  return warnings.empty() ? kExplainOk : kExplainWarnings;
+  bool warned = std::any_of(warnings.begin(), warnings.end(), [](const FileWarning& w) {
+    return w.warning.kind == FindingClass::kWarning;
+  });
+  return warned ? kExplainWarnings : kExplainOk;
 }
 
 }  // namespace

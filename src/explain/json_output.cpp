@@ -12,7 +12,8 @@ std::string JsonNumber(std::optional<std::uint64_t> n) {
 
 std::string WarningObject(const Warning& w) {
   return "{\"check\": " + JsonString(w.check) + ", \"line\": " + std::to_string(w.line) +
-         ", \"text\": " + JsonString(w.text) + ", \"message\": " + JsonString(w.message) + "}";
+         ", \"text\": " + JsonString(w.text) + ", \"message\": " + JsonString(w.message) +
+         ", \"class\": " + JsonString(FindingClassName(w.kind)) + "}";
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ TEST(JsonOutputTest, WithASetupFileNullsWarningsAndIdleLines) {
             "\"kept\": \"yes\", \"line\": 11, \"order\": \"A\", \"name\": \"1\", \"name_line\": "
             "null, \"exception\": \"A\", \"warnings\": [{\"check\": \"cut\", \"line\": 3, "
             "\"text\": \"Desc x;y\", \"message\": \"the description holds \\\";\\\": Maximus "
-            "cuts the line there and reads \\\"Desc x\\\"\"}]},\n"
+            "cuts the line there and reads \\\"Desc x\\\"\", \"class\": \"warning\"}]},\n"
             "{\"pos\": 2, \"group\": \"A\", \"tag\": \"B\", \"storage\": \"squish\", \"type\": "
             "\"echomail\", \"renmax\": 0, \"rendays\": 0, \"path\": \"\", \"desc\": \"\", "
             "\"kept\": \"yes\", \"line\": null, \"order\": \"\", \"name\": \"\", \"name_line\": "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_map>
 
 #include "base/ascii_text.h"
 #include "base/keyword.h"
@@ -11,6 +12,186 @@ namespace vostel {
 namespace {
 
 constexpr std::size_t kNameMax = 64;
+// The compiler copies an area's name into buffers of 80 bytes (its progress
+// line) and 120 bytes (the division prefix and the name).
+constexpr std::size_t kProgressBuffer = 80;
+constexpr std::size_t kNameBuffer = 120;
+// The most bytes of a text that a finding quotes; a longer one is cut and
+// ends in "...".
+constexpr std::size_t kQuoteMax = 100;
+
+// Every finding the checks make: one row each, with its check's name, its
+// class and its text (a format of the values it quotes).
+enum class Finding {
+  kCutInValue,
+  kCutTouching,
+  kBlanksBeforeComment,
+  kPathEndsInTab,
+  kLongLine,
+  kUnknownInBlock,
+  kOutside,
+  kByteOrderMark,
+  kNoEndBefore,
+  kLastWithoutEnd,
+  kNoMsgArea,
+  kNoName,
+  kDotInName,
+  kLongName,
+  kOverrunName,
+  kOtherName,
+  kSameName,
+  kPoorName,
+  kStyleWord,
+  kMatrix,
+  kOrigin,
+  kSquishOnly,
+  kMenuName,
+  kBarricade,
+  kOverride,
+  kOwner,
+  kRenum,
+  kNoPath,
+  kEmptyPath,
+  kRootPath,
+  kNoAcs,
+  kEmptyAcs,
+  kStorage,
+  kNetmail,
+  kDivision,
+  kSection,
+  kHeap,
+  kCtrlZ,
+  kIncludeMissing,
+  kIncludeCycle,
+};
+
+struct FindingRow {
+  Finding finding;
+  std::string_view check;
+  FindingClass kind;
+  std::string_view text;
+};
+
+constexpr FindingClass W = FindingClass::kWarning;
+constexpr FindingClass N = FindingClass::kNote;
+
+constexpr FindingRow kFindings[] = {
+    {Finding::kCutInValue, "cut", W,
+     "the %s holds \"%c\": Maximus cuts the line there and reads \"%s\""},
+    {Finding::kCutTouching, "cut", W,
+     "the \"%c\" touches the text beside it, so it is no comment: Maximus cuts the line there "
+     "and reads \"%s\""},
+    {Finding::kBlanksBeforeComment, "blanks", W,
+     "Maximus cuts the line at the \"%c\", so that \"%s\" is lost, and keeps the blanks before "
+     "it: the %s is \"%s\", not \"%s\""},
+    {Finding::kPathEndsInTab, "blanks", W,
+     "the Path ends in a tab, which Maximus keeps (it drops only spaces): the message base is "
+     "\"%s\""},
+    {Finding::kLongLine, "long-line", W,
+     "the line has %u characters: Maximus reads %u of them at once and the rest, \"%s\", as a "
+     "line of its own%s"},
+    {Finding::kUnknownInBlock, "unknown", W,
+     "Maximus knows no statement \"%s\": it says \"%s\" and passes over the line"},
+    {Finding::kOutside, "outside", W,
+     "the line stands outside every MsgArea block: Maximus says \"%s\" and passes over it"},
+    {Finding::kByteOrderMark, "byte-order-mark", W,
+     "the file starts with a UTF-8 byte-order mark (EF BB BF), which Maximus reads as part of the "
+     "first word: it says \"%s\" and passes over the line; save the file without the mark"},
+    {Finding::kNoEndBefore, "no-end", W,
+     "the block before this line has no End line: Maximus says \"%s\" and reads the lines up to "
+     "the next End into that area"},
+    {Finding::kLastWithoutEnd, "no-end", N,
+     "the last block has no End line: Maximus accepts it without a message"},
+    {Finding::kNoMsgArea, "no-msgarea", W,
+     "the area's lines hold no MsgArea line: Maximus does not see an area here"},
+    {Finding::kNoName, "name", W,
+     "the MsgArea line has no name: Maximus compiles an area without a name, silently"},
+    {Finding::kDotInName, "name", W,
+     "the name \"%s\" holds \".\", which joins division and area names: Maximus says \"%s\""},
+    {Finding::kLongName, "name", W,
+     "the area name \"%s\" has %u characters, more than the 64 that Maximus keeps of a user's "
+     "current area"},
+    {Finding::kOverrunName, "name", W,
+     "the area name \"%s\" has %u characters: the compiler copies it into a buffer of %u bytes, "
+     "which it overruns (what follows is undefined), and Maximus keeps 64 of a user's current "
+     "area"},
+    {Finding::kOtherName, "name", N, "Maximus names the area \"%s\", not \"%s\""},
+    {Finding::kSameName, "same-name", W,
+     "an area named \"%s\" stands on line %u: Maximus compiles both without a message, but finds "
+     "an area by its name in any letter case and reaches only the first"},
+    {Finding::kPoorName, "poor-name", W,
+     "the area name is \"%s\": Maximus takes the word after MsgArea whole, \"%c\" included, so a "
+     "comment there becomes the name"},
+    {Finding::kStyleWord, "style", W,
+     "Maximus does not know the Style word \"%s\": it says \"%s\" and passes over it"},
+    {Finding::kMatrix, "matrix", W,
+     "Maximus reads the Style word \"%s\" as the netmail style Net: the area becomes a netmail "
+     "area"},
+    {Finding::kOrigin, "origin", W,
+     "the Origin line does not start with two network addresses: Maximus says \"%s\"%s, and "
+     "keeps the origin text \"%s\""},
+    {Finding::kSquishOnly, "squish-only", W,
+     "Maximus says \"%s\": it drops the style from the *.MSG area"},
+    {Finding::kMenuName, "menuname", W,
+     "MenuName takes two words, the menu and the one shown for it: Maximus says \"%s\""},
+    {Finding::kBarricade, "barricade", W,
+     "Barricade takes two words, the menu and the barricade file: Maximus says \"%s\""},
+    {Finding::kOverride, "override", W, "Maximus says \"%s\" and keeps no override"},
+    {Finding::kOwner, "owner", W, "Maximus says \"%s\" and keeps 4"},
+    {Finding::kRenum, "renum", W,
+     "Maximus knows only Renum Max and Renum Days: it says \"%s\" and passes over the line"},
+    {Finding::kNoPath, "no-path", W, "the block has no Path line: %s"},
+    {Finding::kEmptyPath, "empty-path", W, "the Path is empty: %s"},
+    {Finding::kRootPath, "empty-path", W,
+     "the Path holds only blanks: Maximus stores the delimiter alone, \"%s\", and takes the root "
+     "directory for the *.MSG area, without a message"},
+    {Finding::kNoAcs, "no-acs", W,
+     "the block has no ACS line: Maximus requires one, yet compiles the area without it and "
+     "without a message"},
+    {Finding::kEmptyAcs, "no-acs", W,
+     "the ACS line is empty: Maximus compiles the area with an empty ACS and without a message"},
+    {Finding::kStorage, "storage", W,
+     "Maximus compiles a %s area, but the tosser keeps it as %s: write %%storage%% on the Style "
+     "line"},
+    {Finding::kNetmail, "netmail", W,
+     "the tosser's netmail area has no Net style: Maximus compiles it as an area of another kind "
+     "(write Net on the Style line of netmail areas)"},
+    {Finding::kDivision, "division", W, "no division is open here: Maximus says \"%s\""},
+    {Finding::kSection, "section", W,
+     "\"%s\" outside a block opens a section: Maximus reads the lines up to the next End as its "
+     "own, and no message area there"},
+    {Finding::kHeap, "heap", W,
+     "the area's strings need more than the 2048 bytes that Maximus has for one area: it says "
+     "\"%s\" and stops"},
+    {Finding::kCtrlZ, "ctrl-z", W,
+     "the line holds a Ctrl-Z: Maximus stops reading there, and reads nothing after it"},
+    {Finding::kIncludeMissing, "include", W,
+     "Maximus cannot open the file to include: it says \"%s\" and stops, compiling nothing after "
+     "it"},
+    {Finding::kIncludeCycle, "include", W,
+     "the file includes itself, through \"%s\": Maximus reads it again and again until it fails; "
+     "it is read here once"},
+};
+
+const FindingRow& RowOf(Finding finding) {
+  const FindingRow& row = kFindings[static_cast<std::size_t>(finding)];
+  return row;
+}
+
+// A text as a finding quotes it: at most kQuoteMax bytes, a longer one cut
+// and ending in "...".
+std::string Quote(std::string_view text) {
+  if (text.size() <= kQuoteMax) return std::string(text);
+  return std::string(text.substr(0, kQuoteMax)) + "...";
+}
+
+constexpr bool FindingsInOrder() {
+  for (std::size_t i = 0; i < std::size(kFindings); ++i) {
+    if (kFindings[i].finding != static_cast<Finding>(i)) return false;
+  }
+  return true;
+}
+static_assert(FindingsInOrder(), "one row per finding, in the order of Finding");
 
 // Whether the ";" or "%" at `at` of `text` reads as the sysop's comment: a
 // blank (or the line's start) before it, and a blank, another comment
@@ -40,6 +221,8 @@ const char* ValueName(Statement statement) {
   }
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 class Checker {
  public:
   Checker(const ControlFile& file, std::span<const WrittenBlock> written)
@@ -58,11 +241,14 @@ class Checker {
   }
 
  private:
-  void Warn(std::size_t line, std::optional<std::size_t> block, std::string_view check,
-            std::string message) {
+  template <typename... Args>
+  void Warn(std::size_t line, std::optional<std::size_t> block, Finding finding,
+            const Args&... args) {
+    const FindingRow& row = RowOf(finding);
     const ControlLine& l = file_.lines()[line];
-    out_.push_back(FileWarning{Warning{check, l.number, std::string(l.text), std::move(message)},
-                               block, WrittenIndex(line)});
+    out_.push_back(FileWarning{
+        Warning{row.check, l.number, Quote(l.text), FormatToBuffer(row.text, args...), row.kind},
+        block, WrittenIndex(line)});
   }
 
   // The written block whose bytes hold the line, if there is one.
@@ -78,8 +264,8 @@ class Checker {
     return w ? &written_[*w] : nullptr;
   }
 
-  std::string_view MessageText(const ControlPiece& piece, std::size_t k) const {
-    return file_.messages()[piece.first_message + k].text;
+  std::string MessageText(const ControlPiece& piece, std::size_t k) const {
+    return Quote(file_.messages()[piece.first_message + k].text);
   }
 
   void Line(std::size_t l) {
@@ -93,15 +279,13 @@ class Checker {
             rest.statement == Statement::kNotRead) {
           continue;
         }
-        std::string message = FormatToBuffer(
-            "the line has %u characters: Maximus reads %u of them at once and the rest, \"%s\", "
-            "as a line of its own",
-            line.text.size(), file_.pieces()[first].text.size(), line.text.substr(rest.begin));
+        std::string said;
         for (std::size_t k = 0; k < rest.message_count; ++k) {
-          message +=
+          said +=
               FormatToBuffer(k == 0 ? ": it says \"%s\"" : " and \"%s\"", MessageText(rest, k));
         }
-        Warn(l, rest.block, "long-line", std::move(message));
+        Warn(l, rest.block, Finding::kLongLine, line.text.size(),
+             file_.pieces()[first].text.size(), Quote(line.text.substr(rest.begin)), said);
         break;
       }
     }
@@ -139,19 +323,14 @@ class Checker {
         for (std::size_t q = line.find(value); q != std::string_view::npos && q <= in_line;
              q = line.find(value, q + 1)) {
           if (in_line < q + value.size()) {
-            Warn(l, piece.block, "cut",
-                 FormatToBuffer("the %s holds \"%c\": Maximus cuts the line there and reads \"%s\"",
-                                what, mark, piece.read));
+            Warn(l, piece.block, Finding::kCutInValue, what, mark, Quote(piece.read));
             return;
           }
         }
       }
     }
     if (!IsCommentMark(piece.text, at)) {
-      Warn(l, piece.block, "cut",
-           FormatToBuffer("the \"%c\" touches the text beside it, so it is no comment: Maximus "
-                          "cuts the line there and reads \"%s\"",
-                          mark, piece.read));
+      Warn(l, piece.block, Finding::kCutTouching, mark, Quote(piece.read));
       return;
     }
     // A comment after a value: the blanks before it stay in the value.
@@ -161,10 +340,8 @@ class Checker {
     if (what && !value.empty() && IsBlank(value.back())) {
       std::string_view meant = value;
       while (!meant.empty() && IsBlank(meant.back())) meant.remove_suffix(1);
-      Warn(l, piece.block, "blanks",
-           FormatToBuffer("Maximus keeps the blanks before the comment: the %s is \"%s\", not "
-                          "\"%s\"",
-                          what, value, meant));
+      Warn(l, piece.block, Finding::kBlanksBeforeComment, mark, Quote(piece.text.substr(at)), what,
+           Quote(value), Quote(meant));
     }
   }
 
@@ -177,27 +354,29 @@ class Checker {
     const MsgAreaBlock& block = file_.blocks()[*piece.block];
     std::string_view name = block.name_word;
     if (name.empty()) {
-      Warn(l, piece.block, "name",
-           "the MsgArea line has no name: Maximus compiles an area without a name, silently");
+      Warn(l, piece.block, Finding::kNoName);
       return;
     }
-    if (name.size() > kNameMax) {
-      Warn(l, piece.block, "name",
-           FormatToBuffer("the area name \"%s\" has %u characters, more than the 64 that Maximus "
-                          "keeps of a user's current area",
-                          name, name.size()));
+    if (block.name.size() >= kNameBuffer) {
+      Warn(l, piece.block, Finding::kOverrunName, Quote(block.name), block.name.size(),
+           kNameBuffer);
+    } else if (name.size() >= kProgressBuffer) {
+      Warn(l, piece.block, Finding::kOverrunName, Quote(name), name.size(), kProgressBuffer);
+    } else if (name.size() > kNameMax) {
+      Warn(l, piece.block, Finding::kLongName, name, name.size());
     }
     std::size_t odd = name.find_first_of(";%");
     if (odd != std::string_view::npos) {
-      Warn(l, piece.block, "poor-name",
-           FormatToBuffer("the area name is \"%s\": Maximus takes the word after MsgArea whole, "
-                          "\"%c\" included, so a comment there becomes the name",
-                          name, name[odd]));
+      Warn(l, piece.block, Finding::kPoorName, Quote(name), name[odd]);
+    }
+    auto [first, added] = names_.try_emplace(Upper(block.name), l);
+    if (!added) {
+      Warn(l, piece.block, Finding::kSameName, Quote(block.name),
+           file_.lines()[first->second].number);
     }
     const WrittenBlock* w = WrittenAt(l);
     if (w && w->name != block.name && block.name.find('.') == std::string::npos) {
-      Warn(l, piece.block, "name",
-           FormatToBuffer("Maximus names the area \"%s\", not \"%s\"", block.name, w->name));
+      Warn(l, piece.block, Finding::kOtherName, Quote(block.name), Quote(w->name));
     }
   }
 
@@ -206,10 +385,7 @@ class Checker {
     if (!w || w->netmail) return;
     for (std::size_t i = 1; i < piece.words.size(); ++i) {
       if (!EqualsIgnoringCase(piece.words[i], "Matrix")) continue;
-      Warn(l, piece.block, "matrix",
-           FormatToBuffer("Maximus reads the Style word \"%s\" as the netmail style Net: the area "
-                          "becomes a netmail area",
-                          piece.words[i]));
+      Warn(l, piece.block, Finding::kMatrix, piece.words[i]);
     }
   }
 
@@ -229,166 +405,134 @@ class Checker {
   }
 
   void Message(std::size_t l, const ControlPiece& piece, const ControlMessage& m, std::size_t k) {
-    std::string_view said = m.text;
+    std::string said = Quote(m.text);
+    std::optional<std::size_t> b = piece.block;
     switch (m.cause) {
       case MessageCause::kUnknownInBlock:
-        Warn(l, piece.block, "unknown",
-             FormatToBuffer("Maximus knows no statement \"%s\": it says \"%s\" and passes over the "
-                            "line",
-                            piece.keyword, said));
+        Warn(l, b, Finding::kUnknownInBlock, Quote(piece.keyword), said);
         break;
       case MessageCause::kUnknownAtTopLevel:
-        Warn(l, piece.block, "outside",
-             FormatToBuffer("the line stands outside every MsgArea block: Maximus says \"%s\" and "
-                            "passes over it",
-                            said));
+        if (l == 0 && file_.lines()[0].text.starts_with(kByteOrderMark)) {
+          Warn(l, b, Finding::kByteOrderMark, said);
+        } else {
+          Warn(l, b, Finding::kOutside, said);
+        }
         break;
       case MessageCause::kMsgAreaInBlock:
-        Warn(l, piece.block, "no-end",
-             FormatToBuffer("the block before this line has no End line: Maximus says \"%s\" and "
-                            "reads the lines up to the next End into that area",
-                            said));
+        Warn(l, b, Finding::kNoEndBefore, said);
         break;
       case MessageCause::kUnknownStyleWord:
-        Warn(
-            l, piece.block, "style",
-            FormatToBuffer("Maximus does not know the Style word \"%s\": it says \"%s\" and passes "
-                           "over it",
-                           QuotedWord(said), said));
+        Warn(l, b, Finding::kStyleWord, QuotedWord(m.text), said);
         break;
       case MessageCause::kUnknownRenum:
-        Warn(
-            l, piece.block, "renum",
-            FormatToBuffer("Maximus knows only Renum Max and Renum Days: it says \"%s\" and passes "
-                           "over the line",
-                           said));
+        Warn(l, b, Finding::kRenum, said);
         break;
       case MessageCause::kUnknownOverrideOption:
       case MessageCause::kOverrideMenu:
       case MessageCause::kOverrideAcs:
-        Warn(l, piece.block, "override",
-             FormatToBuffer("Maximus says \"%s\" and keeps no override", said));
+        Warn(l, b, Finding::kOverride, said);
         break;
       case MessageCause::kDotInName:
-        Warn(l, piece.block, "name",
-             FormatToBuffer("the name \"%s\" holds \".\", which joins division and area names: "
-                            "Maximus says \"%s\"",
-                            piece.words.size() > 1 ? piece.words[1] : std::string_view(), said));
+        Warn(l, b, Finding::kDotInName,
+             Quote(piece.words.size() > 1 ? piece.words[1] : std::string_view()), said);
         break;
       case MessageCause::kDivisionEndAlone:
-        Warn(l, piece.block, "division",
-             FormatToBuffer("no division is open here: Maximus says \"%s\"", said));
+        Warn(l, b, Finding::kDivision, said);
         break;
       case MessageCause::kOriginAddress: {
-        std::string message =
-            "the Origin line does not start with two network addresses: "
-            "Maximus says \"" +
-            std::string(said) + "\"";
+        std::string second;
         if (k + 1 < piece.message_count &&
             file_.messages()[piece.first_message + k + 1].cause == m.cause) {
-          message += " and \"" + file_.messages()[piece.first_message + k + 1].text + "\"";
+          second = " and \"" + MessageText(piece, k + 1) + "\"";
         }
-        message += FormatToBuffer(", and keeps the origin text \"%s\"", OriginText(piece));
-        Warn(l, piece.block, "origin", std::move(message));
+        Warn(l, b, Finding::kOrigin, said, second, Quote(OriginText(piece)));
         break;
       }
       case MessageCause::kSquishOnlyStyle:
-        Warn(l, piece.block, "squish-only",
-             FormatToBuffer("Maximus says \"%s\": it drops the style from the *.MSG area", said));
+        Warn(l, b, Finding::kSquishOnly, said);
         break;
       case MessageCause::kMenuNameArguments:
-        Warn(l, piece.block, "menuname",
-             FormatToBuffer("MenuName takes two words, the menu and the one shown for it: Maximus "
-                            "says \"%s\"",
-                            said));
+        Warn(l, b, Finding::kMenuName, said);
         break;
       case MessageCause::kBarricadeArguments:
-        Warn(l, piece.block, "barricade",
-             FormatToBuffer("Barricade takes two words, the menu and the barricade file: Maximus "
-                            "says \"%s\"",
-                            said));
+        Warn(l, b, Finding::kBarricade, said);
         break;
       case MessageCause::kOwnerTooLong:
-        Warn(l, piece.block, "owner", FormatToBuffer("Maximus says \"%s\" and keeps 4", said));
+        Warn(l, b, Finding::kOwner, said);
         break;
       case MessageCause::kCreateArea:
       case MessageCause::kNamelessBase: {
-        const MsgAreaBlock& block = file_.blocks()[*piece.block];
-        bool sdm = m.cause == MessageCause::kCreateArea;
-        std::string then = sdm ? FormatToBuffer(
-                                     "Maximus cannot create the *.MSG area and says "
-                                     "\"%s\"",
-                                     said)
-                               : std::string(
-                                     "Maximus makes a Squish base without a name (.sqd, "
-                                     ".sqi) in its working directory, without a message");
+        const MsgAreaBlock& block = file_.blocks()[*b];
+        std::string then =
+            m.cause == MessageCause::kCreateArea
+                ? FormatToBuffer("Maximus cannot create the *.MSG area and says \"%s\"", said)
+                : std::string(
+                      "Maximus makes a Squish base without a name (.sqd, .sqi) in its working "
+                      "directory, without a message");
         if (!block.path) {
-          Warn(l, piece.block, "no-path", "the block has no Path line: " + then);
+          Warn(l, b, Finding::kNoPath, then);
         } else {
           // At the Path line that says nothing.
-          Warn(file_.pieces()[block.path->piece].line, piece.block, "empty-path",
-               "the Path is empty: " + then);
+          Warn(file_.pieces()[block.path->piece].line, b, Finding::kEmptyPath, then);
         }
         break;
       }
+      case MessageCause::kRootPath:
+        Warn(l, b, Finding::kRootPath, m.text);
+        break;
+      case MessageCause::kPathEndsInTab:
+        Warn(l, b, Finding::kPathEndsInTab, Quote(file_.blocks()[*b].stored_path));
+        break;
       case MessageCause::kHeapFull:
-        Warn(l, piece.block, "heap",
-             FormatToBuffer("the area's strings need more than the 2048 bytes that Maximus has for "
-                            "one area: it says \"%s\" and stops",
-                            said));
+        Warn(l, b, Finding::kHeap, said);
         break;
       case MessageCause::kSwallowed:
-        Warn(l, piece.block, "section",
-             FormatToBuffer("\"%s\" outside a block opens a section: Maximus reads the lines up "
-                            "to the next End as its own, and no message area there",
-                            piece.keyword));
+        Warn(l, b, Finding::kSection, Quote(piece.keyword));
         break;
       case MessageCause::kAfterCtrlZ:
-        Warn(l, piece.block, "ctrl-z",
-             "the line holds a Ctrl-Z: Maximus stops reading there, and reads nothing after it");
+        Warn(l, b, Finding::kCtrlZ);
+        break;
+      case MessageCause::kIncludeMissing:
+        Warn(l, b, Finding::kIncludeMissing, said);
+        break;
+      case MessageCause::kIncludeCycle:
+        Warn(l, b, Finding::kIncludeCycle, Quote(piece.value));
         break;
     }
   }
 
   // The word that an "Unknown statement" message quotes.
-  static std::string_view QuotedWord(std::string_view said) {
+  static std::string QuotedWord(std::string_view said) {
     std::size_t open = said.rfind('`');
     if (open == std::string_view::npos || said.size() < open + 3) return {};
-    return said.substr(open + 1, said.size() - open - 3);
+    return Quote(said.substr(open + 1, said.size() - open - 3));
   }
 
   // The misreadings of a whole block, at its MsgArea line.
   void Block(std::size_t b) {
     const MsgAreaBlock& block = file_.blocks()[b];
     std::size_t l = file_.pieces()[block.msgarea_piece].line;
-    if (const WrittenBlock* w = WrittenAt(l)) Meant(b, block, *w);
-    if (!block.acs) {
-      Warn(l, b, "no-acs",
-           "the block has no ACS line: Maximus requires one, yet compiles the area without it "
-           "and without a message");
-    }
+    if (WrittenAt(l)) Meant(b, block, WrittenIndex(l));
+    if (!block.acs) Warn(l, b, Finding::kNoAcs);
     if (block.acs && block.acs->text.empty()) {
-      Warn(file_.pieces()[block.acs->piece].line, b, "no-acs",
-           "the ACS line is empty: Maximus compiles the area with an empty ACS and without a "
-           "message");
+      Warn(file_.pieces()[block.acs->piece].line, b, Finding::kEmptyAcs);
     }
-    if (!block.end_piece && !stopped_) {
-      Warn(l, b, "no-end", "the last block has no End line: Maximus accepts it without a message");
-    }
+    if (!block.end_piece && !stopped_) Warn(l, b, Finding::kLastWithoutEnd);
   }
 
   // The storage and the netmail style that the compiler gives the area,
-  // against the tosser's; at the last Style line, or the MsgArea line.
-  void Meant(std::size_t b, const MsgAreaBlock& block, const WrittenBlock& w) {
+  // against the tosser's; at the last Style line, or the MsgArea line, and
+  // under the area of the MsgArea line (a block without End reads the next
+  // area's Style lines into its own).
+  void Meant(std::size_t b, const MsgAreaBlock& block, std::optional<std::size_t> written) {
+    const WrittenBlock& w = written_[*written];
     std::size_t l =
         file_.pieces()[block.style_pieces.empty() ? block.msgarea_piece : block.style_pieces.back()]
             .line;
     auto name = [](Storage s) { return s == Storage::kSquish ? "Squish" : "*.MSG"; };
     if (w.storage && *w.storage != block.storage) {
-      Warn(l, b, "storage",
-           FormatToBuffer("Maximus compiles a %s area, but the tosser keeps it as %s: write "
-                          "%%storage%% on the Style line",
-                          name(block.storage), name(*w.storage)));
+      Warn(l, b, Finding::kStorage, name(block.storage), name(*w.storage));
+      out_.back().written = written;
     }
     // The word "netmail", which the compiler does not know, has a warning
     // of its own.
@@ -399,9 +543,8 @@ class Checker {
       }
     }
     if (w.netmail && (block.style & style::kNet) == 0 && !netmail_word) {
-      Warn(l, b, "netmail",
-           "the tosser's netmail area has no Net style: Maximus compiles it as an area of "
-           "another kind (write Net on the Style line of netmail areas)");
+      Warn(l, b, Finding::kNetmail);
+      out_.back().written = written;
     }
   }
 
@@ -427,16 +570,16 @@ class Checker {
     }
     for (std::size_t i = 0; i < written_.size(); ++i) {
       if (seen[i]) continue;
-      const char* message =
-          "the area's lines hold no MsgArea line: Maximus does not see an area here";
       std::size_t l = first_line[i] ? *first_line[i] : LineAt(written_[i].begin);
       if (l >= file_.lines().size()) {
         // An area that wrote no line at all, at the end of the file.
-        out_.push_back(FileWarning{Warning{"no-msgarea", file_.lines().size() + 1, "", message},
-                                   std::nullopt, i});
+        const FindingRow& row = RowOf(Finding::kNoMsgArea);
+        out_.push_back(FileWarning{
+            Warning{row.check, file_.lines().size() + 1, "", std::string(row.text), row.kind},
+            std::nullopt, i});
         continue;
       }
-      Warn(l, std::nullopt, "no-msgarea", message);
+      Warn(l, std::nullopt, Finding::kNoMsgArea);
       out_.back().written = i;
     }
   }
@@ -452,10 +595,16 @@ class Checker {
   const ControlFile& file_;
   std::span<const WrittenBlock> written_;
   std::vector<FileWarning> out_;
+  // The upper-case name of each area, with the line of its first MsgArea.
+  std::unordered_map<std::string, std::size_t> names_;
   bool stopped_ = false;  // a fatal error stopped the compiler
 };
 
 }  // namespace
+
+std::string_view FindingClassName(FindingClass kind) {
+  return kind == FindingClass::kNote ? "note" : "warning";
+}
 
 std::vector<FileWarning> CheckControlFile(const ControlFile& file) {
   return Checker(file, {}).Run();

@@ -17,20 +17,23 @@
 
 namespace vostel {
 
+// The two classes of finding: a warning where the compiler will read
+// something other than what is written, or where the control file and the
+// FastEcho file disagree about an area; a note where the file is read as
+// written but differs from what the order list or the template suggests.
+enum class FindingClass { kWarning, kNote };
+
+// "warning" or "note".
+std::string_view FindingClassName(FindingClass kind);
+
 // What Maximus will read differently, at one line of the control file.
 struct Warning {
-  std::string_view check;  // a short name, see kCheckNames
+  std::string_view check;  // a short name, as the manual lists it
   std::uint64_t line;      // 1-based, in the control file
-  std::string text;        // the line as written
+  std::string text;        // the line as written (a long one cut, ending in "...")
   std::string message;     // what Maximus takes from it
+  FindingClass kind = FindingClass::kWarning;
 };
-
-// The names of the checks, in the order the manual lists them.
-inline constexpr std::string_view kCheckNames[] = {
-    "cut",       "blanks",    "long-line", "unknown", "outside", "no-end",      "no-msgarea",
-    "name",      "poor-name", "style",     "matrix",  "origin",  "squish-only", "menuname",
-    "barricade", "override",  "owner",     "renum",   "no-path", "empty-path",  "no-acs",
-    "storage",   "netmail",   "division",  "section", "heap",    "ctrl-z"};
 
 // One written area: where its lines stand in the control file and the
 // values that its lines were expanded from.

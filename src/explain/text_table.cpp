@@ -193,6 +193,19 @@ std::string ShownText(std::string_view value) {
   return out;
 }
 
+std::string ShownQuote(std::string_view value) {
+  std::string out;
+  for (char c : value) {
+    auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0x80) {
+      out += FormatToBuffer("\\x%02X", static_cast<unsigned>(byte));
+    } else {
+      out += ShownText(std::string_view(&c, 1));
+    }
+  }
+  return out;
+}
+
 std::string FormatText(const AreaTable& table, std::optional<unsigned> width) {
   std::vector<Column> columns;
   for (Field field : FieldsOf(table)) {
@@ -264,12 +277,16 @@ std::string FormatText(const AreaTable& table, std::optional<unsigned> width) {
              ShownText(idle.text) + "\n";
     }
   }
-  if (table.warning_count() != 0) {
-    out += "\nWarnings (lines of the control file as vostel writes it):\n";
+  if (table.warning_count() + table.note_count() != 0) {
+    const char* what = table.note_count() == 0     ? "Warnings"
+                       : table.warning_count() == 0 ? "Notes"
+                                                    : "Warnings and notes";
+    out += FormatToBuffer("\n%s (lines of the control file as vostel writes it):\n", what);
     for (const AreaRow& row : table.rows()) {
       for (const Warning& w : row.warnings) {
-        out += FormatToBuffer("  %s (%s), line %u: \"%s\"\n      %s\n", ShownText(row.area.tag),
-                              ShownText(row.name), w.line, ShownText(w.text), ShownText(w.message));
+        out += FormatToBuffer("  %s (%s), line %u: \"%s\"\n      %s%s\n", ShownText(row.area.tag),
+                              ShownText(row.name), w.line, ShownQuote(w.text),
+                              w.kind == FindingClass::kNote ? "note: " : "", ShownQuote(w.message));
       }
     }
   }

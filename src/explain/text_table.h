@@ -21,5 +21,8 @@ std::string FormatText(const AreaTable& table, std::optional<unsigned> width);
 // A value as the text form shows it: control characters as \t, \n, \r or
 // \xNN.
 std::string ShownText(std::string_view value);
+// A text that a finding quotes, as the text form shows it: as ShownText,
+// and bytes of 128 or more as \xNN (a UTF-8 byte-order mark is \xEF\xBB\xBF).
+std::string ShownQuote(std::string_view value);
 
 }  // namespace vostel

@@ -30,7 +30,7 @@ std::string TsvEscaped(std::string_view value) {
 
 std::string WarningLine(const Warning& warning) {
   return std::string(warning.check) + " line " + std::to_string(warning.line) + ": " +
-         warning.message;
+         (warning.kind == FindingClass::kNote ? "note: " : "") + warning.message;
 }
 
 std::string FormatTsv(const AreaTable& table) {

@@ -97,9 +97,11 @@ constexpr std::string_view kMainSections[] = {
 };
 
 constexpr std::string_view kIgnoredAtTopLevel[] = {
-    "Version14",         "Version17",       "App", "Application", "Max20Area",
-    "FileDivisionBegin", "FileDivisionEnd",
+    "Version14", "Version17", "App", "Application", "Max20Area",
 };
+
+// File divisions: counted as lines, no message area.
+constexpr std::string_view kFileDivisions[] = {"FileDivisionBegin", "FileDivisionEnd"};
 
 struct StyleEntry {
   std::string_view word;
@@ -430,6 +432,9 @@ class ControlReader {
     } else if (EqualsIgnoringCase(first, "Include")) {
       piece.statement = Statement::kInclude;
       ++number_;
+    } else if (FindKeyword(first, kFileDivisions) != 0) {
+      piece.statement = Statement::kIgnored;
+      ++number_;
     } else if (FindKeyword(first, kIgnoredAtTopLevel) != 0) {
       piece.statement = Statement::kIgnored;  // the compiler does not count this line
     } else {
@@ -483,15 +488,19 @@ class ControlReader {
     At(index).block = file_.blocks_.size();
     file_.blocks_.push_back(std::move(block));
     block_ = file_.blocks_.size() - 1;
-    heap_ = file_.blocks_.back().name.size() + 1;
+    // The compiler sets one byte aside before the first string, the name.
+    heap_ = 1;
     mode_ = Mode::kBlock;
+    Heap(index, file_.blocks_.back().name.size());
   }
 
   // Keeps `bytes` more of the area's strings; false when the room is gone
   // (the compiler stops there).
   bool Heap(std::size_t index, std::size_t length) {
-    heap_ += length + 1;
-    if (heap_ <= kAreaHeap) return true;
+    if (heap_ + length < kAreaHeap) {
+      heap_ += length + 1;
+      return true;
+    }
     Message(index, MessageClass::kFatal, MessageCause::kHeapFull,
             FormatToBuffer("Error!  Internal SILT heap is full!  (No more than %u bytes allowed.)",
                            kAreaHeap));
@@ -552,8 +561,11 @@ class ControlReader {
         block.path = value;
         std::string stored(piece.value);
         while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-        if (piece.value.empty() &&
-            piece.keyword.data() + piece.keyword.size() < piece.read.data() + piece.read.size()) {
+        bool blanks_only =
+            piece.value.empty() &&
+            piece.keyword.data() + piece.keyword.size() < piece.read.data() + piece.read.size();
+        bool ends_in_tab = !stored.empty() && stored.back() == '\t';
+        if (blanks_only) {
           // "Path" and a blank: the delimiter alone.
           stored.clear();
           stored.push_back(options_.path_delimiter);
@@ -562,6 +574,8 @@ class ControlReader {
         }
         if (!Heap(index, stored.size())) return;
         path_kept_ = stored;
+        path_blanks_only_ = blanks_only;
+        path_ends_in_tab_ = ends_in_tab;
         return;
       }
       case Statement::kOwner:
@@ -684,7 +698,15 @@ class ControlReader {
       Message(at, MessageClass::kSilent, MessageCause::kNamelessBase,
               "without a path the compiler makes a Squish base without a name (.sqd, .sqi) in "
               "its working directory");
+    } else if (block.storage == Storage::kSdm && path_blanks_only_) {
+      Message(block.path->piece, MessageClass::kSilent, MessageCause::kRootPath,
+              std::string(1, options_.path_delimiter));
     }
+    if (path_ends_in_tab_) {
+      Message(block.path->piece, MessageClass::kSilent, MessageCause::kPathEndsInTab,
+              "the compiler keeps the tab at the end of the Path in the message base's name");
+    }
+    path_blanks_only_ = path_ends_in_tab_ = false;
     // The number of the line after the End line (after the last line read).
     std::uint64_t after = number_;
     if (block.storage == Storage::kSdm) {
@@ -707,6 +729,7 @@ class ControlReader {
   std::optional<std::size_t> block_;
   std::size_t heap_ = 0;
   std::string path_kept_;
+  bool path_blanks_only_ = false, path_ends_in_tab_ = false;  // of the Path kept
   bool stopped_ = false;
 };
 

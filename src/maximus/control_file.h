@@ -97,6 +97,10 @@ enum class MessageCause {
   kSwallowed,              // Silent: a section at the top level passes over the lines up to its End
   kAfterCtrlZ,             // Silent: text after the Ctrl-Z that ends the file
   kNamelessBase,           // Silent: a Squish area without a path: a base without a name
+  kRootPath,               // Silent: a *.MSG area whose Path holds only blanks: the root
+  kPathEndsInTab,          // Silent: a Path ending in a tab, which the compiler keeps
+  kIncludeMissing,         // Fatal: an Include of a file that cannot be opened
+  kIncludeCycle,           // Silent: an Include of a file being read already
 };
 
 struct ControlMessage {

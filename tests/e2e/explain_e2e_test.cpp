@@ -219,6 +219,7 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
     std::string want;  // the warnings' "check line N"
     std::string order = kOrderAll;
     std::string exceptions = "";
+    bool notes_only = false;  // the findings are notes: exit code 0
   };
   const std::string base = "  ACS x\n  Path %path%\n";  // lines 2 and 3
   fetest::Area plain = EchoArea("ECHO");
@@ -291,7 +292,7 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
       {"MenuName with two words", base + "  MenuName MAIN ECHOMENU\n", "End\n", plain, ""},
       // The blocks.
       {"no ACS", "  Path %path%\n", "End\n", plain, "no-acs line 1"},
-      {"no End", base, "", plain, "no-end line 1"},
+      {"no End", base, "", plain, "no-end line 1", kOrderAll, "", true},
       {"a line after End", base, "End\nArea %tag%\n", plain, "outside line 5"},
       {"a second End", base + "End\n", "End\n", plain, "outside line 5"},
       {"a comment after End", base, "End\n; Area %tag%\n", plain, ""},
@@ -307,7 +308,7 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
                                  c.order + c.exceptions));
     box.Write("fe.cfg", FastEchoWith({c.area}));
     RunResult r = Explain(box, {"--setup=vostel.cfg", "--format=tsv", "fe.cfg"});
-    EXPECT_EQ(r.exit_code, c.want.empty() ? 0 : 2) << c.name;
+    EXPECT_EQ(r.exit_code, c.want.empty() || c.notes_only ? 0 : 2) << c.name;
     EXPECT_EQ(r.err, "") << c.name;
     std::vector<std::map<std::string, std::string>> rows = TsvRows(r.out);
     ASSERT_EQ(rows.size(), 1u) << c.name;
@@ -463,11 +464,11 @@ TEST(ExplainTest, AControlFileByItselfInEachForm) {
                    "{\"check\": \"unknown\", \"line\": 4, \"area\": \"A\", \"text\": \"  Level "
                    "1\", \"message\": \"Maximus knows no statement \\\"Level\\\": it says "
                    "\\\"Unknown statement in line 4 of `two.ctl':  `Level'?\\\" and passes over "
-                   "the line\"},",
+                   "the line\", \"class\": \"warning\"},",
                    "{\"check\": \"outside\", \"line\": 6, \"area\": null, \"text\": \"End\", "
                    "\"message\": \"the line stands outside every MsgArea block: Maximus says "
                    "\\\"Unknown statement in line 6 of `two.ctl':  `End'?\\\" and passes over "
-                   "it\"}",
+                   "it\", \"class\": \"warning\"}",
                    "]}"}));
   // Errors.
   struct Case {
