@@ -32,10 +32,9 @@ std::string Text(std::string_view name, const ControlFile& file,
   for (const FileWarning& w : warnings) {
     std::string where =
         w.block ? "area " + ShownQuote(AreaOf(file, w)) : std::string("outside every area");
-    out += FormatToBuffer("  line %u (%s): \"%s\"\n      %s%s\n", w.warning.line, where,
-                          ShownQuote(w.warning.text),
-                          w.warning.kind == FindingClass::kNote ? "note: " : "",
-                          ShownQuote(w.warning.message));
+    out += FormatToBuffer(
+        "  line %u (%s): \"%s\"\n      %s%s\n", w.warning.line, where, ShownQuote(w.warning.text),
+        w.warning.kind == FindingClass::kNote ? "note: " : "", ShownQuote(w.warning.message));
   }
   return out;
 }

@@ -281,11 +281,10 @@ class Checker {
         }
         std::string said;
         for (std::size_t k = 0; k < rest.message_count; ++k) {
-          said +=
-              FormatToBuffer(k == 0 ? ": it says \"%s\"" : " and \"%s\"", MessageText(rest, k));
+          said += FormatToBuffer(k == 0 ? ": it says \"%s\"" : " and \"%s\"", MessageText(rest, k));
         }
-        Warn(l, rest.block, Finding::kLongLine, line.text.size(),
-             file_.pieces()[first].text.size(), Quote(line.text.substr(rest.begin)), said);
+        Warn(l, rest.block, Finding::kLongLine, line.text.size(), file_.pieces()[first].text.size(),
+             Quote(line.text.substr(rest.begin)), said);
         break;
       }
     }

@@ -281,5 +281,151 @@ TEST(MaximusChecksTest, AFileByItself) {
   EXPECT_EQ(got, "squish-only@5 A outside@6 - no-end@7 B unknown@10 B ");
 }
 
+// "check@line: message" of each finding of a file by itself, one a line;
+// a note's message behind "note: ".
+std::string Said(const std::string& text) {
+  ControlFile file(text);
+  std::string out;
+  for (const FileWarning& w : CheckControlFile(file)) {
+    out += std::string(w.warning.check) + "@" + std::to_string(w.warning.line) + ": " +
+           (w.warning.kind == FindingClass::kNote ? "note: " : "") + w.warning.message + "\n";
+  }
+  return out;
+}
+
+// `lines` joined, each ending in CR LF.
+std::string Crlf(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& line : lines) out += line + "\r\n";
+  return out;
+}
+
+// The Desc lines that bring the strings of the block "MsgArea A", "ACS x",
+// "Path p" (8 bytes with the byte the compiler sets aside) to `total` bytes.
+std::vector<std::string> FilledTo(std::size_t total) {
+  std::vector<std::string> lines = {"MsgArea A", "  ACS x", "  Path p"};
+  for (std::size_t used = 8; used < total;) {
+    std::size_t value = std::min<std::size_t>(100, total - used - 1);
+    lines.push_back("  Desc " + std::string(value, 'd'));
+    used += value + 1;
+  }
+  lines.push_back("End");
+  return lines;
+}
+
+// Each finding in its whole words, beside its near miss; what the compiler
+// does was checked with it for each.
+TEST(MaximusChecksTest, FindingsInTheirWords) {
+  const std::string n80(80, 'N'), n79(79, 'N');
+  struct Case {
+    const char* name;
+    std::string file;
+    std::string want;
+  } cases[] = {
+      {"a *.MSG Path of a tab: the root",
+       Crlf({"MsgArea A", "  ACS x", "  Style *.MSG", "  Path\t", "End"}),
+       "empty-path@4: the Path holds only blanks: Maximus stores the delimiter alone, \"\\\", and "
+       "takes the root directory for the *.MSG area, without a message\n"},
+      {"a *.MSG Path of the root written",
+       Crlf({"MsgArea A", "  ACS x", "  Style *.MSG", "  Path \\", "End"}), ""},
+      {"a Path ending in a tab", Crlf({"MsgArea A", "  ACS x", "  Path C:\\MSG\\SYSOP\t", "End"}),
+       "blanks@3: the Path ends in a tab, which Maximus keeps (it drops only spaces): the message "
+       "base is \"C:\\MSG\\SYSOP\t\"\n"},
+      {"a Path ending in spaces", Crlf({"MsgArea A", "  ACS x", "  Path C:\\MSG\\SYSOP  ", "End"}),
+       ""},
+      {"two areas of one name in another case",
+       Crlf({"MsgArea SYSOP", "  ACS x", "  Path a", "End", "MsgArea Sysop", "  ACS x", "  Path b",
+             "End"}),
+       "same-name@5: an area named \"Sysop\" stands on line 1: Maximus compiles both without a "
+       "message, but finds an area by its name in any letter case and reaches only the first\n"},
+      {"two names",
+       Crlf({"MsgArea SYSOP", "  ACS x", "  Path a", "End", "MsgArea SYSOP2", "  ACS x", "  Path b",
+             "End"}),
+       ""},
+      {"a name of 80", Crlf({"MsgArea " + n80, "  ACS x", "  Path a", "End"}),
+       "name@1: the area name \"" + n80 +
+           "\" has 80 characters: the compiler copies it into a buffer of 80 bytes, which it "
+           "overruns (what follows is undefined), and Maximus keeps 64 of a user's current area\n"},
+      {"a name of 79", Crlf({"MsgArea " + n79, "  ACS x", "  Path a", "End"}),
+       "name@1: the area name \"" + n79 +
+           "\" has 79 characters, more than the 64 that Maximus keeps of a user's current area\n"},
+      {"strings of 2048 bytes", Crlf(FilledTo(2048)), ""},
+      {"strings of 2049 bytes", Crlf(FilledTo(2049)),
+       "heap@24: the area's strings need more than the 2048 bytes that Maximus has for one area: "
+       "it says \"Error!  Internal SILT heap is full!  (No more than 2048 bytes allowed.)\" and "
+       "stops\n"},
+      {"file divisions are counted",
+       Crlf({"FileDivisionBegin files x y Files", "FileDivisionEnd", "MsgArea A", "  ACS x",
+             "  Path p", "  Level 1", "End"}),
+       "unknown@6: Maximus knows no statement \"Level\": it says \"Unknown statement in line 6 of "
+       "`msgarea.ctl':  `Level'?\" and passes over the line\n"},
+      {"a line of 130 in a file area",
+       Crlf({"FileArea F", "  Desc " + std::string(123, 'f'), "End", "MsgArea A", "  ACS x",
+             "  Path p", "  Level 1", "End"}),
+       "section@1: \"FileArea\" outside a block opens a section: Maximus reads the lines up to the "
+       "next End as its own, and no message area there\n"
+       "unknown@7: Maximus knows no statement \"Level\": it says \"Unknown statement in line 8 of "
+       "`msgarea.ctl':  `Level'?\" and passes over the line\n"},
+      {"a byte-order mark", Crlf({"\xEF\xBB\xBFMsgArea A", "End"}),
+       "byte-order-mark@1: the file starts with a UTF-8 byte-order mark (EF BB BF), which Maximus "
+       "reads as part of the first word: it says \"Unknown statement in line 1 of `msgarea.ctl':  "
+       "`\xEF\xBB\xBFMsgArea'?\" and passes over the line; save the file without the mark\n"
+       "outside@2: the line stands outside every MsgArea block: Maximus says \"Unknown statement "
+       "in line 2 of `msgarea.ctl':  `End'?\" and passes over it\n"},
+      {"a % between blanks in a description",
+       Crlf({"MsgArea A", "  ACS x", "  Path p", "  Desc BBS ads - 50 % off for sysops", "End"}),
+       "blanks@4: Maximus cuts the line at the \"%\", so that \"% off for sysops\" is lost, and "
+       "keeps the blanks before it: the description is \"BBS ads - 50 \", not \"BBS ads - 50\"\n"},
+      {"two ; after a Style line",
+       Crlf({"MsgArea A", "  ACS x", "  Path p", "  Style Squish ;; the storage", "End"}), ""},
+      {"a heap-full block without End beside it",
+       Crlf(FilledTo(2049)).substr(0, Crlf(FilledTo(2049)).size() - 5),
+       "heap@24: the area's strings need more than the 2048 bytes that Maximus has for one area: "
+       "it says \"Error!  Internal SILT heap is full!  (No more than 2048 bytes allowed.)\" and "
+       "stops\n"},
+      {"the last block without End", Crlf({"MsgArea A", "  ACS x", "  Path p"}),
+       "no-end@1: note: the last block has no End line: Maximus accepts it without a message\n"},
+      {"a Ctrl-Z after the last block", Crlf({"MsgArea A", "  ACS x", "  Path p", "End"}) + "\x1A",
+       ""},
+      {"a Ctrl-Z and lines ends after the last block",
+       Crlf({"MsgArea A", "  ACS x", "  Path p", "End", "\x1A", ""}), ""},
+      {"a Ctrl-Z before text", Crlf({"MsgArea A", "  ACS x", "  Path p", "End", "\x1A", "x"}),
+       "ctrl-z@5: the line holds a Ctrl-Z: Maximus stops reading there, and reads nothing after "
+       "it\n"},
+      {"a long line quoted to 100 bytes",
+       Crlf({"MsgArea A", "  ACS x", "  Path p", "  Level " + std::string(200, 'l'), "End"}),
+       "long-line@4: the line has 208 characters: Maximus reads 119 of them at once and the rest, "
+       "\"" +
+           std::string(89, 'l') +
+           "\", as a line of its own: it says \"Unknown statement in line 5 of `msgarea.ctl':  `" +
+           std::string(52, 'l') +
+           "...\"\n"
+           "unknown@4: Maximus knows no statement \"Level\": it says \"Unknown statement in line 4 "
+           "of `msgarea.ctl':  `Level'?\" and passes over the line\n"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Said(c.file), c.want) << c.name;
+}
+
+// A tag of the tosser that holds ";" cuts the Tag line: said in whole words,
+// at the Tag line, of the tag.
+TEST(MaximusChecksTest, ATagThatCutsItsLine) {
+  std::string file = Crlf({"MsgArea 1", "  ACS Normal", "  Path /msg/chat", "  Tag FIDO;TEST",
+                           "  Desc Chat", "End MsgArea"});
+  WrittenBlock block;
+  block.end = file.size();
+  block.tag = "FIDO;TEST";
+  block.desc = "Chat";
+  block.path = "/msg/chat";
+  block.access = "Normal";
+  block.name = "1";
+  std::vector<Warning> w = CheckControlFile(file, {&block, 1})[0];
+  ASSERT_EQ(w.size(), 1u);
+  EXPECT_EQ(w[0].check, "cut");
+  EXPECT_EQ(w[0].line, 4u);
+  EXPECT_EQ(w[0].message,
+            "the tag holds \";\": Maximus cuts the line there and reads \"  Tag FIDO\"");
+  EXPECT_EQ(w[0].kind, FindingClass::kWarning);
+}
+
 }  // namespace
 }  // namespace vostel

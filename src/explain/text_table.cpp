@@ -278,7 +278,7 @@ std::string FormatText(const AreaTable& table, std::optional<unsigned> width) {
     }
   }
   if (table.warning_count() + table.note_count() != 0) {
-    const char* what = table.note_count() == 0     ? "Warnings"
+    const char* what = table.note_count() == 0      ? "Warnings"
                        : table.warning_count() == 0 ? "Notes"
                                                     : "Warnings and notes";
     out += FormatToBuffer("\n%s (lines of the control file as vostel writes it):\n", what);

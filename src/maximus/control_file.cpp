@@ -561,9 +561,8 @@ class ControlReader {
         block.path = value;
         std::string stored(piece.value);
         while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-        bool blanks_only =
-            piece.value.empty() &&
-            piece.keyword.data() + piece.keyword.size() < piece.read.data() + piece.read.size();
+        bool blanks_only = piece.value.empty() && piece.keyword.data() + piece.keyword.size() <
+                                                      piece.read.data() + piece.read.size();
         bool ends_in_tab = !stored.empty() && stored.back() == '\t';
         if (blanks_only) {
           // "Path" and a blank: the delimiter alone.

@@ -161,6 +161,37 @@ RandomCase MakeRandomCase(std::mt19937& rng) {
   return c;
 }
 
+// A template that names every area "M%areanum%" on purpose: notes, exit
+// code 0, so that "vostel-explain ... && vostel ..." runs vostel.
+TEST(ExplainTest, NamesOtherThanTheOrderListsAreNotesAndExitZero) {
+  Sandbox box;
+  std::string setup = ReadSource("examples/vostel.cfg");
+  for (std::size_t at; (at = setup.find("MsgArea %areanum%")) != std::string::npos;) {
+    setup.replace(at, 17, "MsgArea M%areanum%");
+  }
+  box.Write("vostel.cfg", setup);
+  box.Write("fastecho.cfg", ReadSource("examples/fastecho.cfg"));
+  RunResult r = Explain(box, {"-c", "vostel.cfg", "--format=tsv", "fastecho.cfg"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  std::vector<std::map<std::string, std::string>> rows = TsvRows(r.out);
+  ASSERT_EQ(rows.size(), 13u);
+  EXPECT_EQ(rows[1].at("warnings"),
+            "name line 9: note: Maximus names the area \"MF1\", not \"F1\"");
+  RunResult text = Explain(box, {"-c", "vostel.cfg", "fastecho.cfg"});
+  EXPECT_EQ(text.exit_code, 0);
+  std::size_t notes =
+      text.out.find("\r\nNotes (lines of the control file as vostel writes it):\r\n");
+  ASSERT_NE(notes, std::string::npos) << text.out;
+  EXPECT_EQ(text.out.substr(notes).substr(0, 200),
+            Notes({"", "Notes (lines of the control file as vostel writes it):",
+                   "  NETMAIL (NET), line 1: \"MsgArea MNET\"",
+                   "      note: Maximus names the area \"MNET\", not \"NET\"",
+                   "  FIDO.SYSOP (F1), line 9: \"MsgArea MF1\"",
+                   "      note: Maximus names the area \"MF1\", not \"F1\""})
+                .substr(0, 200));
+}
+
 TEST(ExplainTest, NamesAndOrderAgreeWithVostelOnRandomFiles) {
   std::mt19937 rng(1313);
   int written = 0, failed = 0;
