@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -84,6 +85,27 @@ TEST(ParallelForTest, EveryItemOnceInWholeChunksOnOneWorkerAndMany) {
   Calls calls;
   calls.seen.assign(1, 0);
   ParallelFor(0, 8, [&](std::size_t, std::size_t, std::size_t) { FAIL() << "no items"; });
+}
+
+// Every chunk is taken by one worker only: with many workers on tiny chunks
+// that do nothing else, the workers take chunks at the same moment over and
+// over, so a counter that is read and then written in two steps hands some
+// chunk out twice in any run.
+TEST(ParallelForTest, NoChunkIsTakenTwiceUnderContention) {
+  constexpr std::size_t kItems = 200000;
+  const TestingWorkers testing(16, 1);
+  std::vector<std::atomic<unsigned>> visits(kItems);
+  ParallelFor(kItems, 1, [&](std::size_t, std::size_t begin, std::size_t end) {
+    for (std::size_t i = begin; i < end; ++i) visits[i].fetch_add(1, std::memory_order_relaxed);
+  });
+  std::size_t twice = 0;
+  std::size_t never = 0;
+  for (const std::atomic<unsigned>& v : visits) {
+    twice += v.load() > 1 ? 1 : 0;
+    never += v.load() == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(twice, 0u);
+  EXPECT_EQ(never, 0u);
 }
 
 // Light work is done on the calling thread alone, whatever the processors;
