@@ -7,10 +7,9 @@
 
 namespace vostel {
 
-void OutputFile::Adopt(File file, std::string path) {
+void OutputFile::Adopt(FileReplacement file, std::string path) {
   file_ = std::move(file);
   path_ = std::move(path);
-  id_ = file_.Id();
   created_ = true;
   buffer_ = std::make_unique<char[]>(kBufferSize);
   used_ = 0;
@@ -20,7 +19,7 @@ void OutputFile::Append(std::string_view bytes) {
   if (used_ + bytes.size() > kBufferSize) {
     Flush();
     if (bytes.size() > kBufferSize) {
-      if (!failed_ && !file_.WriteAll(bytes)) {
+      if (!failed_ && !file_->file().WriteAll(bytes)) {
         failed_ = true;
         FatalError("cannot write output file (%s)", path_);
       }
@@ -67,7 +66,7 @@ char* OutputFile::BytesRoom(std::size_t bound) {
 
 void OutputFile::Flush() {
   if (used_ == 0 || failed_) return;
-  bool ok = file_.WriteAll(std::string_view(buffer_.get(), used_));
+  bool ok = file_->file().WriteAll(std::string_view(buffer_.get(), used_));
   used_ = 0;
   if (!ok) {
     failed_ = true;
@@ -77,22 +76,19 @@ void OutputFile::Flush() {
 
 void OutputFile::Close() {
   Flush();
-  if (!file_.Close()) {
+  if (!file_->Commit()) {
     failed_ = true;
     FatalError("cannot write output file (%s)", path_);
   }
 }
 
-void OutputFile::Abandon(bool kill) {
+void OutputFile::Abandon() {
   if (!created_) return;
-  if (file_.is_open() && !failed_ && used_ != 0) {
-    file_.WriteAll(std::string_view(buffer_.get(), used_));
+  if (file_->file().is_open() && !failed_ && used_ != 0) {
+    file_->file().WriteAll(std::string_view(buffer_.get(), used_));
   }
   used_ = 0;
-  file_.Close();
-  // Only the plain file that this run created is deleted: never a device, and
-  // never a file that has taken its name meanwhile.
-  if (kill && id_) File::DeleteIfStill(path_.c_str(), *id_);
+  file_->Abandon();
 }
 
 }  // namespace vostel

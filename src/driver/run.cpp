@@ -16,9 +16,9 @@
 namespace vostel {
 namespace {
 
-// Announces and creates (or truncates) the output file. It may not be one of
-// the input files, under whatever name. With -k an interrupt from now on
-// deletes it.
+// Announces and begins the output file. It may not be one of the input
+// files, under whatever name. An interrupt from now on puts what was written
+// in place, or with -k deletes it and leaves an earlier file as it was.
 void CreateOutputFile(const std::string& path, const std::optional<FileId>& setup_id,
                       const std::optional<FileId>& fastecho_id, bool kill, Console& console,
                       OutputFile& output) {
@@ -27,13 +27,12 @@ void CreateOutputFile(const std::string& path, const std::optional<FileId>& setu
   if (existing && (existing == setup_id || existing == fastecho_id)) {
     FatalError("output file is the same as an input file (%s)", path);
   }
-  std::optional<File> file;
-  {
-    InterruptsHeld hold;
-    file = File::CreateTruncate(path);
-    std::optional<FileId> id = file ? file->Id() : std::nullopt;
-    if (kill && id) DeleteOnInterrupt(path, *id);
+  std::vector<FileId> inputs;
+  for (const std::optional<FileId>& id : {setup_id, fastecho_id}) {
+    if (id) inputs.push_back(*id);
   }
+  std::optional<FileReplacement> file = FileReplacement::Begin(
+      path, inputs, kill ? Unfinished::kDeleted : Unfinished::kPlaced);
   if (!file) FatalError("cannot create output file (%s)", path);
   output.Adopt(std::move(*file), path);
 }
@@ -58,8 +57,7 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
                        options.flags.kill_output, console, output);
       console.set_before_note([&output] { output.Flush(); });
       WritePlacedAreas(placement, setup, *areas, options.flags, console, output);
-      output.Close();
-      KeepOnInterrupt();  // the control file is whole
+      output.Close();  // the control file is whole and in place
       console.set_before_note(nullptr);
       console.Out("Operation Completed Ok\n");
       if (keep_until_exit) {
@@ -73,7 +71,7 @@ int RunVostel(const std::vector<std::string>& args, Console& console, bool keep_
   } catch (const Fatal& error) {
     console.set_before_note(nullptr);
     console.Err("vostel error: %s\n", error.message());
-    output.Abandon(options.flags.kill_output);
+    output.Abandon();
     KeepOnInterrupt();
     return 1;
   }

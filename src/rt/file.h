@@ -48,6 +48,9 @@ class File {
   // (never a device, nor a file that has taken the name meanwhile). Safe to
   // call from a signal handler.
   static bool DeleteIfStill(const char* path, const FileId& id);
+  // Renames the file that `path` names to `to`, over any file there, if it is
+  // still the plain file `id`. Safe to call from a signal handler.
+  static bool MoveIfStill(const char* path, const FileId& id, const char* to);
   // The identity of the file that `path` names now, if it names one.
   static std::optional<FileId> IdOfPath(const std::string& path);
 
@@ -63,6 +66,7 @@ class File {
   bool Close();
 
  private:
+  friend class FileReplacement;
   // A file descriptor on POSIX, a HANDLE on Windows.
   using Handle = std::intptr_t;
   static constexpr Handle kNoHandle = -1;

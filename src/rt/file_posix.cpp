@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 
 #include "rt/file.h"
 
@@ -39,6 +40,12 @@ bool File::DeleteIfStill(const char* path, const FileId& id) {
   struct stat st {};
   if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || !(IdOf(st) == id)) return false;
   return ::unlink(path) == 0;
+}
+
+bool File::MoveIfStill(const char* path, const FileId& id, const char* to) {
+  struct stat st {};
+  if (::stat(path, &st) != 0 || !S_ISREG(st.st_mode) || !(IdOf(st) == id)) return false;
+  return ::rename(path, to) == 0;
 }
 
 std::optional<FileId> File::IdOfPath(const std::string& path) {

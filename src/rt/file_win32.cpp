@@ -76,6 +76,15 @@ bool File::DeleteIfStill(const char* path, const FileId& id) {
   return deleted;
 }
 
+bool File::MoveIfStill(const char* path, const FileId& id, const char* to) {
+  HANDLE handle = ::CreateFileA(path, FILE_READ_ATTRIBUTES, kShareAll, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool still = IsPlainFile(handle) && IdOfHandle(handle) == id;
+  ::CloseHandle(handle);
+  return still && ::MoveFileExA(path, to, MOVEFILE_REPLACE_EXISTING) != 0;
+}
+
 std::optional<FileId> File::IdOfPath(const std::string& path) {
   // No access is asked for, so that any file or directory can be examined.
   HANDLE handle = ::CreateFileA(path.c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,

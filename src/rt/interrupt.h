@@ -1,7 +1,8 @@
 // Interrupts: SIGINT, SIGTERM and SIGHUP on POSIX; Ctrl-C, Ctrl-Break and the
 // closing of the console on Windows. The process ends as an interrupted
 // process ends on its system; before that, the one file named here (the
-// output file of a run with -k) is deleted if its name still names it.
+// output file of a run with -k, or the file that is to replace it) is
+// deleted, or moved to the name given, if its name still names it.
 #pragma once
 
 #include <array>
@@ -18,6 +19,9 @@ void StartInterruptHandling();
 // From now on an interrupt deletes the file that `path` names if it is still
 // the plain file `id`.
 void DeleteOnInterrupt(const std::string& path, const FileId& id);
+// From now on an interrupt renames the file that `path` names to `to`, over
+// any file there, if it is still the plain file `id`.
+void MoveOnInterrupt(const std::string& path, const FileId& id, const std::string& to);
 // From now on an interrupt deletes nothing.
 void KeepOnInterrupt();
 

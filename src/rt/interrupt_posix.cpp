@@ -12,17 +12,25 @@ namespace {
 
 constexpr int kInterrupts[] = {SIGINT, SIGTERM, SIGHUP};
 
-// What the handler reads. The path is published last, after its identity.
+// What the handler reads. The path is published last, after its identity and
+// the name it is moved to (none: it is deleted).
 volatile std::sig_atomic_t held = 0;
 volatile std::sig_atomic_t pending = 0;
 std::atomic<const char*> doomed_path{nullptr};
+std::atomic<const char*> moved_to{nullptr};
 FileId doomed_id;
 static_assert(std::atomic<const char*>::is_always_lock_free);
 
 // Deletes the named file, then ends the process by the same signal with its
 // default action, so that the parent sees an interrupted process.
 [[noreturn]] void EndByInterrupt(int signal) {
-  if (const char* path = doomed_path.load()) File::DeleteIfStill(path, doomed_id);
+  if (const char* path = doomed_path.load()) {
+    if (const char* to = moved_to.load()) {
+      File::MoveIfStill(path, doomed_id, to);
+    } else {
+      File::DeleteIfStill(path, doomed_id);
+    }
+  }
   struct sigaction action {};
   action.sa_handler = SIG_DFL;
   sigemptyset(&action.sa_mask);
@@ -60,15 +68,20 @@ void StartInterruptHandling() {
   }
 }
 
-void DeleteOnInterrupt(const std::string& path, const FileId& id) {
+void MoveOnInterrupt(const std::string& path, const FileId& id, const std::string& to) {
   InterruptsHeld hold;
-  // Kept for the life of the process: the handler may read it at any time.
+  // Kept for the life of the process: the handler may read them at any time.
   static auto* const kept = new std::string;
+  static auto* const kept_to = new std::string;
   doomed_path.store(nullptr);
   *kept = path;
+  *kept_to = to;
   doomed_id = id;
+  moved_to.store(to.empty() ? nullptr : kept_to->c_str());
   doomed_path.store(kept->c_str());
 }
+
+void DeleteOnInterrupt(const std::string& path, const FileId& id) { MoveOnInterrupt(path, id, ""); }
 
 void KeepOnInterrupt() { doomed_path.store(nullptr); }
 

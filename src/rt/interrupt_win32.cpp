@@ -14,6 +14,7 @@ struct Lock {
 } lock;
 
 std::string doomed_path;
+std::string moved_to;  // empty: the file is deleted
 FileId doomed_id;
 
 BOOL WINAPI OnConsoleEvent(DWORD event) {
@@ -25,7 +26,11 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
     ::LeaveCriticalSection(&lock.section);
     return FALSE;
   }
-  File::DeleteIfStill(doomed_path.c_str(), doomed_id);
+  if (moved_to.empty()) {
+    File::DeleteIfStill(doomed_path.c_str(), doomed_id);
+  } else {
+    File::MoveIfStill(doomed_path.c_str(), doomed_id, moved_to.c_str());
+  }
   // The lock stays taken, so that the run cannot go on to its end while the
   // system's own handling, which comes next, ends the process.
   return FALSE;
@@ -35,11 +40,14 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 void StartInterruptHandling() { ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE); }
 
-void DeleteOnInterrupt(const std::string& path, const FileId& id) {
+void MoveOnInterrupt(const std::string& path, const FileId& id, const std::string& to) {
   InterruptsHeld hold;
   doomed_path = path;
+  moved_to = to;
   doomed_id = id;
 }
+
+void DeleteOnInterrupt(const std::string& path, const FileId& id) { MoveOnInterrupt(path, id, ""); }
 
 void KeepOnInterrupt() {
   InterruptsHeld hold;

@@ -1,7 +1,8 @@
 // What the platform layer promises whatever happens to the console: a reader
 // of standard output that has gone, a standard handle that is closed or full,
 // and interrupts. A run still writes the whole control file or reports why
-// not; an interrupt with -k leaves no output file behind.
+// not; an interrupt with -k leaves the earlier control file as it was, and
+// no temporary file behind.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -85,7 +86,8 @@ TEST_F(ConsoleTest, ClosedStandardHandles) {
     }
     RunResult kill = box.Run({"-k", "fe.cfg", "out.ctl"}, c.handles);
     EXPECT_EQ(kill.exit_code, 1) << c.name;
-    EXPECT_FALSE(box.Exists("out.ctl")) << c.name;
+    EXPECT_EQ(box.Read("out.ctl"), "A 1 ONE\r\n") << c.name;  // the earlier file
+    EXPECT_EQ(box.Listing(), "fe.cfg out.ctl vostel.cfg") << c.name;
   }
 }
 
@@ -121,11 +123,14 @@ TEST_F(ConsoleTest, InterruptAfterTheOutputWasCreated) {
       EXPECT_EQ(kill.exit_code, 128 + signal);
     }
     EXPECT_EQ(kill.err, "");
-    EXPECT_FALSE(box.Exists("out.ctl")) << signal;
+    EXPECT_EQ(box.Read("out.ctl"), "an earlier control file\r\n") << signal;
+    EXPECT_EQ(box.Listing(), "fe.cfg out.ctl vostel.cfg") << signal;
   }
+  // Without -k what was written so far takes the earlier file's place.
   RunResult keep = box.RunReadingLines({"fe.cfg", "out.ctl"}, 7, signals.front());
   EXPECT_EQ(keep.signal, kWindows ? 0 : signals.front());
   EXPECT_EQ(box.Read("out.ctl"), "A 1 ONE\r\n");
+  EXPECT_EQ(box.Listing(), "fe.cfg out.ctl vostel.cfg");
 }
 
 }  // namespace

@@ -186,13 +186,18 @@ TEST_F(DriverTest, KillDeletesAPartlyWrittenFileOnly) {
   // The second area's name is taken: the run ends after the first block.
   box.Write("vostel.cfg",
             Crlf("#groups *\n#template\nArea %areanum%\n#end\n#tail\n#end\n#order\nONE\nTWO 1\n"));
+  RunResult first = box.Run({"fe.cfg", "out.ctl", "-k"});
+  EXPECT_EQ(first.exit_code, 1);
+  EXPECT_EQ(box.Listing(), "fe.cfg vostel.cfg");
   RunResult keep = box.Run({"fe.cfg", "out.ctl"});
   EXPECT_EQ(keep.err, "vostel error: area name 1 [TWO] already used in [ONE]\r\n");
   EXPECT_EQ(keep.exit_code, 1);
   EXPECT_EQ(box.Read("out.ctl"), "Area 1\r\n");
+  // With -k the partly written file goes and the earlier one stays.
   RunResult kill = box.Run({"fe.cfg", "out.ctl", "-k"});
   EXPECT_EQ(kill.exit_code, 1);
-  EXPECT_FALSE(box.Exists("out.ctl"));
+  EXPECT_EQ(box.Read("out.ctl"), "Area 1\r\n");
+  EXPECT_EQ(box.Listing(), "fe.cfg out.ctl vostel.cfg");
   // An error before the output file is created leaves an existing one alone.
   box.Write("out.ctl", "earlier run");
   box.Write("vostel.cfg", Crlf("#bogus\n"));

@@ -2,7 +2,8 @@
 // the one message on standard error, the last console note before it, the
 // input files unchanged, and the output file as the error leaves it: an
 // existing one untouched (also with -k) before the output file is created;
-// closed with the lines written so far, or deleted with -k, after.
+// after, the lines written so far in its place, or with -k the earlier file
+// untouched; never a temporary file left.
 #include <gtest/gtest.h>
 
 #include "input_failures.h"
@@ -33,10 +34,11 @@ TEST_P(FailureTableTest, OneMessageAndTheOutputAsTheErrorLeavesIt) {
     if (f.stage == Stage::kBeforeOutput) {
       EXPECT_EQ(box.Read("out.ctl"), "an earlier control file\r\n");
     } else if (kill) {
-      EXPECT_FALSE(box.Exists("out.ctl"));
+      EXPECT_EQ(box.Read("out.ctl"), "an earlier control file\r\n");
     } else {
       EXPECT_EQ(box.Read("out.ctl"), Crlf(f.written));
     }
+    EXPECT_EQ(box.Listing(), "fe.cfg out.ctl vostel.cfg");
   }
 }
 

@@ -1,5 +1,7 @@
 #include "sandbox.h"
 
+#include <algorithm>
+
 #include <atomic>
 #include <cstdio>
 #include <fstream>
@@ -41,6 +43,17 @@ std::string Sandbox::Read(const std::string& name) const {
 }
 
 bool Sandbox::Exists(const std::string& name) const { return fs::exists(dir_ / name); }
+
+std::string Sandbox::Listing() const {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  std::string listing;
+  for (const std::string& name : names) listing += (listing.empty() ? "" : " ") + name;
+  return listing;
+}
 
 RunResult Sandbox::Run(const std::vector<std::string>& args, const Handles& handles) const {
   return RunProgram(VOSTEL_BINARY, args, handles);

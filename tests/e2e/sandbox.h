@@ -54,6 +54,9 @@ class Sandbox {
   void Write(const std::string& name, const std::string& bytes) const;
   std::string Read(const std::string& name) const;
   bool Exists(const std::string& name) const;
+  // The names in the directory, sorted, one blank between them: what a
+  // listing before and after a run shows (a temporary file left behind, say).
+  std::string Listing() const;
 
   // Runs vostel in the directory with `args`.
   RunResult Run(const std::vector<std::string>& args, const Handles& handles = {}) const;
