@@ -31,8 +31,8 @@ void CreateOutputFile(const std::string& path, const std::optional<FileId>& setu
   for (const std::optional<FileId>& id : {setup_id, fastecho_id}) {
     if (id) inputs.push_back(*id);
   }
-  std::optional<FileReplacement> file = FileReplacement::Begin(
-      path, inputs, kill ? Unfinished::kDeleted : Unfinished::kPlaced);
+  std::optional<FileReplacement> file =
+      FileReplacement::Begin(path, inputs, kill ? Unfinished::kDeleted : Unfinished::kPlaced);
   if (!file) FatalError("cannot create output file (%s)", path);
   output.Adopt(std::move(*file), path);
 }

@@ -109,7 +109,9 @@ std::optional<FileReplacement> FileReplacement::Begin(const std::string& path,
     }
     return target_fd;
   };
-  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || IsStandardHandle(st)) return in_place(truncated());
+  if (!S_ISREG(st.st_mode) || st.st_nlink != 1 || IsStandardHandle(st)) {
+    return in_place(truncated());
+  }
   std::optional<std::string> target = ResolvedPath(path);
   if (!target) return in_place(truncated());
   const std::string temporary = *target + std::string(kReplacementSuffix);

@@ -1,7 +1,6 @@
 #include "sandbox.h"
 
 #include <algorithm>
-
 #include <atomic>
 #include <cstdio>
 #include <fstream>

@@ -40,6 +40,11 @@ struct Handles {
   Stream in = Stream::kCaptured;
   Stream out = Stream::kCaptured;
   Stream err = Stream::kCaptured;
+  // POSIX: no file of the run may grow past this many bytes (0: no limit);
+  // a write beyond fails as on a full disk, or with `limit_kills` ends the
+  // process outright (SIGXFSZ), as a kill -9 or a power cut would.
+  unsigned long file_size_limit = 0;
+  bool limit_kills = false;
 };
 
 class Sandbox {

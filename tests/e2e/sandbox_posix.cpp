@@ -1,6 +1,7 @@
 // Starting programs on POSIX: fork and exec, the standard handles on files of
 // the sandbox, on /dev/full, closed, or standard output on a pipe.
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -81,6 +82,11 @@ RunResult Sandbox::RunProgram(const std::string& program, const std::vector<std:
     Attach(0, handles.in, {});
     Attach(1, handles.out, out_path);
     Attach(2, handles.err, err_path);
+    if (handles.file_size_limit != 0) {
+      const struct rlimit limit = {handles.file_size_limit, handles.file_size_limit};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      ::signal(SIGXFSZ, handles.limit_kills ? SIG_DFL : SIG_IGN);
+    }
     Exec(program, args);
   }
   RunResult r = Wait(pid);
