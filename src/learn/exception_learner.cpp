@@ -61,10 +61,13 @@ std::string AddedText(std::string_view line, std::size_t skip, const std::string
 }
 
 // The entries for deleting `deleted` (keys found) and adding `added`, whose
-// template forms are `sources` (none when empty).
+// template forms are `sources` (none when empty); `spare_key`, a key that
+// matches no template or tail line, carries an empty line where no deleted
+// line's key does.
 std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
                                                 std::span<const std::string_view> added,
                                                 std::span<const std::string> sources,
+                                                const std::string* spare_key,
                                                 const ExpandContext& context) {
   std::vector<std::string> adds;
   std::vector<bool> used(keys.size(), false);
@@ -72,6 +75,20 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
     std::string_view line = added[a];
     const std::string* source = a < sources.size() ? &sources[a] : nullptr;
     std::optional<std::string> entry;
+    if (line.empty()) {
+      // "$" replaces the lines of its key by what follows the bar: an empty
+      // line. The key of a line deleted anyway, else one that matches no
+      // line of the template and tail.
+      std::size_t k = 0;
+      while (k < keys.size() && (keys[k].source.empty() || keys[k].source.back() == '%')) ++k;
+      if (k < keys.size()) used[k] = true;
+      const std::string* key = k < keys.size() ? &keys[k].source : spare_key;
+      if (!key) return std::nullopt;
+      entry = WrittenEntry('$', *key + "|");
+      if (!entry) return std::nullopt;
+      adds.push_back(*entry);
+      continue;
+    }
     for (std::size_t k = 0; k < keys.size() && !entry; ++k) {
       const Key& key = keys[k];
       // "*" writes the key and the rest: the key's bar must be a separator,
@@ -127,6 +144,19 @@ LearnedException LearnException(std::span<const std::string> template_lines,
   for (std::string_view line : block) storable = storable && Storable(line);
   if (!storable) return {{}, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold"};
 
+  // A key that matches no line of the template and tail.
+  std::optional<std::string> spare_key;
+  for (const char* candidate : {"~", "`", "^", "=", "!", "@", "&"}) {
+    bool matches = false;
+    for (const std::string& line : front) matches = matches || KeyMatches(candidate, line);
+    for (const std::string& line : back) matches = matches || KeyMatches(candidate, line);
+    if (!matches) {
+      spare_key = candidate;
+      break;
+    }
+  }
+  const std::string* spare = spare_key ? &*spare_key : nullptr;
+
   // The block's last lines that the tail gives, latest first.
   std::vector<std::size_t> tail_match;  // tail index of block[n - 1 - k]
   for (std::size_t j = back.size(); tail_match.size() < n && j > 0; --j) {
@@ -140,9 +170,6 @@ LearnedException LearnException(std::span<const std::string> template_lines,
     }
     for (std::size_t i = front_match.size() + 1; i-- > 0;) {
       std::span<const std::string_view> added = block.subspan(i, n - s - i);
-      bool fillable = true;
-      for (std::string_view line : added) fillable = fillable && !line.empty();
-      if (!fillable) continue;
       std::vector<bool> keep_front(front.size(), false), keep_back(back.size(), false);
       for (std::size_t k = 0; k < i; ++k) keep_front[front_match[k]] = true;
       for (std::size_t k = 0; k < s; ++k) keep_back[tail_match[k]] = true;
@@ -176,30 +203,18 @@ LearnedException LearnException(std::span<const std::string> template_lines,
       delete_unkept(tail_lines, back, keep_back);
       if (!keyed) continue;
       if (std::optional<std::vector<std::string>> entries =
-              Entries(keys, added, sources_of(i, added.size()), context)) {
+              Entries(keys, added, sources_of(i, added.size()), spare, context)) {
         return {*entries, std::nullopt};
       }
     }
   }
   // Every template and tail line deleted (a key of blanks matches every
   // line), every line of the block added.
-  bool fillable = true;
-  for (std::string_view line : block) fillable = fillable && !line.empty();
-  if (fillable) {
-    if (std::optional<std::vector<std::string>> entries =
-            Entries({Key{" ", " ", " "}}, block, sources_of(0, block.size()), context)) {
-      return {*entries, std::nullopt};
-    }
-    return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
+  if (std::optional<std::vector<std::string>> entries =
+          Entries({Key{" ", " ", " "}}, block, sources_of(0, block.size()), nullptr, context)) {
+    return {*entries, std::nullopt};
   }
-  for (std::string_view line : block) {
-    if (!WrittenEntry('+', LiteralEntryText(line)) && !line.empty()) {
-      return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
-    }
-  }
-  return {{},
-          "an empty line of the block stands where only an exception's added lines can go, "
-          "and an exception adds no empty line"};
+  return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
 }
 
 std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,

@@ -66,6 +66,15 @@ TEST(ExceptionLearnerTest, DifferencesAsEntries) {
        "all of the block is added",
        {"MsgArea F3", "    ACS Normal", "    Desc Test echo"},
        {"+[MsgArea F3]", "*[ |   ACS Normal]", "+[    Desc Test echo]"}},
+      {"an empty line among the lines that go and come back: the key of one that goes replaces "
+       "it by nothing",
+       {"MsgArea F3", "    ACS Normal", "", "    Desc Test echo", "    Renum Max 50",
+        "    Renum Days 7", "End MsgArea", ""},
+       {"$[    Desc|]", "+[    Desc Test echo]", "*[    Renum| Max 50]", "+[    Renum Days 7]"}},
+      {"an empty line where no line goes: a key that matches no line",
+       {"MsgArea F3", "    ACS Normal", "    Desc Test echo", "    Renum Max 50",
+        "    Renum Days 7", "", "End MsgArea", ""},
+       {"$[~|]"}},
   };
   for (const Case& c : cases) {
     LearnedException learned = f.Learn(c.block);
@@ -76,11 +85,6 @@ TEST(ExceptionLearnerTest, DifferencesAsEntries) {
 
 TEST(ExceptionLearnerTest, WhatNoEntryCanGive) {
   Fixture f;
-  LearnedException blank = f.Learn({"MsgArea F3", "    ACS Normal", "", "    Desc Test echo",
-                                    "    Renum Max 50", "    Renum Days 7", "End MsgArea", ""});
-  EXPECT_EQ(blank.failure,
-            "an empty line of the block stands where only an exception's added lines can go, and "
-            "an exception adds no empty line");
   LearnedException brackets = f.Learn({"MsgArea F3", "x ] } )"});
   EXPECT_EQ(brackets.failure,
             "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add");

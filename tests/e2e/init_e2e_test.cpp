@@ -261,8 +261,8 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
   Sandbox box;
   box.Write("fe.cfg", HandFastEcho());
   // Comments between blocks, a block of an area that FastEcho does not hold,
-  // a block with a blank line of its own, a name too long, and an area
-  // (FIDO.TALK) that the control file lacks.
+  // a block with a blank line of its own (an exception adds it), a name too
+  // long, and an area (FIDO.TALK) that the control file lacks.
   box.Write("msgarea.ctl",
             Crlf("; areas of the system\n" + f1 +
                  "MsgArea GONE\n    Tag OLD.AREA\nEnd MsgArea\n\n; ----\n" +
@@ -277,14 +277,11 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
             "keep the block in a hand-kept file that the main control file includes beside this "
             "one\r\n"
             "line 14: text outside the blocks, which vostel does not write: \"; ----\"\r\n"
-            "line 15: block F3 (FIDO.TEST): not reproduced: an empty line of the block stands "
-            "where only an exception's added lines can go, and an exception adds no empty "
-            "line\r\n"
             "line 21: block LOCALCHAT1 (LOC.CHAT): not reproduced: its name \"LOCALCHAT1\" has "
             "more than 9 characters, the most that vostel gives\r\n"
             "area FIDO.TALK (group F): the control file has no block for it; vostel writes it "
             "with its group's learned template, named NEW1\r\n"
-            "reproduces 1 of 3 blocks byte for byte; 2 listed above\r\n");
+            "reproduces 2 of 3 blocks byte for byte; 1 listed above\r\n");
   std::string learned = box.Read("learned.cfg");
   EXPECT_NE(learned.find("; line 10: block GONE (OLD.AREA): no area of the FastEcho file has its "
                          "tag or\r\n; path; keep the block in a hand-kept file"),
