@@ -8,6 +8,7 @@
 #include "learn/setup_run.h"
 #include "learn/starter_setup.h"
 #include "rt/file.h"
+#include "rt/file_replace.h"
 #include "rt/whole_file.h"
 
 namespace vostel {
@@ -31,11 +32,22 @@ void CheckOutputPath(const InitOptions& options) {
   }
 }
 
-void WriteOutput(const std::string& path, std::string_view bytes) {
-  std::optional<File> file = File::CreateTruncate(path);
+// Writes the setup beside the output path and renames it into place when
+// whole: on any failure, and on an interrupt, an earlier file stays as it was.
+void WriteOutput(const InitOptions& options, std::string_view bytes) {
+  const std::string& path = *options.output;
+  std::vector<FileId> inputs;
+  for (const std::optional<std::string>& input :
+       {std::optional<std::string>(options.fastecho_path), options.from}) {
+    if (!input) continue;
+    if (std::optional<FileId> id = File::IdOfPath(*input)) inputs.push_back(*id);
+  }
+  std::optional<FileReplacement> file = FileReplacement::Begin(path, inputs, Unfinished::kDeleted);
   if (!file) FatalError("cannot create output file (%s)", path);
-  bool written = file->WriteAll(bytes);
-  if (!file->Close() || !written) FatalError("cannot write output file (%s)", path);
+  if (!file->file().WriteAll(bytes) || !file->Commit()) {
+    file->Abandon();
+    FatalError("cannot write output file (%s)", path);
+  }
 }
 
 int Run(const std::vector<std::string>& args, Console& console) {
@@ -75,9 +87,9 @@ int Run(const std::vector<std::string>& args, Console& console) {
   }
   if (options.output) {
     CheckOutputPath(options);
-    WriteOutput(*options.output, WithCrLf(text));
-  } else {
-    console.OutText(text);
+    WriteOutput(options, WithCrLf(text));
+  } else if (!console.OutTextWhole(text)) {
+    FatalError("cannot write standard output");
   }
   return code;
 }

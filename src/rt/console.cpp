@@ -25,6 +25,10 @@ void Console::Print(int handle, std::string_view format, std::span<const FmtArg>
 
 void StdConsole::Write(int handle, std::string_view bytes) { WriteStdHandle(handle, bytes); }
 
+bool StdConsole::WriteWhole(int handle, std::string_view bytes) {
+  return WriteStdHandle(handle, bytes);
+}
+
 void StringLineSink::WriteLine(std::string_view line) {
   text_ += ToHandleText(line);
   text_ += "\r\n";

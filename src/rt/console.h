@@ -34,6 +34,12 @@ class Console {
     if (before_note_) before_note_();
     Write(kOut, ToHandleText(text));
   }
+  // Writes `text` as OutText does; false when the system did not take all of
+  // it (a full disk, a reader that has gone, a closed handle).
+  bool OutTextWhole(std::string_view text) {
+    if (before_note_) before_note_();
+    return WriteWhole(kOut, ToHandleText(text));
+  }
   // Called before each note on standard output (the driver flushes the
   // output file there, so that its failures are reported in order).
   void set_before_note(std::function<void()> hook) { before_note_ = std::move(hook); }
@@ -41,6 +47,12 @@ class Console {
  protected:
   // Receives the bytes of one chunk, line feeds already turned into CR LF.
   virtual void Write(int handle, std::string_view bytes) = 0;
+  // As Write; false when not every byte was taken. A console in memory takes
+  // them all.
+  virtual bool WriteWhole(int handle, std::string_view bytes) {
+    Write(handle, bytes);
+    return true;
+  }
 
  private:
   void Print(int handle, std::string_view format, std::span<const FmtArg> args);
@@ -51,6 +63,7 @@ class Console {
 class StdConsole : public Console {
  protected:
   void Write(int handle, std::string_view bytes) override;
+  bool WriteWhole(int handle, std::string_view bytes) override;
 };
 
 // Writes nothing: for the notes of phases whose caller does not show them.

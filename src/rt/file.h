@@ -80,8 +80,8 @@ class File {
 // closed standard handle is never taken over by a file of the run.
 void PrepareStdHandles();
 
-// Writes raw bytes to standard output (1) or standard error (2), ignoring
-// failures.
-void WriteStdHandle(int handle, std::string_view data);
+// Writes raw bytes to standard output (1) or standard error (2); false when
+// not all of them were written (callers that print notes ignore it).
+bool WriteStdHandle(int handle, std::string_view data);
 
 }  // namespace vostel

@@ -105,13 +105,14 @@ void PrepareStdHandles() {
   }
 }
 
-void WriteStdHandle(int handle, std::string_view data) {
+bool WriteStdHandle(int handle, std::string_view data) {
   while (!data.empty()) {
     ssize_t put = ::write(handle, data.data(), data.size());
     if (put < 0 && errno == EINTR) continue;
-    if (put <= 0) return;
+    if (put <= 0) return false;
     data.remove_prefix(static_cast<std::size_t>(put));
   }
+  return true;
 }
 
 }  // namespace vostel

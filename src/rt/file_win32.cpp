@@ -143,18 +143,19 @@ void PrepareStdHandles() {
   ::SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
 }
 
-void WriteStdHandle(int handle, std::string_view data) {
+bool WriteStdHandle(int handle, std::string_view data) {
   // The bytes go to the handle as they are, whether it is a console, a file
   // or a pipe: no text-mode stream adds a CR of its own.
   HANDLE out = ::GetStdHandle(handle == 2 ? STD_ERROR_HANDLE : STD_OUTPUT_HANDLE);
-  if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) return data.empty();
   while (!data.empty()) {
     DWORD put = 0;
     DWORD ask =
         static_cast<DWORD>(std::min<std::size_t>(data.size(), std::numeric_limits<DWORD>::max()));
-    if (!::WriteFile(out, data.data(), ask, &put, nullptr) || put == 0) return;
+    if (!::WriteFile(out, data.data(), ask, &put, nullptr) || put == 0) return false;
     data.remove_prefix(put);
   }
+  return true;
 }
 
 }  // namespace vostel

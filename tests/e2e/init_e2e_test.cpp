@@ -540,6 +540,60 @@ TEST(InitTest, NeverWritesOverAFileWithoutForce) {
   EXPECT_EQ(box.Read("fe.cfg"), ReadSource("examples/fastecho.cfg"));
 }
 
+// The output file is checked before any work, so that nothing of the
+// learning is printed before the error, and the control file learned from
+// is an input that is never written over, --force or not.
+TEST(InitTest, TheOutputFileIsCheckedBeforeTheWork) {
+  Sandbox box;
+  box.Write("fe.cfg", ReadSource("examples/fastecho.cfg"));
+  const std::string control = ReadSource("examples/msgarea.ctl");
+  box.Write("msgarea.ctl", control);
+  box.Write("mine.cfg", "keep me");
+  RunResult exists = Init(box, {"--from", "msgarea.ctl", "-o", "mine.cfg", "fe.cfg"});
+  EXPECT_EQ(exists.exit_code, 1);
+  EXPECT_EQ(exists.out, "");
+  EXPECT_EQ(exists.err,
+            "vostel-init error: output file exists (mine.cfg): give --force to write over it\r\n");
+  RunResult same = Init(box, {"--force", "--from", "msgarea.ctl", "-o", "msgarea.ctl", "fe.cfg"});
+  EXPECT_EQ(same.exit_code, 1);
+  EXPECT_EQ(same.err,
+            "vostel-init error: output file is the same as an input file (msgarea.ctl)\r\n");
+  EXPECT_EQ(box.Read("msgarea.ctl"), control);
+  EXPECT_EQ(box.Read("mine.cfg"), "keep me");
+  EXPECT_EQ(box.Listing(), "fe.cfg mine.cfg msgarea.ctl");
+}
+
+// A write that fails is an error, exit 1, one message; an earlier output
+// file stays whole and no temporary file is left.
+TEST(InitTest, AFailedWriteIsAnError) {
+  if (kWindows) GTEST_SKIP() << "/dev/full and a file size limit are POSIX";
+  Sandbox box;
+  box.Write("fe.cfg", ReadSource("examples/fastecho.cfg"));
+  const std::string setup = Init(box, {"fe.cfg"}).out;
+  ASSERT_GT(setup.size(), 1024u);
+  RunResult full = box.RunProgram(VOSTEL_INIT_BINARY, {"fe.cfg"},
+                                  {Stream::kCaptured, Stream::kFull, Stream::kCaptured});
+  EXPECT_EQ(full.exit_code, 1);
+  EXPECT_EQ(full.err, "vostel-init error: cannot write standard output\r\n");
+  Handles disk;
+  disk.file_size_limit = 1024;
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-o", "new.cfg", "fe.cfg"},
+        std::vector<std::string>{"--force", "-o", "mine.cfg", "fe.cfg"}}) {
+    box.Write("mine.cfg", "keep me");
+    RunResult r = box.RunProgram(VOSTEL_INIT_BINARY, args, disk);
+    EXPECT_EQ(r.exit_code, 1) << args[1];
+    EXPECT_EQ(r.err,
+              "vostel-init error: cannot write output file (" + args[args.size() - 2] + ")\r\n");
+    EXPECT_EQ(box.Read("mine.cfg"), "keep me");
+    EXPECT_EQ(box.Listing(), "fe.cfg mine.cfg");
+  }
+  RunResult forced = Init(box, {"--force", "-o", "mine.cfg", "fe.cfg"});
+  EXPECT_EQ(forced.exit_code, 0);
+  EXPECT_EQ(box.Read("mine.cfg"), setup);
+  EXPECT_EQ(box.Listing(), "fe.cfg mine.cfg");
+}
+
 TEST(InitTest, CommandLine) {
   Sandbox box;
   RunResult help = Init(box, {"--help"});

@@ -174,7 +174,9 @@ TEST_F(OutputReplaceTest, ARunKilledOutrightLeavesANameTheNextRunRemoves) {
   killing.file_size_limit = 4096;
   killing.limit_kills = true;
   RunResult killed = box.Run({"fe.cfg", "out.ctl"}, killing);
+#ifdef SIGXFSZ
   EXPECT_EQ(killed.signal, SIGXFSZ);
+#endif
   EXPECT_EQ(box.Read("out.ctl"), kEarlier);
   EXPECT_EQ(box.Listing(), "fe.cfg out.ctl out.ctl.vostel-new vostel.cfg");
   RunResult next = box.Run({"fe.cfg", "out.ctl"});
