@@ -4,6 +4,7 @@
 
 #include "base/fatal.h"
 #include "init/init_options.h"
+#include "learn/setup_claim.h"
 #include "learn/setup_learner.h"
 #include "learn/setup_run.h"
 #include "learn/starter_setup.h"
@@ -70,12 +71,14 @@ int Run(const std::vector<std::string>& args, Console& console) {
   if (options.from) {
     std::optional<std::string> control = ReadWholeFile(*options.from);
     if (!control) FatalError("cannot open control file (%s)", *options.from);
-    LearnedSetup learned = LearnSetup(*control, *options.from, *fastecho, options.fastecho_path);
-    for (const std::string& item : learned.listed) console.Err("%s\n", item);
-    for (const std::string& note : learned.notes) console.Err("%s\n", note);
-    console.Err("%s\n", learned.summary);
-    text = std::move(learned.text);
-    code = learned.reproduced == learned.common ? kInitOk : kInitListed;
+    ClaimedSetup claimed =
+        ClaimLearnedSetup(LearnSetup(*control, *options.from, *fastecho, options.fastecho_path),
+                          *control, *options.from, *fastecho, options.fastecho_path);
+    for (const std::string& item : claimed.listed) console.Err("%s\n", item);
+    for (const std::string& note : claimed.notes) console.Err("%s\n", note);
+    console.Err("%s\n", claimed.summary);
+    text = std::move(claimed.text);
+    code = claimed.clean ? kInitOk : kInitListed;
   } else {
     text = MakeStarterSetup(records, options.fastecho_path);
     // The starter must convert the file: vostel's own code says whether it does.

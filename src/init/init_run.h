@@ -12,7 +12,8 @@ namespace vostel {
 
 constexpr int kInitOk = 0;
 constexpr int kInitError = 1;
-constexpr int kInitListed = 2;  // some blocks are not reproduced
+constexpr int kInitListed =
+    2;  // something is listed: the learned setup does not give the file back
 
 // The whole run, `args` without the program's name; the exit code.
 int RunInit(const std::vector<std::string>& args, Console& console);

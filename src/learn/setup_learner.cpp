@@ -221,21 +221,39 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
                      source.lf_ends ? "line by line" : "byte for byte");
   if (missed != 0) learned.summary += FormatToBuffer("; %u listed above", missed);
 
+  // The blocks listed: the items at the line of a MsgArea line.
+  std::vector<std::uint64_t> block_lines;
+  for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
+  std::sort(block_lines.begin(), block_lines.end());
+  for (const auto& item : listed) {
+    if (std::binary_search(block_lines.begin(), block_lines.end(), item.first)) {
+      learned.listed_blocks.push_back(item.first);
+    }
+  }
+  learned.body = std::move(body);
+  learned.text = LearnedSetupText(control_name, fastecho_name, learned.listed, learned.notes,
+                                  learned.summary, learned.body);
+  return learned;
+}
+
+std::string LearnedSetupText(std::string_view control_name, std::string_view fastecho_name,
+                             const std::vector<std::string>& listed,
+                             const std::vector<std::string>& notes, std::string_view summary,
+                             std::string_view body) {
   SetupText text;
   text.Comment("vostel setup learned by vostel-init from " + std::string(control_name) + " and " +
                std::string(fastecho_name) + ".");
   text.Comment("Every line of this file ends with CR LF; keep it so when you edit it.");
   text.Comment("vostel -c<this file> " + std::string(fastecho_name) +
                " msgarea.ctl writes the blocks again.");
-  if (!learned.listed.empty() || !learned.notes.empty()) {
+  if (!listed.empty() || !notes.empty()) {
     text.Blank();
     text.Comment("What this setup does not reproduce, and why:");
-    for (const std::string& item : learned.listed) text.Comment(item);
-    for (const std::string& note : learned.notes) text.Comment(note);
+    for (const std::string& item : listed) text.Comment(item);
+    for (const std::string& note : notes) text.Comment(note);
   }
-  text.Comment(learned.summary + ".");
-  learned.text = text.text() + body;
-  return learned;
+  text.Comment(std::string(summary) + ".");
+  return text.text() + std::string(body);
 }
 
 }  // namespace vostel

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,11 +19,14 @@ namespace vostel {
 
 struct LearnedSetup {
   std::string text;                 // the setup file, line feeds as line ends
+  std::string body;                 // the setup without the comments at its head
   std::vector<std::string> listed;  // what the setup does not reproduce, and why
   std::vector<std::string> notes;   // said once: how the lines were compared
   std::string summary;              // "reproduces N of M blocks byte for byte ..."
   std::size_t common = 0;           // blocks of areas that both files hold
   std::size_t reproduced = 0;       // of them, those vostel writes the same
+  // The MsgArea line numbers of the blocks that `listed` names, rising.
+  std::vector<std::uint64_t> listed_blocks;
 };
 
 // Learns from the control file's bytes (named `control_name`) and the
@@ -30,6 +34,13 @@ struct LearnedSetup {
 // MsgArea block, and a FastEcho file that does not read, end the run.
 LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control_name,
                         std::string_view fastecho_bytes, std::string_view fastecho_name);
+
+// The setup file's text: the comments at its head (where it comes from,
+// what is listed and the last line, `summary`) and the body.
+std::string LearnedSetupText(std::string_view control_name, std::string_view fastecho_name,
+                             const std::vector<std::string>& listed,
+                             const std::vector<std::string>& notes, std::string_view summary,
+                             std::string_view body);
 
 // The same from blocks already read.
 LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_name,

@@ -136,7 +136,8 @@ TEST(InitTest, LearnsAllBlocksOfTheShippedControlFile) {
   RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fastecho.cfg"});
   EXPECT_EQ(init.exit_code, 0);
   EXPECT_EQ(init.out, "");
-  EXPECT_EQ(init.err, "reproduces 11 of 11 blocks byte for byte\r\n");
+  EXPECT_EQ(init.err,
+            "Maximus reads the same 11 areas from both files; 11 of 11 blocks byte for byte\r\n");
   std::string learned = box.Read("learned.cfg");
   EXPECT_TRUE(AllCrLf(learned));
   // A run of names in the file's order is one line; the others stand alone.
@@ -244,7 +245,9 @@ TEST(InitTest, LearnsHandWrittenControlFilesOneIrregularityAtATime) {
     RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fe.cfg"});
     EXPECT_EQ(init.exit_code, 0) << c.name << "\n" << init.err << box.Read("learned.cfg");
     std::string how = c.err.empty() ? "byte for byte" : "line by line";
-    EXPECT_EQ(init.err, c.err + "reproduces 4 of 4 blocks " + how + "\r\n") << c.name;
+    EXPECT_EQ(init.err, c.err + "Maximus reads the same 4 areas from both files; 4 of 4 blocks " +
+                            how + "\r\n")
+        << c.name;
     RunResult v = box.Run({"-clearned.cfg", "fe.cfg", "out.ctl"});
     ASSERT_EQ(v.exit_code, 0) << c.name << v.err;
     std::string expected = c.err.empty() ? c.control : Crlf(c.control);
@@ -281,7 +284,18 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
             "more than 9 characters, the most that vostel gives\r\n"
             "area FIDO.TALK (group F): the control file has no block for it; vostel writes it "
             "with its group's learned template, named NEW1\r\n"
-            "reproduces 2 of 3 blocks byte for byte; 1 listed above\r\n");
+            "line 10: Maximus reads area GONE (OLD.AREA) from the control file, not from the "
+            "learned setup's control file\r\n"
+            "line 15: Maximus reads area F3 (FIDO.TEST) with other values from the learned "
+            "setup's control file: Desc \"Test\" for \"\", Path \"C:\\MSG\\FTEST\" for \"\", "
+            "Style \"Squish Pub Echo\" for \"Squish Pub\"\r\n"
+            "line 21: Maximus reads area LOCALCHAT1 (LOC.CHAT) as NEW2 from the learned setup's "
+            "control file\r\n"
+            "Maximus reads area NEW1 (FIDO.TALK) from the learned setup's control file, not from "
+            "the control file\r\n"
+            "Maximus reads other areas from the two files (1 area added, 1 removed, 1 renamed, 0 "
+            "moved, 1 changed, 1 unchanged, listed above); 1 of 4 blocks byte for byte, 3 listed "
+            "above\r\n");
   std::string learned = box.Read("learned.cfg");
   EXPECT_NE(learned.find("; line 10: block GONE (OLD.AREA): no area of the FastEcho file has its "
                          "tag or\r\n; path; keep the block in a hand-kept file"),
@@ -388,7 +402,7 @@ std::multiset<std::string> Blocks(const std::string& ctl) {
 TEST(InitTest, RoundTripOverRandomSetups) {
   std::mt19937 rng(515);
   std::map<std::string, int> reasons;
-  int converted = 0, exact = 0, listed = 0, same_bytes = 0;
+  int converted = 0, exact = 0, listed = 0, same_bytes = 0, unmatched_rounds = 0;
   // Under wine every start of a program takes long: fewer rounds.
   const int rounds = kWindows ? 60 : 300;
   for (int round = 0; round < rounds; ++round) {
@@ -421,11 +435,11 @@ TEST(InitTest, RoundTripOverRandomSetups) {
       ++same;
       after.erase(it);
     }
-    std::size_t end = init.err.rfind("reproduces ");
+    std::size_t end = init.err.rfind("Maximus reads ");
     ASSERT_NE(end, std::string::npos) << context;
     std::string summary = init.err.substr(end);
-    std::string counts = "reproduces " + std::to_string(same) + " of ";
-    ASSERT_TRUE(summary.starts_with(counts)) << context << summary;
+    std::string counts = "; " + std::to_string(same) + " of ";
+    ASSERT_NE(summary.find(counts), std::string::npos) << context << summary;
     // Blocks that no area matches (no Tag line, and no path or description
     // that one area alone has; a Tag line that an exception changed) are not
     // learned, and said so.
@@ -433,17 +447,17 @@ TEST(InitTest, RoundTripOverRandomSetups) {
         init.err.find("no area of the FastEcho file has its tag or path") != std::string::npos ||
         init.err.find("it has no Tag or Path line, nor the description of one area") !=
             std::string::npos;
+    unmatched_rounds += unmatched;
     if (unmatched)
       ++reasons
           ["(in rounds) a block whose area is not found (no Tag line, path or description of one "
            "area, or a Tag changed by an exception)"];
     if (init.exit_code == 0) {
       ++exact;
-      // Every block again, in its place; areas the control file lacked follow.
-      if (!unmatched) {
-        ASSERT_EQ(again.substr(0, ctl.size()), ctl) << context;
-        same_bytes += again == ctl;
-      }
+      // Nothing listed: every block again, in its place, and nothing more.
+      ASSERT_FALSE(unmatched) << context;
+      ASSERT_EQ(again, ctl) << context;
+      ++same_bytes;
       continue;
     }
     ASSERT_EQ(init.exit_code, 2) << context;
@@ -475,7 +489,8 @@ TEST(InitTest, RoundTripOverRandomSetups) {
   }
   std::cout << summary << "\n";
   EXPECT_GT(converted, rounds / 3) << summary;
-  EXPECT_GT(exact * 10, converted * 8) << summary;
+  // A block that no area matches is listed, and its round exits 2.
+  EXPECT_GT(exact * 10, (converted - unmatched_rounds) * 8) << summary;
 }
 
 TEST(InitTest, BadInputsEndTheRunWithOneMessageAndWriteNothing) {

@@ -1,0 +1,213 @@
+#include "learn/setup_claim.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "base/fatal.h"
+#include "learn/setup_run.h"
+#include "maximus/control_compare.h"
+#include "rt/format.h"
+
+namespace vostel {
+namespace {
+
+// What vostel's code makes of the setup's bytes: the control file, or the
+// message it stops with.
+struct SetupOutcome {
+  std::string output;
+  std::optional<std::string> error;
+
+  bool operator==(const SetupOutcome&) const = default;
+};
+
+SetupOutcome Convert(std::string_view setup_bytes, std::string_view fastecho_bytes) {
+  SetupOutcome outcome;
+  try {
+    outcome.output = RunSetupInMemory(setup_bytes, fastecho_bytes).output;
+  } catch (const Fatal& error) {
+    outcome.error = error.message();
+  }
+  return outcome;
+}
+
+std::string TagOf(const CompiledArea& area) {
+  std::string_view tag = area.value(AreaValue::kTag);
+  return tag.empty() ? std::string("without a tag") : std::string(tag);
+}
+
+// "area F2 (FIDO.TALK)"
+std::string Label(const CompiledArea& area) {
+  if (area.name.empty()) return "a nameless area (" + TagOf(area) + ")";
+  return "area " + area.name + " (" + TagOf(area) + ")";
+}
+
+// The first line where two blocks differ, as a reason.
+std::string FirstDifference(std::string_view before, std::string_view after, bool line_for_line) {
+  auto split = [line_for_line](std::string_view bytes) {
+    std::vector<std::string_view> lines;
+    while (!bytes.empty()) {
+      std::size_t lf = bytes.find('\n');
+      std::size_t take = lf == std::string_view::npos ? bytes.size() : lf + 1;
+      std::string_view line = bytes.substr(0, take);
+      if (line_for_line) {
+        if (!line.empty() && line.back() == '\n') line.remove_suffix(1);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+      }
+      lines.push_back(line);
+      bytes.remove_prefix(take);
+    }
+    return lines;
+  };
+  std::vector<std::string_view> a = split(before), b = split(after);
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+  if (i < a.size() && i < b.size()) {
+    auto shown = [](std::string_view line) {
+      std::string text;
+      for (char c : line) {
+        if (c == '\r') {
+          text += "<CR>";
+        } else if (c == '\n') {
+          text += "<LF>";
+        } else {
+          text += c;
+        }
+      }
+      return text;
+    };
+    return FormatToBuffer(
+        "the learned setup's control file has its line %u as \"%s\" where the "
+        "control file has \"%s\"",
+        i + 1, shown(b[i]), shown(a[i]));
+  }
+  return FormatToBuffer(
+      "the learned setup's control file has %u lines for it where the control file has %u",
+      b.size(), a.size());
+}
+
+struct Claim {
+  std::vector<std::string> listed;
+  std::string summary;
+  bool clean = false;
+};
+
+Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
+              const std::vector<std::uint64_t>& listed_blocks) {
+  Claim claim;
+  std::size_t areas = original.areas.size();
+  const char* how = original.lf_ends ? "line by line" : "byte for byte";
+  if (outcome.error) {
+    claim.listed.push_back("vostel stops on the learned setup: " + *outcome.error);
+    claim.summary = FormatToBuffer(
+        "vostel stops on the learned setup, listed above: Maximus reads none of the %u %s again; "
+        "0 of %u blocks %s",
+        areas, areas == 1 ? "area" : "areas", areas, how);
+    return claim;
+  }
+  CompiledControl again = CompileControl(outcome.output);
+  ControlComparison c = CompareControls(original, again);
+  auto listed = [&](std::uint64_t line) {
+    return std::binary_search(listed_blocks.begin(), listed_blocks.end(), line);
+  };
+  const char* theirs = "the learned setup's control file";
+  if (c.fatal_differs) {
+    for (const CompiledControl* file : {&original, static_cast<const CompiledControl*>(&again)}) {
+      if (!file->fatal) continue;
+      claim.listed.push_back(FormatToBuffer("Maximus stops at line %u of %s: %s", file->fatal_line,
+                                            file == &original ? "the control file" : theirs,
+                                            *file->fatal));
+    }
+  }
+  for (std::size_t r : c.removed) {
+    const CompiledArea& area = original.areas[r];
+    claim.listed.push_back(
+        FormatToBuffer("line %u: Maximus reads %s from the control file, not "
+                       "from %s",
+                       area.line, Label(area), theirs));
+  }
+  for (const AreaPair& pair : c.pairs) {
+    const CompiledArea& before = original.areas[pair.before];
+    const CompiledArea& after = again.areas[pair.after];
+    std::string label = Label(before);
+    if (pair.renamed) {
+      claim.listed.push_back(FormatToBuffer("line %u: Maximus reads %s as %s from %s", before.line,
+                                            label, after.name.empty() ? "\"\"" : after.name,
+                                            theirs));
+    }
+    if (pair.moved) {
+      claim.listed.push_back(FormatToBuffer(
+          "line %u: Maximus reads %s as area %u of the control file and area %u of %s", before.line,
+          label, pair.before + 1, pair.after + 1, theirs));
+    }
+    if (!pair.changes.empty()) {
+      std::string values;
+      for (const ValueChange& change : pair.changes) {
+        values += FormatToBuffer("%s%s \"%s\" for \"%s\"", values.empty() ? "" : ", ",
+                                 AreaValueName(change.value), change.after, change.before);
+      }
+      claim.listed.push_back(
+          FormatToBuffer("line %u: Maximus reads %s with other values from %s: %s", before.line,
+                         label, theirs, values));
+    }
+    if (!pair.same_lines && !listed(before.line)) {
+      claim.listed.push_back(FormatToBuffer(
+          "line %u: block %s (%s): not reproduced: %s", before.line, before.name, TagOf(before),
+          FirstDifference(original.bytes.substr(before.begin, before.end - before.begin),
+                          again.bytes.substr(after.begin, after.end - after.begin),
+                          c.line_for_line)));
+    }
+  }
+  for (std::size_t a : c.added) {
+    claim.listed.push_back(FormatToBuffer("Maximus reads %s from %s, not from the control file",
+                                          Label(again.areas[a]), theirs));
+  }
+  std::size_t missed = areas - c.same_lines;
+  std::string blocks = FormatToBuffer("%u of %u blocks %s", c.same_lines, areas, how);
+  if (missed != 0) blocks += FormatToBuffer(", %u listed above", missed);
+  if (c.same_areas()) {
+    claim.summary = FormatToBuffer("Maximus reads the same %u %s from both files; %s", areas,
+                                   areas == 1 ? "area" : "areas", blocks);
+  } else {
+    claim.summary = FormatToBuffer(
+        "Maximus reads other areas from the two files (%s, listed "
+        "above); %s",
+        ComparisonSummary(c), blocks);
+  }
+  claim.clean = c.same_areas() && missed == 0;
+  return claim;
+}
+
+}  // namespace
+
+ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_bytes,
+                               std::string_view control_name, std::string_view fastecho_bytes,
+                               std::string_view fastecho_name) {
+  CompiledControl original = CompileControl(control_bytes);
+  // The claim goes into the setup's head, and the check runs on the setup
+  // with its head: the claim of the learner's own text first, then the
+  // text with that claim, until converting it gives what the claim was
+  // made of (a head whose comments vostel reads as comments changes
+  // nothing, so one more round settles it).
+  std::string text = learned.text;
+  SetupOutcome outcome = Convert(WithCrLf(text), fastecho_bytes);
+  Claim claim = ClaimOf(original, outcome, learned.listed_blocks);
+  for (int round = 0; round < 4; ++round) {
+    ClaimedSetup claimed;
+    claimed.listed = learned.listed;
+    claimed.listed.insert(claimed.listed.end(), claim.listed.begin(), claim.listed.end());
+    claimed.notes = learned.notes;
+    claimed.summary = claim.summary;
+    claimed.clean = claim.clean && claimed.listed.empty();
+    claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
+                                    claimed.summary, learned.body);
+    SetupOutcome written = Convert(WithCrLf(claimed.text), fastecho_bytes);
+    if (written == outcome) return claimed;
+    outcome = std::move(written);
+    claim = ClaimOf(original, outcome, learned.listed_blocks);
+  }
+  FatalError(
+      "the check of the learned setup does not settle: its comments change what vostel "
+      "reads");
+}
+
+}  // namespace vostel

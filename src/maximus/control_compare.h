@@ -1,0 +1,122 @@
+// Two message-area control files compared as the Maximus compiler reads
+// them: the areas it compiles from each (name, order, every value it
+// stores), matched area to area, and whether each block's lines come back as
+// they stand. The one comparison behind vostel-init's claim and
+// vostel-explain --against.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "maximus/control_file.h"
+
+namespace vostel {
+
+// The values of an area that the compiler stores, besides its name.
+enum class AreaValue {
+  kAcs,
+  kTag,
+  kDesc,
+  kPath,
+  kAttachPath,
+  kOwner,
+  kStyle,  // the style bits and the storage
+  kRenumMax,
+  kRenumDays,
+  kOrigin,
+  kMenuName,
+  kBarricade,
+  kOverride,
+};
+inline constexpr std::size_t kAreaValueCount = 13;
+
+// The value's keyword as the manual spells it ("ACS", "Renum Max" ...).
+std::string_view AreaValueName(AreaValue value);
+
+// A line of the file that sets a value.
+struct ValueLine {
+  AreaValue value = AreaValue::kAcs;
+  std::uint64_t number = 0;  // 1-based
+  std::string_view text;     // without its line end
+};
+
+// One area as the compiler compiles it.
+struct CompiledArea {
+  std::string name;        // the division prefix and the MsgArea line's second word
+  std::uint64_t line = 0;  // the number of its MsgArea line
+  // Its block's lines as they stand, line ends included, with the blank
+  // lines after it: [begin, end) of the file's bytes.
+  std::size_t begin = 0, end = 0;
+  // Every stored value as text, in AreaValue order, each ended by a NUL
+  // (the compiler ends a line at a NUL, so no value holds one).
+  std::string values;
+  std::vector<ValueLine> lines;  // the lines that set them, in file order
+
+  std::string_view value(AreaValue which) const;
+};
+
+// The areas of a whole file, read as the compiler reads it: a block without
+// End takes the lines that follow, the first Ctrl-Z ends the file, long
+// lines are split. Views into the bytes given, which must outlive it.
+struct CompiledControl {
+  std::string_view bytes;
+  std::vector<CompiledArea> areas;  // in file order, those the compiler writes
+  bool lf_ends = false;             // some line ends in LF alone
+  // The message with which the compiler stops (its area is not compiled),
+  // and the line; none when it reads the file to its end.
+  std::optional<std::string> fatal;
+  std::uint64_t fatal_line = 0;
+};
+
+CompiledControl CompileControl(std::string_view bytes);
+
+// An area of both files whose values differ.
+struct ValueChange {
+  AreaValue value = AreaValue::kAcs;
+  std::string_view before, after;  // the values as compiled
+};
+
+struct AreaPair {
+  std::size_t before = 0, after = 0;  // indexes into the areas of each file
+  bool renamed = false;
+  bool moved = false;  // out of the order of the others
+  std::vector<ValueChange> changes;
+  // Its block's lines come back as they stand: byte for byte, or line for
+  // line when the first file ends its lines in LF alone.
+  bool same_lines = false;
+};
+
+struct ControlComparison {
+  std::vector<std::size_t> removed;  // areas of the first file alone, in its order
+  std::vector<std::size_t> added;    // areas of the second file alone, in its order
+  std::vector<AreaPair> pairs;       // in the second file's order
+  std::size_t renamed = 0, moved = 0, changed = 0, unchanged = 0;
+  std::size_t same_lines = 0;  // pairs whose block comes back as it stands
+  bool line_for_line = false;  // the first file ends its lines in LF alone
+  bool fatal_differs = false;  // the compiler stops in one file and not the other, or elsewhere
+
+  // The compiler reads the same areas from both: names, order and values.
+  bool same_areas() const {
+    return removed.empty() && added.empty() && renamed == 0 && moved == 0 && changed == 0 &&
+           !fatal_differs;
+  }
+};
+
+// Matches the areas of `after` to those of `before` as vostel-init matches
+// blocks to areas: by Tag (blanks at its end aside), by Tag in any letter
+// case, by Path (letter case and a closing delimiter aside), a block without
+// Tag by its description, one without Tag and Path by its name. Each key is
+// tried with the name first, then alone; of several candidates, the first
+// not yet matched. Each pass runs over every area before the next begins. An area out of the order
+// of the others is one that the longest run of pairs in the same order in both files leaves out.
+ControlComparison CompareControls(const CompiledControl& before, const CompiledControl& after);
+
+// "3 areas added, 1 removed, 12 renamed, 0 moved, 2 changed, 402 unchanged".
+std::string ComparisonSummary(const ControlComparison& comparison);
+
+}  // namespace vostel

@@ -1,0 +1,135 @@
+#include "maximus/control_compare.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vostel {
+namespace {
+
+std::string Crlf(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+// The comparison in one text: "-NAME" removed, "+NAME" added, "NAME>NEW"
+// renamed, "~NAME" moved, "NAME:Value=before>after" changed, "=N" the pairs
+// whose lines come back, in the second file's order, removed first.
+std::string Compared(const std::string& before_bytes, const std::string& after_bytes) {
+  CompiledControl before = CompileControl(before_bytes);
+  CompiledControl after = CompileControl(after_bytes);
+  ControlComparison c = CompareControls(before, after);
+  std::string out;
+  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
+  for (std::size_t r : c.removed) add("-" + before.areas[r].name);
+  for (const AreaPair& p : c.pairs) {
+    const std::string& name = before.areas[p.before].name;
+    if (p.renamed) add(name + ">" + after.areas[p.after].name);
+    if (p.moved) add("~" + name);
+    for (const ValueChange& v : p.changes) {
+      add(name + ":" + std::string(AreaValueName(v.value)) + "=" + std::string(v.before) + ">" +
+          std::string(v.after));
+    }
+  }
+  for (std::size_t a : c.added) add("+" + after.areas[a].name);
+  add("=" + std::to_string(c.same_lines));
+  EXPECT_EQ(c.same_areas(), out.find_first_of("-+>~:") == std::string::npos) << out;
+  return out;
+}
+
+const std::string kA = "MsgArea A\n  Tag FIDO.A\n  Path C:\\A\n  ACS Normal\nEnd\n";
+const std::string kB = "MsgArea B\n  Tag FIDO.B\n  Path C:\\B\n  ACS Normal\nEnd\n";
+const std::string kC = "MsgArea C\n  Tag FIDO.C\n  Path C:\\C\n  ACS Normal\nEnd\n";
+
+TEST(ControlCompareTest, AreasMatchedAndComparedAsTheCompilerReadsThem) {
+  struct Case {
+    const char* name;
+    std::string before, after, expected;
+  } cases[] = {
+      {"the same bytes", kA + kB, kA + kB, "=2"},
+      {"the same areas in other words, LF and CR LF", kA + kB,
+       Crlf("msgarea A\n\tTAG  FIDO.A;comment\n  path C:\\A\\\n  acs Normal\nend msgarea\n" + kB),
+       "=1"},
+      {"blanks before a comment stay in the tag", kA,
+       "MsgArea A\n  Tag FIDO.A ; x\n  Path C:\\A\n  ACS Normal\nEnd\n", "A:Tag=FIDO.A>FIDO.A  =0"},
+      {"LF against CR LF: line by line", kA + kB, Crlf(kA + kB), "=2"},
+      {"CR LF against LF: not byte for byte", Crlf(kA + kB), kA + kB, "=0"},
+      {"an area added before the others renames none and moves none", kB + kC, kA + kB + kC,
+       "+A =2"},
+      {"a rename", kA + kB, kA + "MsgArea B2\n  Tag FIDO.B\n  Path C:\\B\n  ACS Normal\nEnd\n",
+       "B>B2 =1"},
+      {"removed, the others keep their place", kA + kB + kC, kA + kC, "-B =2"},
+      {"moved: one out of the order of the others", kA + kB + kC, kB + kC + kA, "~A =3"},
+      {"values changed, each named", kA,
+       "MsgArea A\n  Tag FIDO.A\n  Path D:\\A\n  ACS Worthy\n  Style *.MSG Pvt\nEnd\n",
+       "A:ACS=Normal>Worthy A:Path=C:\\A>D:\\A\\ A:Style=Squish Pub>*.MSG Pvt =0"},
+      {"matched by path when the tag changes", kA,
+       "MsgArea A\n  Tag FIDO.NEW\n  Path c:\\a\\\n  ACS Normal\nEnd\n",
+       "A:Tag=FIDO.A>FIDO.NEW A:Path=C:\\A>c:\\a =0"},
+      {"matched by tag in another letter case", kA,
+       "MsgArea A\n  Tag fido.a\n  Path C:\\A\n  ACS Normal\nEnd\n", "A:Tag=FIDO.A>fido.a =0"},
+      {"without Tag and Path: by description, then by name",
+       "MsgArea N\n  Desc Netmail\nEnd\nMsgArea X\nEnd\n",
+       "MsgArea NET\n  Desc Netmail\nEnd\nMsgArea X\nEnd\n", "N>NET =1"},
+      {"a block without End takes the next block's lines", kA + kB,
+       "MsgArea A\n  Tag FIDO.A\n  Path C:\\A\n  ACS Normal\n" + kB, "-A B>A =0"},
+      {"the first Ctrl-Z ends the file", kA + kB, kA + "\x1A" + kB, "-B =1"},
+      {"a nameless block that moves", "MsgArea\n  Tag LOC.X\nEnd\n" + kA,
+       kA + "MsgArea\n  Tag LOC.X\nEnd\n", "~ =2"},
+      {"a long line split: the rest is read as a statement", kA,
+       "MsgArea A\n  Tag FIDO.A\n  Path C:\\A\n  ACS Normal" + std::string(110, ' ') +
+           "ACS Sysop\nEnd\n",
+       "A:ACS=Normal>Sysop =0"},
+      {"areas that share a tag pair up by name",
+       "MsgArea P\n  Tag SAME\nEnd\nMsgArea Q\n  Tag SAME\nEnd\n",
+       "MsgArea Q\n  Tag SAME\nEnd\nMsgArea P\n  Tag SAME\nEnd\n", "~P =2"},
+      {"blank lines after End belong to the block", kA + "\n" + kB, kA + kB, "=1"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Compared(c.before, c.after), c.expected) << c.name;
+  }
+}
+
+TEST(ControlCompareTest, ValuesAndTheirLines) {
+  std::string bytes =
+      "; areas\nMsgArea A\n  Style Echo\n  Renum Max 70000\n  Style Pvt\n  Origin 2:5020/1 . My "
+      "BBS\n  Tag FIDO.A\nEnd\n";
+  CompiledControl file = CompileControl(bytes);
+  ASSERT_EQ(file.areas.size(), 1u);
+  const CompiledArea& a = file.areas[0];
+  EXPECT_EQ(a.line, 2u);
+  EXPECT_EQ(a.value(AreaValue::kStyle), "Squish Pvt Echo");
+  EXPECT_EQ(a.value(AreaValue::kRenumMax), "4464");
+  EXPECT_EQ(a.value(AreaValue::kOrigin), "2:5020/1 . My BBS");
+  EXPECT_EQ(a.value(AreaValue::kAcs), "");
+  std::string lines;
+  for (const ValueLine& l : a.lines) {
+    lines += std::string(AreaValueName(l.value)) + "@" + std::to_string(l.number) + "=" +
+             std::string(l.text) + ";";
+  }
+  EXPECT_EQ(lines,
+            "Style@3=  Style Echo;Renum Max@4=  Renum Max 70000;Style@5=  Style Pvt;Origin@6=  "
+            "Origin 2:5020/1 . My BBS;Tag@7=  Tag FIDO.A;");
+  EXPECT_EQ(bytes.substr(a.begin, a.end - a.begin), bytes.substr(8));
+}
+
+TEST(ControlCompareTest, TheCompilerStoppingIsADifference) {
+  std::string full = "MsgArea A\n";
+  for (int i = 0; i < 30; ++i) full += "  Desc " + std::string(100, 'x') + "\n";
+  full += "End\n";
+  CompiledControl stops = CompileControl(full + kB);
+  EXPECT_TRUE(stops.fatal);
+  EXPECT_TRUE(stops.areas.empty());
+  ControlComparison c = CompareControls(CompileControl(kB), stops);
+  EXPECT_TRUE(c.fatal_differs);
+  EXPECT_FALSE(c.same_areas());
+  EXPECT_EQ(ComparisonSummary(c),
+            "0 areas added, 1 removed, 0 renamed, 0 moved, 0 changed, 0 unchanged");
+}
+
+}  // namespace
+}  // namespace vostel
