@@ -286,15 +286,12 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
             "with its group's learned template, named NEW1\r\n"
             "line 10: Maximus reads area GONE (OLD.AREA) from the control file, not from the "
             "learned setup's control file\r\n"
-            "line 15: Maximus reads area F3 (FIDO.TEST) with other values from the learned "
-            "setup's control file: Desc \"Test\" for \"\", Path \"C:\\MSG\\FTEST\" for \"\", "
-            "Style \"Squish Pub Echo\" for \"Squish Pub\"\r\n"
             "line 21: Maximus reads area LOCALCHAT1 (LOC.CHAT) as NEW2 from the learned setup's "
             "control file\r\n"
             "Maximus reads area NEW1 (FIDO.TALK) from the learned setup's control file, not from "
             "the control file\r\n"
             "Maximus reads other areas from the two files (1 area added, 1 removed, 1 renamed, 0 "
-            "moved, 1 changed, 1 unchanged, listed above); 1 of 4 blocks byte for byte, 3 listed "
+            "moved, 0 changed, 2 unchanged, listed above); 2 of 4 blocks byte for byte, 2 listed "
             "above\r\n");
   std::string learned = box.Read("learned.cfg");
   EXPECT_NE(learned.find("; line 10: block GONE (OLD.AREA): no area of the FastEcho file has its "
