@@ -22,6 +22,9 @@ const std::string& ExplainHelpText() {
       "  -c, --setup FILE     the vostel setup file (without it, only the areas)\n"
       "      --control FILE   check a message-area control file by itself: how the\n"
       "                       Maximus compiler reads it (no setup or FastEcho file)\n"
+      "      --workdir DIR    with --control: the directory the compiler runs in, where\n"
+      "                       Include lines find relative names (by default the\n"
+      "                       control file's directory)\n"
       "  -f, --format FORMAT  text (aligned columns, the default), tsv or json\n"
       "  -w, --width N        columns for the text form (0: no limit; by default\n"
       "                       the terminal's width, no limit when not a terminal)\n"
@@ -61,12 +64,13 @@ unsigned WidthOf(std::string_view text) {
   return width;
 }
 
-enum Option { kSetup, kFormat, kWidth, kControl, kHelp, kVersion };
+enum Option { kSetup, kFormat, kWidth, kControl, kWorkdir, kHelp, kVersion };
 
 constexpr LongOption kOptions[] = {
-    {"setup", kSetup, 'c', true}, {"format", kFormat, 'f', true},
-    {"width", kWidth, 'w', true}, {"control", kControl, '\0', true},
-    {"help", kHelp, 'h', false},  {"version", kVersion, 'V', false},
+    {"setup", kSetup, 'c', true},      {"format", kFormat, 'f', true},
+    {"width", kWidth, 'w', true},      {"control", kControl, '\0', true},
+    {"help", kHelp, 'h', false},       {"version", kVersion, 'V', false},
+    {"workdir", kWorkdir, '\0', true},
 };
 
 }  // namespace
@@ -88,6 +92,9 @@ ExplainOptions ParseExplainCommandLine(const std::vector<std::string>& args) {
           case kControl:
             options.control_path = std::string(argument);
             break;
+          case kWorkdir:
+            options.workdir = std::string(argument);
+            break;
           case kHelp:
             options.help = true;
             break;
@@ -105,6 +112,9 @@ ExplainOptions ParseExplainCommandLine(const std::vector<std::string>& args) {
     }
     if (!operands.empty()) UsageError("unexpected operand", operands[0]);
     return options;
+  }
+  if (options.workdir) {
+    FatalError("--workdir goes with --control (see vostel-explain --help)");
   }
   if (operands.empty()) FatalError("no FastEcho file given (see vostel-explain --help)");
   if (operands.size() > 1) UsageError("unexpected operand", operands[1]);

@@ -19,6 +19,9 @@ enum class ExplainFormat { kText, kTsv, kJson };
 struct ExplainOptions {
   std::optional<std::string> setup_path;    // -c, --setup
   std::optional<std::string> control_path;  // --control
+  // --workdir: the directory the compiler runs in, where Include lines'
+  // relative names are found; by default the control file's directory.
+  std::optional<std::string> workdir;
   std::string fastecho_path;
   ExplainFormat format = ExplainFormat::kText;
   std::optional<unsigned> width;  // -w, --width; 0 for no limit

@@ -42,11 +42,60 @@ std::string_view BaseName(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
-int RunControl(const std::string& path, ExplainFormat format, Console& console) {
+// A name that an Include line gives, found as the compiler finds it: from
+// the directory it runs in unless the name starts at a root or a drive.
+std::string IncludePath(const std::string& workdir, std::string_view name) {
+  bool rooted =
+      (!name.empty() && (name[0] == '/' || name[0] == '\\')) || (name.size() > 1 && name[1] == ':');
+  if (rooted || workdir.empty()) return std::string(name);
+  return workdir + "/" + std::string(name);
+}
+
+// A path written plainly, so that one file named in two ways gives one
+// path: "." parts and repeated delimiters taken out, "x/.." where x is a
+// name; the delimiters as "/".
+std::string Plain(std::string_view path) {
+  bool rooted = !path.empty() && (path[0] == '/' || path[0] == '\\');
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= path.size(); ++i) {
+    if (i < path.size() && path[i] != '/' && path[i] != '\\') continue;
+    std::string_view part = path.substr(start, i - start);
+    start = i + 1;
+    if (part.empty() || part == ".") continue;
+    if (part == ".." && !parts.empty() && parts.back() != "..") {
+      parts.pop_back();
+    } else {
+      parts.push_back(part);
+    }
+  }
+  std::string plain = rooted ? "/" : "";
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) plain += '/';
+    plain += parts[i];
+  }
+  return plain;
+}
+
+int RunControl(const ExplainOptions& options, Console& console) {
+  const std::string& path = *options.control_path;
+  ExplainFormat format = options.format;
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) FatalError("cannot open the control file (%s)", path);
   ControlReadOptions read;
   read.file_name = std::string(BaseName(path));
+  std::string workdir =
+      options.workdir.value_or(std::string(path.substr(0, path.size() - BaseName(path).size())));
+  while (workdir.size() > 1 && (workdir.back() == '/' || workdir.back() == '\\')) {
+    workdir.pop_back();
+  }
+  read.path = Plain(path);
+  read.open_include = [&workdir](std::string_view name) -> std::optional<IncludedFile> {
+    std::string found = IncludePath(workdir, name);
+    std::optional<std::string> included = ReadWholeFile(found);
+    if (!included) return std::nullopt;
+    return IncludedFile{Plain(found), std::move(*included)};
+  };
   ControlFile file(std::move(*bytes), read);
   std::vector<FileWarning> warnings = CheckControlFile(file);
   console.OutText(FormatControlReport(path, file, warnings, format));
@@ -72,7 +121,7 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
         console.OutText(ExplainVersionText());
         return kExplainOk;
       }
-      if (options.control_path) return RunControl(*options.control_path, options.format, console);
+      if (options.control_path) return RunControl(options, console);
       // The phases of vostel up to the output file, in its order, so that
       // the first error is the one vostel reports.
       NullConsole quiet;

@@ -117,7 +117,7 @@ constexpr FindingRow kFindings[] = {
      "area"},
     {Finding::kOtherName, "name", N, "Maximus names the area \"%s\", not \"%s\""},
     {Finding::kSameName, "same-name", W,
-     "an area named \"%s\" stands on line %u: Maximus compiles both without a message, but finds "
+     "an area named \"%s\" stands on line %s: Maximus compiles both without a message, but finds "
      "an area by its name in any letter case and reaches only the first"},
     {Finding::kPoorName, "poor-name", W,
      "the area name is \"%s\": Maximus takes the word after MsgArea whole, \"%c\" included, so a "
@@ -169,8 +169,8 @@ constexpr FindingRow kFindings[] = {
      "Maximus cannot open the file to include: it says \"%s\" and stops, compiling nothing after "
      "it"},
     {Finding::kIncludeCycle, "include", W,
-     "the file includes itself, through \"%s\": Maximus reads it again and again until it fails; "
-     "it is read here once"},
+     "the file includes itself, through \"%s\": Maximus reads it again and again until it fails "
+     "(the build for Linux crashes); it is read here once"},
 };
 
 const FindingRow& RowOf(Finding finding) {
@@ -223,10 +223,14 @@ const char* ValueName(Statement statement) {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The upper-case name of each area, with the file and line of its first
+// MsgArea line.
+using NameTable = std::unordered_map<std::string, std::pair<const ControlFile*, std::size_t>>;
+
 class Checker {
  public:
-  Checker(const ControlFile& file, std::span<const WrittenBlock> written)
-      : file_(file), written_(written) {}
+  Checker(const ControlFile& file, std::span<const WrittenBlock> written, NameTable& names)
+      : file_(file), written_(written), names_(names) {}
 
   std::vector<FileWarning> Run() {
     stopped_ = std::any_of(file_.messages().begin(), file_.messages().end(),
@@ -237,10 +241,28 @@ class Checker {
     std::stable_sort(out_.begin(), out_.end(), [](const FileWarning& a, const FileWarning& b) {
       return a.warning.line < b.warning.line;
     });
-    return std::move(out_);
+    return Included();
   }
 
  private:
+  // The warnings with those of the included files, each file's after the
+  // warnings up to its Include line.
+  std::vector<FileWarning> Included() {
+    if (file_.includes().empty()) return std::move(out_);
+    std::vector<FileWarning> all;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < file_.includes().size(); ++i) {
+      const ControlInclude& include = file_.includes()[i];
+      std::uint64_t line = file_.lines()[file_.pieces()[include.piece].line].number;
+      while (next < out_.size() && out_[next].warning.line <= line) {
+        all.push_back(std::move(out_[next++]));
+      }
+      for (FileWarning& w : included_[i]) all.push_back(std::move(w));
+    }
+    while (next < out_.size()) all.push_back(std::move(out_[next++]));
+    return all;
+  }
+
   template <typename... Args>
   void Warn(std::size_t line, std::optional<std::size_t> block, Finding finding,
             const Args&... args) {
@@ -248,7 +270,7 @@ class Checker {
     const ControlLine& l = file_.lines()[line];
     out_.push_back(FileWarning{
         Warning{row.check, l.number, Quote(l.text), FormatToBuffer(row.text, args...), row.kind},
-        block, WrittenIndex(line)});
+        block, WrittenIndex(line), &file_});
   }
 
   // The written block whose bytes hold the line, if there is one.
@@ -294,6 +316,16 @@ class Checker {
       if (!continuation) Piece(l, piece);
       if (continuation && piece.statement == Statement::kNone) continue;
       Messages(l, piece, continuation);
+      if (piece.statement == Statement::kInclude) Include(p);
+    }
+  }
+
+  // The file an Include line reads, checked where the compiler reads it.
+  void Include(std::size_t piece) {
+    for (const ControlInclude& include : file_.includes()) {
+      if (include.piece != piece) continue;
+      included_.push_back(include.file ? Checker(*include.file, {}, names_).Run()
+                                       : std::vector<FileWarning>());
     }
   }
 
@@ -368,10 +400,12 @@ class Checker {
     if (odd != std::string_view::npos) {
       Warn(l, piece.block, Finding::kPoorName, Quote(name), name[odd]);
     }
-    auto [first, added] = names_.try_emplace(Upper(block.name), l);
+    auto [first, added] = names_.try_emplace(Upper(block.name), &file_, l);
     if (!added) {
-      Warn(l, piece.block, Finding::kSameName, Quote(block.name),
-           file_.lines()[first->second].number);
+      auto [file, line] = first->second;
+      std::string where = std::to_string(file->lines()[line].number);
+      if (file != &file_) where += " of " + Quote(file->name());
+      Warn(l, piece.block, Finding::kSameName, Quote(block.name), where);
     }
     const WrittenBlock* w = WrittenAt(l);
     if (w && w->name != block.name && block.name.find('.') == std::string::npos) {
@@ -575,7 +609,7 @@ class Checker {
         const FindingRow& row = RowOf(Finding::kNoMsgArea);
         out_.push_back(FileWarning{
             Warning{row.check, file_.lines().size() + 1, "", std::string(row.text), row.kind},
-            std::nullopt, i});
+            std::nullopt, i, &file_});
         continue;
       }
       Warn(l, std::nullopt, Finding::kNoMsgArea);
@@ -594,9 +628,9 @@ class Checker {
   const ControlFile& file_;
   std::span<const WrittenBlock> written_;
   std::vector<FileWarning> out_;
-  // The upper-case name of each area, with the line of its first MsgArea.
-  std::unordered_map<std::string, std::size_t> names_;
-  bool stopped_ = false;  // a fatal error stopped the compiler
+  NameTable& names_;
+  std::vector<std::vector<FileWarning>> included_;  // of each of file_.includes()
+  bool stopped_ = false;                            // a fatal error stopped the compiler
 };
 
 }  // namespace
@@ -606,13 +640,15 @@ std::string_view FindingClassName(FindingClass kind) {
 }
 
 std::vector<FileWarning> CheckControlFile(const ControlFile& file) {
-  return Checker(file, {}).Run();
+  NameTable names;
+  return Checker(file, {}, names).Run();
 }
 
 std::vector<std::vector<Warning>> CheckControlFile(std::string_view file,
                                                    std::span<const WrittenBlock> blocks) {
   ControlFile control{std::string(file)};
-  std::vector<FileWarning> all = Checker(control, blocks).Run();
+  NameTable names;
+  std::vector<FileWarning> all = Checker(control, blocks, names).Run();
   std::vector<std::vector<Warning>> out(blocks.size());
   if (blocks.empty()) return out;
   for (FileWarning& w : all) {

@@ -49,9 +49,12 @@ struct FileWarning {
   Warning warning;
   std::optional<std::size_t> block;    // index into the file's blocks(); none at the top level
   std::optional<std::size_t> written;  // the written block whose lines hold it, when given
+  // The file whose line it is: the one checked, or one that it includes.
+  const ControlFile* file = nullptr;
 };
 
-// Every warning of a control file read by itself, in line order.
+// Every warning of a control file read by itself, in line order; those of a
+// file that it includes after those up to its Include line.
 std::vector<FileWarning> CheckControlFile(const ControlFile& file);
 
 // Reads `file` (as vostel writes it), made of `blocks` one after the other in

@@ -227,11 +227,28 @@ OriginAddress ReadOriginAddress(std::string_view word) {
   return address;
 }
 
+// What the reading of a file and of the files it includes share: the
+// division prefix, whether the compiler has stopped, and the files being
+// read (the outermost first).
+struct ControlReadState {
+  std::string prefix;
+  bool stopped = false;
+  std::vector<std::string> reading;
+};
+
+// Includes nested deeper than this are taken for a cycle (a file named in
+// two ways that resolve to two paths).
+constexpr std::size_t kIncludeDepth = 32;
+
 // Reads the file piece by piece, as the compiler does, and fills a ControlFile.
 class ControlReader {
  public:
-  ControlReader(ControlFile& file, const ControlReadOptions& options)
-      : file_(file), options_(options) {}
+  ControlReader(ControlFile& file, const ControlReadOptions& options, ControlReadState& state)
+      : file_(file),
+        options_(options),
+        prefix_(state.prefix),
+        stopped_(state.stopped),
+        state_(state) {}
 
   void Read() {
     SplitLines();
@@ -432,6 +449,7 @@ class ControlReader {
     } else if (EqualsIgnoringCase(first, "Include")) {
       piece.statement = Statement::kInclude;
       ++number_;
+      if (options_.open_include) Include(index, second);
     } else if (FindKeyword(first, kFileDivisions) != 0) {
       piece.statement = Statement::kIgnored;
       ++number_;
@@ -442,6 +460,34 @@ class ControlReader {
       Unknown(index, MessageCause::kUnknownAtTopLevel, first, number_);
       ++number_;
     }
+  }
+
+  // Reads the file that an Include line names, at the top level, with its
+  // lines numbered from 1; the compiler stops when it cannot open it.
+  void Include(std::size_t index, std::string_view name) {
+    std::optional<IncludedFile> opened = options_.open_include(name);
+    if (!opened) {
+      Message(index, MessageClass::kFatal, MessageCause::kIncludeMissing,
+              FormatToBuffer("Fatal error opening `%s' for read!", name));
+      stopped_ = true;
+      return;
+    }
+    ControlInclude include;
+    include.piece = index;
+    include.name = std::string(name);
+    std::vector<std::string>& reading = state_.reading;
+    if (reading.size() >= kIncludeDepth ||
+        std::find(reading.begin(), reading.end(), opened->path) != reading.end()) {
+      Message(index, MessageClass::kSilent, MessageCause::kIncludeCycle,
+              "the compiler reads the file again and again, until it fails");
+      file_.includes_.push_back(std::move(include));
+      return;
+    }
+    ControlReadOptions options = options_;
+    options.file_name = include.name;
+    options.path = opened->path;
+    include.file.reset(new ControlFile(std::move(opened->bytes), options, state_));
+    file_.includes_.push_back(std::move(include));
   }
 
   void Swallowed(std::size_t index, std::string_view what) {
@@ -724,18 +770,41 @@ class ControlReader {
   const ControlReadOptions& options_;
   Mode mode_ = Mode::kTop;
   std::uint64_t number_ = 1;
-  std::string prefix_;
+  std::string& prefix_;
   std::optional<std::size_t> block_;
   std::size_t heap_ = 0;
   std::string path_kept_;
   bool path_blanks_only_ = false, path_ends_in_tab_ = false;  // of the Path kept
-  bool stopped_ = false;
+  bool& stopped_;
+  ControlReadState& state_;
 };
 
 ControlFile::ControlFile(std::string bytes, const ControlReadOptions& options)
     : bytes_(std::make_unique<const std::string>(std::move(bytes))) {
-  ControlReader reader(*this, options);
+  ControlReadState state;
+  Read(options, state);
+}
+
+ControlFile::ControlFile(std::string bytes, const ControlReadOptions& options,
+                         ControlReadState& state)
+    : bytes_(std::make_unique<const std::string>(std::move(bytes))) {
+  Read(options, state);
+}
+
+void ControlFile::Read(const ControlReadOptions& options, ControlReadState& state) {
+  name_ = options.file_name;
+  state.reading.push_back(options.path);
+  ControlReader reader(*this, options, state);
   reader.Read();
+  state.reading.pop_back();
+}
+
+std::size_t ControlFile::area_count() const {
+  std::size_t count = blocks_.size();
+  for (const ControlInclude& include : includes_) {
+    if (include.file) count += include.file->area_count();
+  }
+  return count;
 }
 
 }  // namespace vostel

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -224,11 +225,37 @@ struct MsgAreaBlock {
   std::string stored_path;
 };
 
+// A file that an Include line names, opened.
+struct IncludedFile {
+  std::string path;   // as resolved: the same file gives the same path
+  std::string bytes;  // the whole of it
+};
+
 struct ControlReadOptions {
   // The file's name as the compiler prints it in "Unknown statement" messages.
   std::string file_name = "msgarea.ctl";
   char path_delimiter = '\\';
+  // Opens the file that an Include line names (its second word, as written),
+  // as the compiler finds it; none when it cannot be opened. Without it
+  // Include lines are not followed.
+  std::function<std::optional<IncludedFile>(std::string_view name)> open_include;
+  // The file's own path as open_include resolves it, so that a file that
+  // includes itself is read once.
+  std::string path;
 };
+
+class ControlFile;
+
+// An Include line the compiler follows, and the file it reads there.
+struct ControlInclude {
+  std::size_t piece = 0;  // the Include line's piece
+  std::string name;       // the file as the line names it
+  // The file read; none when it cannot be opened (the compiler stops) or is
+  // being read already (the compiler would read it again and again).
+  std::unique_ptr<ControlFile> file;
+};
+
+struct ControlReadState;
 
 // A control file read. Holds its own copy of the bytes: every view points
 // into it and stays valid as long as the object (moving it included).
@@ -254,9 +281,19 @@ class ControlFile {
   std::size_t piece_count(std::size_t line) const {
     return line_pieces_[line + 1] - line_pieces_[line];
   }
+  // The name that the compiler's messages give the file.
+  const std::string& name() const { return name_; }
+  // The files its Include lines read, in file order (with open_include).
+  const std::vector<ControlInclude>& includes() const { return includes_; }
+  // The areas compiled from it and the files it includes.
+  std::size_t area_count() const;
 
  private:
   friend class ControlReader;
+  ControlFile(std::string bytes, const ControlReadOptions& options, ControlReadState& state);
+  void Read(const ControlReadOptions& options, ControlReadState& state);
+  std::string name_;
+  std::vector<ControlInclude> includes_;
   std::unique_ptr<const std::string> bytes_;
   std::vector<ControlLine> lines_;
   std::vector<ControlPiece> pieces_;

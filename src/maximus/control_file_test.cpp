@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 using namespace std::string_literals;
@@ -269,6 +270,59 @@ TEST(ControlFileTest, WhatStopsTheReading) {
   EXPECT_EQ(z.pieces()[z.messages()[0].piece].text,
             "\x1A"
             "End");
+}
+
+// Include lines followed as the compiler follows them: the file read at the
+// line, its lines numbered from 1, the division prefix going on through it,
+// the rest of the including file after it; a missing file stops the
+// compiler; a file being read already is not read again.
+TEST(ControlFileTest, IncludeLines) {
+  std::map<std::string, std::string> files = {
+      {"a.ctl", "MsgDivisionBegin D x y Z\r\nInclude b.ctl\r\nMsgArea A2\r\nEnd\r\n"},
+      {"b.ctl", "MsgArea B\r\n  Level 1\r\nEnd\r\nInclude a.ctl\r\nMsgDivisionEnd\r\n"},
+      {"c.ctl", "MsgArea C\r\nEnd\r\nInclude none.ctl\r\nMsgArea C2\r\nEnd\r\n"},
+  };
+  std::vector<std::string> opened;
+  ControlReadOptions options;
+  options.open_include = [&](std::string_view name) -> std::optional<IncludedFile> {
+    opened.emplace_back(name);
+    auto found = files.find(std::string(name));
+    if (found == files.end()) return std::nullopt;
+    return IncludedFile{"dir/" + found->first, found->second};
+  };
+  options.file_name = "a.ctl";
+  options.path = "dir/a.ctl";
+  ControlFile a(files["a.ctl"], options);
+  EXPECT_EQ(opened, (std::vector<std::string>{"b.ctl", "a.ctl"}));
+  ASSERT_EQ(a.includes().size(), 1u);
+  const ControlFile& b = *a.includes()[0].file;
+  EXPECT_EQ(b.name(), "b.ctl");
+  ASSERT_EQ(b.blocks().size(), 1u);
+  EXPECT_EQ(b.blocks()[0].name, "D.B");
+  EXPECT_EQ(Pieces(b),
+            "MsgArea|B|B| / unknown|1|1|Unknown statement in line 2 of `b.ctl':  `Level'? / "
+            "End|||without a path the compiler makes a Squish base without a name (.sqd, .sqi) in "
+            "its working directory / Include|a.ctl|a.ctl|the compiler reads the file again and "
+            "again, until it fails / MsgDivisionEnd|||");
+  ASSERT_EQ(b.includes().size(), 1u);
+  EXPECT_FALSE(b.includes()[0].file);
+  // The division ended in b.ctl.
+  ASSERT_EQ(a.blocks().size(), 1u);
+  EXPECT_EQ(a.blocks()[0].name, "A2");
+  EXPECT_EQ(a.area_count(), 2u);
+
+  options.file_name = "c.ctl";
+  options.path = "dir/c.ctl";
+  ControlFile c(files["c.ctl"], options);
+  EXPECT_EQ(Pieces(c),
+            "MsgArea|C|C| / End|||without a path the compiler makes a Squish base without a name "
+            "(.sqd, .sqi) in its working directory / Include|none.ctl|none.ctl|Fatal error opening "
+            "`none.ctl' for read! / not-read||| / not-read|||");
+  EXPECT_EQ(c.area_count(), 1u);
+  // Without open_include an Include line is not followed.
+  ControlFile alone(files["c.ctl"]);
+  EXPECT_EQ(alone.area_count(), 2u);
+  EXPECT_TRUE(alone.includes().empty());
 }
 
 }  // namespace

@@ -471,6 +471,58 @@ TEST(ExplainTest, AControlFileByItselfWarnsOncePerFaultAtItsLine) {
   EXPECT_EQ(rows.at(11).at("area"), "");
 }
 
+// Include lines: the included file's areas read, checked and counted, its
+// lines named with it; relative names from the control file's directory or
+// --workdir; a missing file is the compiler's fatal stop; a file including
+// itself is read once.
+TEST(ExplainTest, AControlFileWithIncludeLines) {
+  Sandbox box;
+  std::filesystem::create_directory(box.Path("sub"));
+  box.Write("sub/msgarea.ctl",
+            Crlf("MsgArea A\n  ACS x\n  Path a\nEnd\nInclude more.ctl\nMsgArea B\n  ACS x\n"
+                 "  Path b\nEnd\n"));
+  box.Write("sub/more.ctl", Crlf("MsgArea C\n  ACS x\n  Path c\n  Level 2\nEnd\nMsgArea a\n"
+                                 "  ACS x\n  Path d\nEnd\n"));
+  box.Write("more.ctl", Crlf("Include sub/msgarea.ctl\n"));
+  RunResult found = Explain(box, {"--control", "sub/msgarea.ctl"});
+  EXPECT_EQ(found.exit_code, 2);
+  EXPECT_EQ(found.err, "");
+  EXPECT_EQ(found.out,
+            Notes({"sub/msgarea.ctl: 4 areas, 2 warnings:",
+                   "  line 4 of more.ctl (area C): \"  Level 2\"",
+                   "      Maximus knows no statement \"Level\": it says \"Unknown statement in "
+                   "line 4 of `more.ctl':  `Level'?\" and passes over the line",
+                   "  line 6 of more.ctl (area a): \"MsgArea a\"",
+                   "      an area named \"a\" stands on line 1 of msgarea.ctl: Maximus compiles "
+                   "both without a "
+                   "message, but finds an area by its name in any letter case and reaches only "
+                   "the first"}));
+  // From the sandbox, more.ctl includes sub/msgarea.ctl, which includes
+  // more.ctl again.
+  RunResult cycle = Explain(box, {"--control=sub/msgarea.ctl", "--workdir=."});
+  EXPECT_EQ(cycle.exit_code, 2);
+  EXPECT_EQ(cycle.out,
+            Notes({"sub/msgarea.ctl: 2 areas, 1 warning:",
+                   "  line 1 of more.ctl (outside every area): \"Include sub/msgarea.ctl\"",
+                   "      the file includes itself, through \"sub/msgarea.ctl\": Maximus reads it "
+                   "again and again until it fails (the build for Linux crashes); it is read here "
+                   "once"}));
+  box.Write("sub/more.ctl", "");
+  std::filesystem::remove(box.Path("sub/more.ctl"));
+  RunResult missing = Explain(box, {"-ftsv", "--control", "sub/msgarea.ctl"});
+  EXPECT_EQ(missing.exit_code, 2);
+  EXPECT_EQ(missing.out,
+            Notes({"check\tline\tarea\ttext\tmessage\tclass\tfile",
+                   "include\t5\t\tInclude more.ctl\tMaximus cannot open the file to include: it "
+                   "says \"Fatal error opening `more.ctl' for read!\" and stops, compiling "
+                   "nothing after it\twarning\t"}));
+  RunResult alone = Explain(box, {"--workdir=.", "fe.cfg"});
+  EXPECT_EQ(alone.exit_code, 1);
+  EXPECT_EQ(alone.err,
+            Notes({"vostel-explain error: --workdir goes with --control (see vostel-explain "
+                   "--help)"}));
+}
+
 TEST(ExplainTest, AControlFileByItselfInEachForm) {
   Sandbox box;
   box.Write("msgarea.ctl", ReadSource("examples/msgarea.ctl"));
