@@ -62,8 +62,8 @@ std::string AddedText(std::string_view line, std::size_t skip, const std::string
 
 // The entries for deleting `deleted` (keys found) and adding `added`, whose
 // template forms are `sources` (none when empty); `spare_key`, a key that
-// matches no template or tail line, carries an empty line where no deleted
-// line's key does.
+// matches no template or tail line, carries an empty line, else the key of
+// a deleted line does.
 std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
                                                 std::span<const std::string_view> added,
                                                 std::span<const std::string> sources,
@@ -77,12 +77,17 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
     std::optional<std::string> entry;
     if (line.empty()) {
       // "$" replaces the lines of its key by what follows the bar: an empty
-      // line. The key of a line deleted anyway, else one that matches no
-      // line of the template and tail.
-      std::size_t k = 0;
-      while (k < keys.size() && (keys[k].source.empty() || keys[k].source.back() == '%')) ++k;
-      if (k < keys.size()) used[k] = true;
-      const std::string* key = k < keys.size() ? &keys[k].source : spare_key;
+      // line. A key that matches no line of the template and tail, else the
+      // key of a line deleted anyway.
+      const std::string* key = spare_key;
+      if (!key) {
+        std::size_t k = 0;
+        while (k < keys.size() && (keys[k].source.empty() || keys[k].source.back() == '%')) ++k;
+        if (k < keys.size()) {
+          used[k] = true;
+          key = &keys[k].source;
+        }
+      }
       if (!key) return std::nullopt;
       entry = WrittenEntry('$', *key + "|");
       if (!entry) return std::nullopt;

@@ -66,12 +66,12 @@ TEST(ExceptionLearnerTest, DifferencesAsEntries) {
        "all of the block is added",
        {"MsgArea F3", "    ACS Normal", "    Desc Test echo"},
        {"+[MsgArea F3]", "*[ |   ACS Normal]", "+[    Desc Test echo]"}},
-      {"an empty line among the lines that go and come back: the key of one that goes replaces "
-       "it by nothing",
+      {"an empty line among the lines that go and come back: a key that matches no line "
+       "replaces it by nothing",
        {"MsgArea F3", "    ACS Normal", "", "    Desc Test echo", "    Renum Max 50",
         "    Renum Days 7", "End MsgArea", ""},
-       {"$[    Desc|]", "+[    Desc Test echo]", "*[    Renum| Max 50]", "+[    Renum Days 7]"}},
-      {"an empty line where no line goes: a key that matches no line",
+       {"$[~|]", "*[    Desc| Test echo]", "*[    Renum| Max 50]", "+[    Renum Days 7]"}},
+      {"an empty line where no line goes",
        {"MsgArea F3", "    ACS Normal", "    Desc Test echo", "    Renum Max 50",
         "    Renum Days 7", "", "End MsgArea", ""},
        {"$[~|]"}},

@@ -30,10 +30,21 @@ std::string Joined(std::span<const std::string> lines) {
 // The entries an exception needs to turn template `a` into block `b`, as
 // learning writes them: the block's first lines that the template gives in
 // order are kept; the template's other lines are deleted and the block's
-// other lines added, a deletion and an addition at one key in one entry.
-std::size_t ExceptionCost(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b) {
+// other lines added, a deletion and an addition at one key in one entry. No
+// key deletes an empty line alone: where one goes, every line goes and
+// every line of the block is added. `empty` tells the ids of empty lines.
+std::size_t ExceptionCost(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b,
+                          const std::vector<bool>& empty) {
   std::size_t kept = 0;
-  for (std::size_t j = 0; j < a.size() && kept < b.size(); ++j) kept += a[j] == b[kept];
+  bool empty_goes = false;
+  for (std::size_t j = 0; j < a.size(); ++j) {
+    if (kept < b.size() && a[j] == b[kept]) {
+      ++kept;
+    } else {
+      empty_goes = empty_goes || empty[a[j]];
+    }
+  }
+  if (empty_goes) return b.size() + 1;
   return std::max(a.size() - kept, b.size() - kept);
 }
 
@@ -47,8 +58,9 @@ struct Form {
   std::vector<std::size_t> ids;
 };
 
-// The distinct forms of the texts, the most frequent first.
-std::vector<Form> FormsOf(const std::vector<LineSpan>& texts) {
+// The distinct forms of the texts, the most frequent first; `empty` tells
+// the ids of empty lines.
+std::vector<Form> FormsOf(const std::vector<LineSpan>& texts, std::vector<bool>& empty) {
   std::unordered_map<std::string, std::size_t> form_of;  // joined lines -> index
   std::unordered_map<std::string_view, std::size_t> line_ids;
   std::vector<Form> forms;
@@ -60,7 +72,9 @@ std::vector<Form> FormsOf(const std::vector<LineSpan>& texts) {
     }
     Form form{1, t, {}};
     for (const std::string& line : texts[t]) {
-      form.ids.push_back(line_ids.try_emplace(line, line_ids.size()).first->second);
+      auto [id, added_line] = line_ids.try_emplace(line, line_ids.size());
+      if (added_line) empty.push_back(line.empty());
+      form.ids.push_back(id->second);
     }
     forms.push_back(std::move(form));
   }
@@ -70,22 +84,48 @@ std::vector<Form> FormsOf(const std::vector<LineSpan>& texts) {
   return forms;
 }
 
-// The text that the fewest exception entries turn into all the texts, among
-// the most frequent. Its index.
-std::size_t ClosestForm(const std::vector<LineSpan>& texts) {
-  std::vector<Form> all = FormsOf(texts);
+// Whether a template line writes an empty line or a comment (";", or "%"
+// written "%%"), which the compiler passes over.
+bool IsCommentOrEmpty(std::string_view line) {
+  std::size_t at = line.find_first_not_of(" \t");
+  if (at == std::string_view::npos) return true;
+  return line[at] == ';' || line.substr(at, 2) == "%%";
+}
+
+// The template of the texts: of the most frequent forms, the one that the
+// fewest exception entries turn into all of them, without the comments and
+// empty lines that fewer than most texts keep (give in order as their first
+// lines): a comment run that few blocks hold is theirs to add.
+Lines TemplateOf(const std::vector<LineSpan>& texts) {
+  std::vector<bool> empty;
+  std::vector<Form> all = FormsOf(texts, empty);
   constexpr std::size_t kCandidates = 8;
   std::size_t best = 0;
   std::size_t best_cost = static_cast<std::size_t>(-1);
   for (std::size_t k = 0; k < all.size() && k < kCandidates; ++k) {
     std::size_t cost = 0;
-    for (const Form& other : all) cost += other.count * ExceptionCost(all[k].ids, other.ids);
+    for (const Form& other : all) cost += other.count * ExceptionCost(all[k].ids, other.ids, empty);
     if (cost < best_cost) {
       best_cost = cost;
       best = k;
     }
   }
-  return all[best].first;
+  const std::vector<std::size_t>& chosen = all[best].ids;
+  std::vector<std::size_t> keeping(chosen.size(), 0);
+  for (const Form& other : all) {
+    std::size_t kept = 0;
+    for (std::size_t j = 0; j < chosen.size() && kept < other.ids.size(); ++j) {
+      if (chosen[j] != other.ids[kept]) continue;
+      ++kept;
+      keeping[j] += other.count;
+    }
+  }
+  Lines lines;
+  LineSpan text = texts[all[best].first];
+  for (std::size_t j = 0; j < chosen.size(); ++j) {
+    if (keeping[j] * 2 > texts.size() || !IsCommentOrEmpty(text[j])) lines.push_back(text[j]);
+  }
+  return lines;
 }
 
 // Where a block's own last lines begin: at its last End line; its end when
@@ -211,7 +251,7 @@ void LearnForms(LearnState& state) {
     Lines tail = TailOf(sources);
     std::vector<LineSpan> heads;
     for (LineSpan lines : sources) heads.push_back(HeadOf(lines, tail));
-    group.template_lines = Section(heads[ClosestForm(heads)]);
+    group.template_lines = Section(TemplateOf(heads));
     group.tail_lines = Section(tail);
   }
 }

@@ -43,8 +43,7 @@ TEST(SetupLearnerTest, LevelsTemplatesAndOrderFromTheBlocks) {
       "\n#template\nMsgArea %areanum%\n  ACS %access%\n  Tag %tag%\n  Path %path%\n#end\n";
   // The line replaced comes after the template's: the lines after it go and
   // come back.
-  const std::string exception =
-      "\nA.THREE *[  ACS| Worthy] *[  Tag| %tag%] *[  Path| %path%]\n";
+  const std::string exception = "\nA.THREE *[  ACS| Worthy] *[  Tag| %tag%] *[  Path| %path%]\n";
   for (const std::string& want :
        {std::string("\n#groups AB\n"), std::string("\n#access A Normal\n#access B Sysop\n"),
         template_section, std::string("\n#tail\nEnd\n\n#end\n"),
@@ -134,7 +133,7 @@ std::string Section(const std::string& text, const std::string& header) {
 TEST(SetupLearnerTest, TheTemplateHoldsTheLinesMostBlocksShare) {
   // Three blocks with a Tag line, each with a comment of its own, and two
   // alike without: the form that most blocks have alike lacks the Tag line
-  // that most blocks have. The exceptions write the values as tokens.
+  // that most blocks have, and a comment that one block holds is its own.
   std::string control = Crlf(
       "MsgArea A1\n  Tag A.ONE\n  Path /msg/A.ONE\n  ; first\nEnd\n"
       "MsgArea A2\n  Tag A.TWO\n  Path /msg/A.TWO\n  ; second\nEnd\n"
@@ -147,12 +146,11 @@ TEST(SetupLearnerTest, TheTemplateHoldsTheLinesMostBlocksShare) {
   std::string fastecho = fetest::BuildFastEcho(plan);
   LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
   EXPECT_EQ(Section(learned.text, "#template"),
-            "#template\nMsgArea %areanum%\n  Tag %tag%\n  Path %path%\n  ; first\n#end\n")
+            "#template\nMsgArea %areanum%\n  Tag %tag%\n  Path %path%\n#end\n")
       << learned.text;
   EXPECT_EQ(Section(learned.text, "#exceptions"),
-            "#exceptions\nA.TWO *[  ;| second]\nA.THREE *[  ;| third]\n"
-            "B.ONE -[  Tag] -[  ;]\nB.TWO -[  Tag] -[  ;]\n"
-            "#end\n")
+            "#exceptions\nA.ONE +[  ; first]\nA.TWO +[  ; second]\nA.THREE +[  ; third]\n"
+            "B.ONE -[  Tag]\nB.TWO -[  Tag]\n#end\n")
       << learned.text;
   EXPECT_EQ(learned.summary, "reproduces 5 of 5 blocks byte for byte");
 }

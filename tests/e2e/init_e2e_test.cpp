@@ -257,6 +257,70 @@ TEST(InitTest, LearnsHandWrittenControlFilesOneIrregularityAtATime) {
   }
 }
 
+TEST(InitTest, LearnsASampleWhoseBlocksHoldTheirDocumentationAsComments) {
+  // Four blocks of one group in the manner of a sample file: LF lines, "%"
+  // comments inside the blocks that explain the keywords, tabs in some
+  // lines, empty lines between the statements, levels of their own.
+  const std::string header =
+      "% A sample control file for the message areas.\n%\n% Each block is one area.\n\n";
+  const std::string between = "% An area for everybody.\n\n";
+  const std::string blocks[] = {
+      "MsgArea 1\n        % ACS: the level a caller needs.\n\n        ACS     Guest\n\n"
+      "        % Desc: what callers read.\n\n        Desc    Notes to the operator\n\n"
+      "        % Style: storage, distribution, readers.\n        %\n"
+      "        %       Squish, *.MSG, Local, Net, Echo, Pub, Pvt\n\n"
+      "        Style   Squish Local Pvt\n\n\tPath\tAreas\\Private\n\n"
+      "        % Renum Max: how many messages are kept.\n\n\tRenum Max       100\n"
+      "End MsgArea\n\n",
+      "MsgArea 2\n        ACS     Demoted\n\n\tDesc\tOpen talk\n"
+      "        Style   Squish Local Pub Pvt\n        Path    Areas\\Public\n\n"
+      "        % Keep 150 messages here\n        Renum Max       150\nEnd MsgArea\n\n",
+      "MsgArea SUP\n\n        ACS     Operator\n        Desc    Support echo\n"
+      "        Style   Squish Echo Pub\n\n        % Tag: the echo's name for the tosser.\n\n"
+      "        Tag     SUPPORT\n\n        Path    Areas\\Support\n\n"
+      "        %       Origin  . . A custom origin line\n\n\tRenum Max       100\n"
+      "End MsgArea\n\n",
+      "MsgArea NET\n        % The netmail area, reached as NET.\n\n\tACS\tOperator\n"
+      "\tDesc\tNet mail\n\tPath\tAreas\\Net\n        Style   Net Pvt\n\n"
+      "        Renum Max 100\nEnd MsgArea\n\n",
+  };
+  Sandbox box;
+  box.Write("fe.txt",
+            "revision 6\n"
+            "area PRIVATE A squish matrix   100 0 Areas\\Private Notes to the operator\n"
+            "area PUBLIC  A squish matrix   150 0 Areas\\Public  Open talk\n"
+            "area SUPPORT A squish echomail 100 0 Areas\\Support Support echo\n"
+            "area NETMAIL A squish netmail  100 0 Areas\\Net     Net mail\n");
+  ASSERT_EQ(box.RunProgram(MAKE_FASTECHO_BINARY, {"fe.txt", "fe.cfg"}).exit_code, 0);
+  box.Write("msgarea.ctl", header + blocks[0] + between + blocks[1] + blocks[2] + blocks[3]);
+  RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fe.cfg"});
+  EXPECT_EQ(init.out, "");
+  EXPECT_EQ(init.err,
+            "lines 1-3: text outside the blocks, which vostel does not write: \"% A sample "
+            "control file for the message areas.\" ...\r\n"
+            "line 27: text outside the blocks, which vostel does not write: \"% An area for "
+            "everybody.\"\r\n"
+            "the control file's lines end in LF alone, vostel's in CR LF: the blocks are "
+            "compared line by line\r\n"
+            "reproduces 4 of 4 blocks line by line\r\n");
+  // The template holds the statements, the first block's, levels as written;
+  // the comments are each block's own.
+  std::string learned = box.Read("learned.cfg");
+  EXPECT_NE(learned.find(Crlf("#access A Operator\n")), std::string::npos) << learned;
+  EXPECT_NE(learned.find(Crlf("\n#template\nMsgArea %areanum%\n        ACS     Guest\n"
+                              "        Desc    %desc%\n        Style   Squish Local Pvt\n"
+                              "\tPath\t%path%\n\tRenum Max       %renmax%\n#end\n")),
+            std::string::npos)
+      << learned;
+  EXPECT_NE(learned.find("\r\nPUBLIC -[        Desc] -[\tPath] -[\tRenum] *[        ACS|     "
+                         "Demoted] $[~|]"),
+            std::string::npos)
+      << learned;
+  RunResult v = box.Run({"-clearned.cfg", "fe.cfg", "out.ctl"});
+  ASSERT_EQ(v.exit_code, 0) << v.err;
+  EXPECT_EQ(box.Read("out.ctl"), Crlf(blocks[0] + blocks[1] + blocks[2] + blocks[3]));
+}
+
 TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
   const std::string f1 = Block("F1", "FIDO.SYSOP", "C:\\MSG\\FSYSOP", "Sysops");
   const std::string f3 = Block("F3", "FIDO.TEST", "C:\\MSG\\FTEST", "Test");
