@@ -294,6 +294,7 @@ TEST(InitTest, LearnsASampleWhoseBlocksHoldTheirDocumentationAsComments) {
   ASSERT_EQ(box.RunProgram(MAKE_FASTECHO_BINARY, {"fe.txt", "fe.cfg"}).exit_code, 0);
   box.Write("msgarea.ctl", header + blocks[0] + between + blocks[1] + blocks[2] + blocks[3]);
   RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fe.cfg"});
+  EXPECT_EQ(init.exit_code, 2);  // the text outside the blocks is listed
   EXPECT_EQ(init.out, "");
   EXPECT_EQ(init.err,
             "lines 1-3: text outside the blocks, which vostel does not write: \"% A sample "
@@ -302,7 +303,7 @@ TEST(InitTest, LearnsASampleWhoseBlocksHoldTheirDocumentationAsComments) {
             "everybody.\"\r\n"
             "the control file's lines end in LF alone, vostel's in CR LF: the blocks are "
             "compared line by line\r\n"
-            "reproduces 4 of 4 blocks line by line\r\n");
+            "Maximus reads the same 4 areas from both files; 4 of 4 blocks line by line\r\n");
   // The template holds the statements, the first block's, levels as written;
   // the comments are each block's own.
   std::string learned = box.Read("learned.cfg");
