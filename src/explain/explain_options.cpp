@@ -13,6 +13,7 @@ const std::string& ExplainHelpText() {
   static const std::string text =
       "usage: vostel-explain [options] fastecho.cfg\n"
       "       vostel-explain [-f FORMAT] [-w N] --control msgarea.ctl\n"
+      "       vostel-explain [-f FORMAT] -c setup --against msgarea.ctl fastecho.cfg\n"
       "\n"
       "Shows every area of the FastEcho file; with a setup file, also what vostel\n"
       "does to it (kept or why not, the order line that places it, its Maximus\n"
@@ -25,6 +26,9 @@ const std::string& ExplainHelpText() {
       "      --workdir DIR    with --control: the directory the compiler runs in, where\n"
       "                       Include lines find relative names (by default the\n"
       "                       control file's directory)\n"
+      "      --against FILE   what the next run of vostel would change in the control\n"
+      "                       file FILE, area by area, as the Maximus compiler reads\n"
+      "                       both (needs -c)\n"
       "  -f, --format FORMAT  text (aligned columns, the default), tsv or json\n"
       "  -w, --width N        columns for the text form (0: no limit; by default\n"
       "                       the terminal's width, no limit when not a terminal)\n"
@@ -32,7 +36,8 @@ const std::string& ExplainHelpText() {
       "  -V, --version        show the version\n"
       "\n"
       "Exit code: 0 all well, 1 an error in the inputs or the command line,\n"
-      "2 warnings about how Maximus will read the control file.\n";
+      "2 warnings about how Maximus will read the control file; with --against,\n"
+      "0 nothing changes, 2 something changes, 1 an error.\n";
   return text;
 }
 
@@ -64,13 +69,13 @@ unsigned WidthOf(std::string_view text) {
   return width;
 }
 
-enum Option { kSetup, kFormat, kWidth, kControl, kWorkdir, kHelp, kVersion };
+enum Option { kSetup, kFormat, kWidth, kControl, kWorkdir, kAgainst, kHelp, kVersion };
 
 constexpr LongOption kOptions[] = {
     {"setup", kSetup, 'c', true},      {"format", kFormat, 'f', true},
     {"width", kWidth, 'w', true},      {"control", kControl, '\0', true},
     {"help", kHelp, 'h', false},       {"version", kVersion, 'V', false},
-    {"workdir", kWorkdir, '\0', true},
+    {"workdir", kWorkdir, '\0', true}, {"against", kAgainst, '\0', true},
 };
 
 }  // namespace
@@ -95,6 +100,9 @@ ExplainOptions ParseExplainCommandLine(const std::vector<std::string>& args) {
           case kWorkdir:
             options.workdir = std::string(argument);
             break;
+          case kAgainst:
+            options.against_path = std::string(argument);
+            break;
           case kHelp:
             options.help = true;
             break;
@@ -104,6 +112,18 @@ ExplainOptions ParseExplainCommandLine(const std::vector<std::string>& args) {
         }
       });
   if (options.help || options.version) return options;
+  if (options.against_path) {
+    if (options.control_path) {
+      FatalError(
+          "--against compares with a control file what vostel would write: not with --control "
+          "(see vostel-explain --help)");
+    }
+    if (!options.setup_path) {
+      FatalError(
+          "--against needs the setup file that vostel would convert with (-c) (see "
+          "vostel-explain --help)");
+    }
+  }
   if (options.control_path) {
     if (options.setup_path) {
       FatalError(

@@ -5,7 +5,8 @@
 // The command line of vostel-explain, in the POSIX style: short options
 // (which may be grouped, with the argument joined or next), long options
 // (with "=" or the next argument), "--" before operands; one operand, the
-// FastEcho file, or with --control a control file by itself and no operand.
+// FastEcho file, or with --control a control file by itself and no operand;
+// --against FILE takes a setup file and the FastEcho file.
 #pragma once
 
 #include <optional>
@@ -22,6 +23,7 @@ struct ExplainOptions {
   // --workdir: the directory the compiler runs in, where Include lines'
   // relative names are found; by default the control file's directory.
   std::optional<std::string> workdir;
+  std::optional<std::string> against_path;  // --against: the control file in place
   std::string fastecho_path;
   ExplainFormat format = ExplainFormat::kText;
   std::optional<unsigned> width;  // -w, --width; 0 for no limit

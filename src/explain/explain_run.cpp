@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "explain/against_run.h"
 #include "explain/area_table.h"
 #include "explain/control_report.h"
 #include "explain/explain_options.h"
@@ -131,6 +132,7 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
         setup_path = options.setup_path;
         TextFileTable text_files;
         setup = ReadSetup(*options.setup_path, flags, quiet, text_files);
+        if (options.against_path) return RunAgainst(*setup, options, console);
       }
       File fastecho = OpenFastEchoFile(options.fastecho_path, quiet);
       FileSource source(fastecho);

@@ -502,6 +502,18 @@ TEST(InitTest, RoundTripOverRandomSetups) {
     std::string summary = init.err.substr(end);
     std::string counts = "; " + std::to_string(same) + " of ";
     ASSERT_NE(summary.find(counts), std::string::npos) << context << summary;
+    // What the compiler reads from both files, as vostel-explain --against
+    // reads them, is what the last line says.
+    RunResult against = Explain(box, {"-c", "learned.cfg", "--against", "first.ctl", "fe.cfg"});
+    ASSERT_EQ(against.exit_code, summary.starts_with("Maximus reads the same ") ? 0 : 2)
+        << context << against.out;
+    if (against.exit_code == 2) {
+      std::string changes =
+          against.out.substr(against.out.rfind("\r\n", against.out.size() - 3) + 2);
+      ASSERT_NE(summary.find("(" + changes.substr(0, changes.size() - 2) + ", listed above)"),
+                std::string::npos)
+          << context << against.out;
+    }
     // Blocks that no area matches (no Tag line, and no path or description
     // that one area alone has; a Tag line that an exception changed) are not
     // learned, and said so.
