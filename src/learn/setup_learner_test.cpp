@@ -55,19 +55,22 @@ TEST(SetupLearnerTest, LevelsTemplatesAndOrderFromTheBlocks) {
 }
 
 TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
-  std::string control = Block("A1", "A.ONE", "Normal") + Block("X", "A.ONE", "Normal") +
-                        Block("P", "PASSED", "Normal") + "; the end\n";
+  // The comment before the first block is no area's; one after a block's
+  // End is that area's, written after its tail.
+  std::string control = "; the start\n" + Block("A1", "A.ONE", "Normal") +
+                        Block("X", "A.ONE", "Normal") + Block("P", "PASSED", "Normal") +
+                        "; the end\n";
   LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
   EXPECT_EQ(learned.common, 2u);
   EXPECT_EQ(learned.reproduced, 1u);
   std::string listed;
   for (const std::string& item : learned.listed) listed += item + "\n";
   EXPECT_EQ(listed,
-            "line 7: block X (A.ONE): a second block for the area of line 1; vostel writes one "
+            "line 1: text outside the blocks, which vostel does not write: \"; the start\"\n"
+            "line 8: block X (A.ONE): a second block for the area of line 2; vostel writes one "
             "block per area\n"
-            "line 13: block P (PASSED): not reproduced: FastEcho passes the area through (it has "
+            "line 14: block P (PASSED): not reproduced: FastEcho passes the area through (it has "
             "no message base), so vostel writes no block for it\n"
-            "line 19: text outside the blocks, which vostel does not write: \"; the end\"\n"
             "area A.TWO (group A): the control file has no block for it; vostel writes it with "
             "its group's learned template, named NEW1\n"
             "area A.THREE (group A): the control file has no block for it; vostel writes it with "
@@ -76,8 +79,8 @@ TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
             (std::vector<std::string>{"the control file's lines end in LF alone, vostel's in CR "
                                       "LF: the blocks are compared line by line"}));
   EXPECT_EQ(learned.summary, "reproduces 1 of 2 blocks line by line; 1 listed above");
-  EXPECT_NE(learned.text.find("\n; line 19: text outside the blocks, which vostel does not "
-                              "write: \"; the end\"\n"),
+  EXPECT_NE(learned.text.find("\n; line 1: text outside the blocks, which vostel does not "
+                              "write: \"; the start\"\n"),
             std::string::npos)
       << learned.text;
 }

@@ -9,18 +9,19 @@ SourceText ReadSourceBlocks(const ControlFile& file) {
   const std::vector<ControlLine>& lines = file.lines();
   for (const ControlLine& line : lines) source.lf_ends = source.lf_ends || line.end == LineEnd::kLf;
   std::vector<bool> inside(lines.size(), false);
-  for (const MsgAreaBlock& block : file.blocks()) {
+  const std::vector<MsgAreaBlock>& blocks = file.blocks();
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    const MsgAreaBlock& block = blocks[b];
     SourceBlock learned;
     learned.name = block.name_word;
     learned.line_number = lines[block.first_line].number;
     if (block.tag) learned.tag = block.tag->text;
     if (block.path) learned.path = block.path->text;
     if (block.desc) learned.desc = block.desc->text;
-    std::size_t last = block.last_line;
-    // The blank lines after the block part it from the next one (a MsgArea
-    // line is never blank).
-    while (last + 1 < lines.size() && IsBlankText(lines[last + 1].text)) ++last;
-    for (std::size_t l = block.first_line; l <= last && l < lines.size(); ++l) {
+    // The lines up to the next MsgArea line are the area's part of the file:
+    // vostel writes them from its template, exceptions and tail.
+    std::size_t end = b + 1 < blocks.size() ? blocks[b + 1].first_line : lines.size();
+    for (std::size_t l = block.first_line; l < end; ++l) {
       learned.lines.push_back(lines[l].text);
       inside[l] = true;
     }

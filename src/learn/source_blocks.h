@@ -1,7 +1,8 @@
 // The blocks of a control file as learning sees them: each MsgArea block as
-// the Maximus compiler reads it, with its physical lines as they stand (the
-// blank lines after its End included), the values it keeps of Tag and Path,
-// and the text that stands outside every block.
+// the Maximus compiler reads it, with its physical lines as they stand up to
+// the next MsgArea line (what follows its End included: vostel writes it
+// from the tail or an exception), the values it keeps of Tag and Path, and
+// the text before the first block, which vostel does not write.
 #pragma once
 
 #include <cstdint>
@@ -22,7 +23,8 @@ struct SourceBlock {
   std::optional<std::string_view> desc;
 };
 
-// Lines outside the blocks that hold more than blanks, one run at a time.
+// Lines before the first block that hold more than blanks, one run at a
+// time.
 struct OutsideText {
   std::uint64_t first = 0, last = 0;  // line numbers
   std::string_view text;              // the first line of the run

@@ -237,6 +237,10 @@ TEST(InitTest, LearnsHandWrittenControlFilesOneIrregularityAtATime) {
        ""},
       {"no blank line between blocks",
        crlf(f1 + "MsgArea F2\n    Tag FIDO.TALK\nEnd MsgArea\n" + f3 + l1), ""},
+      {"a comment after every End, as a tail writes it, and one after a block's own",
+       crlf(f1 + "; ----\n" + f2 + "; ----\n" + f3 + "; ----\n; the last echo\n" + l1 +
+            "; ----\n"),
+       ""},
   };
   for (const Case& c : cases) {
     Sandbox box;
@@ -294,13 +298,11 @@ TEST(InitTest, LearnsASampleWhoseBlocksHoldTheirDocumentationAsComments) {
   ASSERT_EQ(box.RunProgram(MAKE_FASTECHO_BINARY, {"fe.txt", "fe.cfg"}).exit_code, 0);
   box.Write("msgarea.ctl", header + blocks[0] + between + blocks[1] + blocks[2] + blocks[3]);
   RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fe.cfg"});
-  EXPECT_EQ(init.exit_code, 2);  // the text outside the blocks is listed
+  EXPECT_EQ(init.exit_code, 2);  // the text before the first block is listed
   EXPECT_EQ(init.out, "");
   EXPECT_EQ(init.err,
             "lines 1-3: text outside the blocks, which vostel does not write: \"% A sample "
             "control file for the message areas.\" ...\r\n"
-            "line 27: text outside the blocks, which vostel does not write: \"% An area for "
-            "everybody.\"\r\n"
             "the control file's lines end in LF alone, vostel's in CR LF: the blocks are "
             "compared line by line\r\n"
             "Maximus reads the same 4 areas from both files; 4 of 4 blocks line by line\r\n");
@@ -319,7 +321,8 @@ TEST(InitTest, LearnsASampleWhoseBlocksHoldTheirDocumentationAsComments) {
       << learned;
   RunResult v = box.Run({"-clearned.cfg", "fe.cfg", "out.ctl"});
   ASSERT_EQ(v.exit_code, 0) << v.err;
-  EXPECT_EQ(box.Read("out.ctl"), Crlf(blocks[0] + blocks[1] + blocks[2] + blocks[3]));
+  // The comment between the blocks is the first area's, after its End.
+  EXPECT_EQ(box.Read("out.ctl"), Crlf(blocks[0] + between + blocks[1] + blocks[2] + blocks[3]));
 }
 
 TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
@@ -344,7 +347,6 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
             "line 10: block GONE (OLD.AREA): no area of the FastEcho file has its tag or path; "
             "keep the block in a hand-kept file that the main control file includes beside this "
             "one\r\n"
-            "line 14: text outside the blocks, which vostel does not write: \"; ----\"\r\n"
             "line 21: block LOCALCHAT1 (LOC.CHAT): not reproduced: its name \"LOCALCHAT1\" has "
             "more than 9 characters, the most that vostel gives\r\n"
             "area FIDO.TALK (group F): the control file has no block for it; vostel writes it "
