@@ -238,8 +238,7 @@ TEST(InitTest, LearnsHandWrittenControlFilesOneIrregularityAtATime) {
       {"no blank line between blocks",
        crlf(f1 + "MsgArea F2\n    Tag FIDO.TALK\nEnd MsgArea\n" + f3 + l1), ""},
       {"a comment after every End, as a tail writes it, and one after a block's own",
-       crlf(f1 + "; ----\n" + f2 + "; ----\n" + f3 + "; ----\n; the last echo\n" + l1 +
-            "; ----\n"),
+       crlf(f1 + "; ----\n" + f2 + "; ----\n" + f3 + "; ----\n; the last echo\n" + l1 + "; ----\n"),
        ""},
   };
   for (const Case& c : cases) {
