@@ -6,8 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/ascii_text.h"
 #include "base/fatal.h"
-#include "base/keyword.h"
+#include "rt/words.h"
 #include "writer/area_name.h"
 #include "writer/mask.h"
 #include "writer/order_resolver.h"
@@ -16,7 +17,6 @@ namespace vostel {
 namespace {
 
 bool IsWild(char c) { return c == '*' || c == '?'; }
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 std::optional<std::string> Successor(std::string name) {
   try {
@@ -27,136 +27,12 @@ std::optional<std::string> Successor(std::string name) {
   }
 }
 
-std::string Upper(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper) c = AsciiUpper(c);
-  return upper;
-}
-
-// Wishes [begin, end) placed by one line: a literal tag, a prefix and "*",
-// or "*" and a suffix (`prefix` then holds the suffix); or, when `wild` is
-// not empty, that mask with "?" where the tags differ.
-struct Run {
-  std::size_t begin = 0, end = 0;
-  std::string prefix;
-  bool literal = false;
-  bool suffix = false;
-  std::string wild;
-  bool tried_shorter = false, tried_wild = false;  // before it splits
-};
-
-// The prefix masks of the lines, for finding the longest one that a tag
-// begins with; of masks written twice the first line counts.
-class PrefixTrie {
- public:
-  PrefixTrie() : lines_(1, kNone) {}
-  void Add(std::string_view prefix, std::size_t line) {
-    std::size_t node = 0;
-    for (char c : prefix) {
-      auto [it, added] = children_.try_emplace(Key(node, c), lines_.size());
-      if (added) lines_.push_back(kNone);
-      node = it->second;
-    }
-    if (lines_[node] == kNone) lines_[node] = line;
-  }
-  // Every line whose prefix `tag` begins with, with the prefix's length,
-  // shortest first.
-  template <typename Visit>
-  void ForEach(std::string_view tag, Visit&& visit) const {
-    std::size_t node = 0;
-    for (std::size_t depth = 0;; ++depth) {
-      if (lines_[node] != kNone) visit(lines_[node], depth);
-      if (depth == tag.size()) break;
-      auto it = children_.find(Key(node, tag[depth]));
-      if (it == children_.end()) break;
-      node = it->second;
-    }
-  }
-  // The line of the longest prefix of `tag` that is a mask, and its length.
-  std::optional<std::pair<std::size_t, std::size_t>> Longest(std::string_view tag) const {
-    std::optional<std::pair<std::size_t, std::size_t>> best;
-    std::size_t node = 0;
-    for (std::size_t depth = 0;; ++depth) {
-      if (lines_[node] != kNone) best = {{lines_[node], depth}};
-      if (depth == tag.size()) break;
-      auto it = children_.find(Key(node, tag[depth]));
-      if (it == children_.end()) break;
-      node = it->second;
-    }
-    return best;
-  }
-
- private:
-  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  static std::uint64_t Key(std::size_t node, char c) {
-    return (static_cast<std::uint64_t>(node) << 8) | static_cast<unsigned char>(c);
-  }
-  std::unordered_map<std::uint64_t, std::size_t> children_;
-  std::vector<std::size_t> lines_;
-};
-
-std::string CommonPrefix(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                         const Run& run) {
-  std::string_view first = tags[wishes[run.begin].area];
-  std::size_t length = first.size();
-  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
-    std::string_view tag = tags[wishes[w].area];
-    std::size_t k = 0;
-    while (k < length && k < tag.size() && tag[k] == first[k]) ++k;
-    length = k;
-  }
-  std::string prefix(first.substr(0, length));
-  // A mask's wildcard matches more than itself: the prefix stops before it.
-  for (std::size_t k = 0; k < prefix.size(); ++k) {
-    if (IsWild(prefix[k])) return prefix.substr(0, k);
-  }
-  return prefix;
-}
-
-std::string CommonSuffix(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                         const Run& run) {
-  std::string_view first = tags[wishes[run.begin].area];
-  std::size_t length = first.size();
-  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
-    std::string_view tag = tags[wishes[w].area];
-    std::size_t k = 0;
-    while (k < length && k < tag.size() && tag[tag.size() - 1 - k] == first[first.size() - 1 - k]) {
-      ++k;
-    }
-    length = k;
-  }
-  std::string suffix(first.substr(first.size() - length));
-  for (std::size_t k = suffix.size(); k > 0; --k) {
-    if (IsWild(suffix[k - 1])) return suffix.substr(k);
-  }
-  return suffix;
-}
-
-// The tags of a run column by column, up to the shortest of them: "?" where
-// they differ. Tags of one length give the whole of it; else it ends after
-// its last column that they share, with "*". Empty without a "?".
-std::string WildMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                     const Run& run) {
-  std::string_view first = tags[wishes[run.begin].area];
-  std::string mask(first);
-  bool one_length = true;
-  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
-    std::string_view tag = tags[wishes[w].area];
-    one_length = one_length && tag.size() == first.size();
-    if (tag.size() < mask.size()) mask.resize(tag.size());
-    for (std::size_t k = 0; k < mask.size(); ++k) {
-      if (mask[k] != tag[k]) mask[k] = '?';
-    }
-  }
-  if (!one_length) {
-    std::size_t keep = mask.size();
-    while (keep > 0 && mask[keep - 1] == '?') --keep;
-    mask.resize(keep);
-    mask += '*';
-  }
-  // A mask that begins with "?" would be tried on every tag.
-  if (mask.find('?') == std::string::npos || mask.front() == '?') return {};
-  return mask;
+// The pieces one after the other. (Appended piece by piece: GCC 12 sees an
+// overlap that is not there in a concatenation that starts with a literal.)
+std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::string text;
+  for (std::string_view piece : pieces) text.append(piece);
+  return text;
 }
 
 std::size_t LiteralBytes(std::string_view mask) {
@@ -164,26 +40,179 @@ std::size_t LiteralBytes(std::string_view mask) {
       std::count_if(mask.begin(), mask.end(), [](char c) { return !IsWild(c); }));
 }
 
-// The mask of a run: the tag of a run of one; else the longer of its tags'
-// common beginning and common end, with "*".
-void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes, Run& run) {
-  run.prefix = CommonPrefix(tags, wishes, run);
-  run.suffix = false;
-  run.wild.clear();
-  run.literal =
-      run.end - run.begin == 1 && run.prefix.size() == tags[wishes[run.begin].area].size();
-  if (run.literal) return;
-  std::string suffix = CommonSuffix(tags, wishes, run);
-  if (suffix.size() > run.prefix.size()) {
-    run.prefix = std::move(suffix);
-    run.suffix = true;
+// What the tags of a run share, gathered one tag at a time: their common
+// beginning and end, the columns where they agree, and the dotted words
+// (".EU.") that stand inside every one of them. From it come the masks that
+// place all of them, from the one of most literal bytes down to "*".
+class Shape {
+ public:
+  void Add(std::string_view tag) {
+    if (count_++ == 0) {
+      first_ = tag;
+      prefix_ = suffix_ = min_ = tag.size();
+      columns_ = std::string(tag);
+      for (std::size_t dot = tag.find('.'); dot != std::string_view::npos;) {
+        std::size_t next = tag.find('.', dot + 1);
+        if (next == std::string_view::npos) break;
+        if (next > dot + 1) pieces_.emplace_back(tag.substr(dot, next - dot + 1));
+        dot = next;
+      }
+      return;
+    }
+    std::string_view first = first_;
+    std::size_t k = 0;
+    while (k < prefix_ && k < tag.size() && tag[k] == first[k]) ++k;
+    prefix_ = k;
+    k = 0;
+    while (k < suffix_ && k < tag.size() &&
+           tag[tag.size() - 1 - k] == first[first.size() - 1 - k]) {
+      ++k;
+    }
+    suffix_ = k;
+    one_length_ = one_length_ && tag.size() == first.size();
+    min_ = std::min(min_, tag.size());
+    if (columns_.size() > tag.size()) columns_.resize(tag.size());
+    for (std::size_t c = 0; c < columns_.size(); ++c) {
+      if (columns_[c] != tag[c]) columns_[c] = '?';
+    }
+    std::erase_if(pieces_, [&](const std::string& piece) {
+      return tag.find(piece) == std::string_view::npos;
+    });
   }
+
+  std::size_t count() const { return count_; }
+
+  // The masks that match every tag added, of most literal bytes first (on a
+  // tie: the common beginning, the common end, both ends, a word inside),
+  // each once, and "*" last: the common beginning and end, the two together
+  // (the end from a dot on), a dotted word inside every tag (*.EU.*), and
+  // the beginning and the end cut back to a dot. A single tag is its own
+  // mask.
+  std::vector<std::string> Masks() const {
+    std::vector<std::string> masks;
+    if (count_ == 1) {
+      masks.push_back(first_);
+      return masks;
+    }
+    std::string_view first = first_;
+    const std::string_view prefix = first.substr(0, prefix_);
+    const std::string_view suffix = first.substr(first.size() - suffix_);
+    if (!prefix.empty()) masks.push_back(Joined({prefix, "*"}));
+    if (!suffix.empty()) masks.push_back(Joined({"*", suffix}));
+    if (std::string_view end = DottedEnd(); !prefix.empty() && !end.empty()) {
+      masks.push_back(Joined({prefix, "*", end}));
+    }
+    for (const std::string& piece : pieces_) masks.push_back(Joined({"*", piece, "*"}));
+    for (std::size_t k = prefix.size(); k > 1; --k) {
+      if (prefix[k - 2] == '.') masks.push_back(Joined({prefix.substr(0, k - 1), "*"}));
+    }
+    for (std::size_t k = 1; k + 1 < suffix.size(); ++k) {
+      if (suffix[k] == '.') masks.push_back(Joined({"*", suffix.substr(k)}));
+    }
+    std::stable_sort(masks.begin(), masks.end(), [](const std::string& a, const std::string& b) {
+      return LiteralBytes(a) > LiteralBytes(b);
+    });
+    std::vector<std::string> once;
+    for (std::string& mask : masks) {
+      if (std::find(once.begin(), once.end(), mask) == once.end()) once.push_back(std::move(mask));
+    }
+    once.emplace_back("*");
+    return once;
+  }
+
+  // The columns with "?" where the tags differ, up to the shortest of them:
+  // tags of one length give the whole of it; else it ends after its last
+  // column that they share, with "*". Empty without a "?", and where it
+  // would begin with one (a mask tried on every tag).
+  std::string Wild() const {
+    std::string mask = columns_;
+    if (!one_length_) {
+      std::size_t keep = mask.size();
+      while (keep > 0 && mask[keep - 1] == '?') --keep;
+      mask.resize(keep);
+      mask += '*';
+    }
+    if (mask.find('?') == std::string::npos || mask.front() == '?') return {};
+    return mask;
+  }
+
+  // The literal bytes of the first of Masks().
+  std::size_t Literals() const {
+    if (count_ == 0) return 0;
+    if (count_ == 1) return first_.size();
+    std::size_t best = std::max(prefix_, suffix_);
+    if (prefix_ > 0) best = std::max(best, prefix_ + DottedEnd().size());
+    for (const std::string& piece : pieces_) best = std::max(best, piece.size());
+    return best;
+  }
+
+ private:
+  // The common end from its first dot on, where it leaves room for the
+  // common beginning before it; else empty.
+  std::string_view DottedEnd() const {
+    std::string_view end = std::string_view(first_).substr(first_.size() - suffix_);
+    std::size_t dot = end.find('.');
+    if (dot == std::string_view::npos) return {};
+    end.remove_prefix(dot);
+    if (prefix_ + end.size() > min_) return {};
+    return end;
+  }
+
+  std::size_t count_ = 0;
+  std::string first_;
+  std::size_t prefix_ = 0, suffix_ = 0, min_ = 0;
+  bool one_length_ = true;
+  std::string columns_;
+  std::vector<std::string> pieces_;  // ".WORD." inside every tag
+};
+
+// Wishes [begin, end) placed by one line, under the mask `level` of those
+// that match all of their tags (Shape::Masks).
+struct Run {
+  std::size_t begin = 0, end = 0;
+  std::size_t level = 0;
+  std::size_t levels = 1;
+  std::string mask;
+  bool literal = false;
+  bool wild = false;  // the mask is the tags' columns with "?" instead
+  bool tried_wild = false;
+  // The first run it was cut from, or the first of those it joins: pieces
+  // of one run are never joined again.
+  std::size_t origin = 0;
+  std::size_t size() const { return end - begin; }
+};
+
+// Whether the run has a next mask that still holds a literal byte ("*", the
+// last, takes every area that no other line does).
+bool CanStepDown(const Run& run) { return !run.wild && run.level + 2 < run.levels; }
+
+Shape ShapeOf(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+              std::size_t begin, std::size_t end) {
+  Shape shape;
+  for (std::size_t w = begin; w < end; ++w) shape.Add(tags[wishes[w].area]);
+  return shape;
+}
+
+void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes, Run& run) {
+  std::vector<std::string> masks = ShapeOf(tags, wishes, run.begin, run.end).Masks();
+  run.levels = masks.size();
+  run.level = std::min(run.level, masks.size() - 1);
+  run.mask = std::move(masks[run.level]);
+  run.literal = run.size() == 1;
+  run.wild = false;
+}
+
+Run MakeRun(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+            std::size_t begin, std::size_t end, std::size_t origin) {
+  Run run{begin, end, 0, 1, {}, false, false, false, origin};
+  SetMask(tags, wishes, run);
+  return run;
 }
 
 // The runs cut where the file's order or the name sequence breaks.
 std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
                            std::span<const OrderWish> wishes) {
-  std::vector<Run> runs;
+  std::vector<std::pair<std::size_t, std::size_t>> cuts;
   for (std::size_t w = 0; w < wishes.size(); ++w) {
     bool goes_on = false;
     if (w > 0 && wishes[w].area > wishes[w - 1].area) {
@@ -191,25 +220,32 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
       goes_on = next && *next == wishes[w].name;
     }
     if (goes_on) {
-      runs.back().end = w + 1;
+      cuts.back().second = w + 1;
     } else {
-      runs.push_back(Run{w, w + 1, {}, false, false, {}, false, false});
+      cuts.emplace_back(w, w + 1);
     }
   }
-  for (Run& run : runs) SetMask(tags, wishes, run);
-  // A run that goes on in the file's order under the same mask as the one
-  // before it was cut by its name alone: one line with a name-only line for
-  // that name places both.
+  std::vector<Run> runs;
+  for (auto [begin, end] : cuts) runs.push_back(MakeRun(tags, wishes, begin, end, runs.size()));
+  return runs;
+}
+
+// Runs that go on in the file's order under the same mask as the one before
+// were cut by a name alone: one line with a name-only line for that name
+// places both (or under masks of which one holds the other's literal bytes:
+// the one that matches both). Runs of one origin stay apart.
+std::vector<Run> JoinRuns(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                          std::vector<Run> runs) {
   std::vector<Run> merged;
   for (Run& run : runs) {
     if (!merged.empty() && !merged.back().literal && !run.literal &&
-        merged.back().suffix == run.suffix &&
+        merged.back().origin != run.origin &&
         wishes[run.begin].area > wishes[merged.back().end - 1].area) {
-      // Or under masks of which one begins (ends) the other: the shorter.
-      Run both{merged.back().begin, run.end, {}, false, false, {}, false, false};
-      SetMask(tags, wishes, both);
-      if (!both.prefix.empty() && both.suffix == run.suffix &&
-          (both.prefix == run.prefix || both.prefix == merged.back().prefix)) {
+      Run both = MakeRun(tags, wishes, merged.back().begin, run.end,
+                         std::min(merged.back().origin, run.origin));
+      const bool same = both.mask == run.mask && both.mask == merged.back().mask;
+      if (same || (LiteralBytes(both.mask) > 0 &&
+                   (both.mask == run.mask || both.mask == merged.back().mask))) {
         merged.back() = std::move(both);
         continue;
       }
@@ -219,11 +255,30 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
   return merged;
 }
 
-std::string LineOf(const Run& run) {
-  if (run.literal) return run.prefix;
-  if (!run.wild.empty()) return run.wild;
-  return run.suffix ? "*" + run.prefix : run.prefix + "*";
+// Where to cut a run in two: the place that gives the pieces the most
+// literal bytes, each piece's weighed by its areas.
+std::size_t BestCut(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                    const Run& run) {
+  std::vector<std::size_t> from_end(run.size() + 1, 0);
+  Shape back;
+  for (std::size_t w = run.end; w > run.begin + 1; --w) {
+    back.Add(tags[wishes[w - 1].area]);
+    from_end[w - 1 - run.begin] = back.Literals() * back.count();
+  }
+  Shape front;
+  std::size_t best = run.begin + 1, best_score = 0;
+  for (std::size_t w = run.begin + 1; w < run.end; ++w) {
+    front.Add(tags[wishes[w - 1].area]);
+    std::size_t score = front.Literals() * front.count() + from_end[w - run.begin];
+    if (score > best_score) {
+      best_score = score;
+      best = w;
+    }
+  }
+  return best;
 }
+
+std::string LineOf(const Run& run) { return run.mask; }
 
 // Where the lines place each area, by the converter's own placement: the
 // index of its line (runs.size() for the closing "*"), or none.
@@ -242,137 +297,118 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
   return placed;
 }
 
-// A run whose line places other areas tries its prefix (suffix) up to a
-// dot, which counts less; false when there is none.
-bool TryShorterMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                    Run& run) {
-  run.tried_shorter = true;
-  SetMask(tags, wishes, run);
-  std::size_t dot = run.suffix ? run.prefix.find('.') : run.prefix.rfind('.');
-  if (dot == std::string::npos) return false;
-  std::size_t size = run.suffix ? run.prefix.size() - dot : dot + 1;
-  if (size == run.prefix.size()) return false;
-  run.prefix = run.suffix ? run.prefix.substr(dot) : run.prefix.substr(0, size);
-  return true;
-}
-
-// A run that loses areas of its own tries the mask with "?" where its tags
-// differ, which counts more, when that holds more literal bytes; false when
-// it does not (nor when the tags have no common beginning).
-bool TryWildMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                 Run& run) {
-  run.tried_wild = true;
-  std::string wild = WildMask(tags, wishes, run);
-  SetMask(tags, wishes, run);
-  if (wild.empty() || LiteralBytes(wild) <= run.prefix.size()) return false;
-  run.wild = std::move(wild);
-  return true;
-}
-
 // Mends the runs whose line places other areas than theirs or loses some of
-// theirs, by another mask or by splitting them, until none does, or only
-// runs of one area are left to blame.
+// theirs, until none does: a run whose line takes another run's area tries
+// its next mask, of fewer literal bytes; one that takes an area no wish
+// names, or loses its own, is cut in two where its tags part. Bounded:
+// after a number of rounds every run that is still wrong is cut into runs
+// of one area each, whose lines are their tags.
 std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                          std::vector<Run>& runs, bool closing_line) {
+  constexpr int kCarefulRounds = 40;
   for (int round = 0;; ++round) {
     std::vector<std::size_t> placed = Placement(tags, runs, closing_line);
-    std::vector<std::size_t> count(runs.size() + 1, 0);
-    for (std::size_t line : placed) {
-      if (line < count.size()) ++count[line];
-    }
     // Where a line places an area that another run wishes, one of the two
-    // is wrong: the one of fewer areas is blamed, as the cheaper to mend.
-    // A run that places others (`takes`) tries a mask that counts less, one
-    // that loses its own (`loses`) one that counts more; a wrong mask of one
-    // run makes others look wrong too, so only the blamed ones change.
+    // is wrong: the one of fewer areas is blamed, as the cheaper to mend; a
+    // wrong mask of one run makes others look wrong too, so only the blamed
+    // ones change.
     std::vector<std::size_t> run_of(tags.size(), runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) {
       for (std::size_t w = runs[r].begin; w < runs[r].end; ++w) run_of[wishes[w].area] = r;
     }
-    std::vector<bool> oks(runs.size(), true), takes(runs.size(), false), loses(runs.size(), false);
-    auto size_of = [&](std::size_t r) { return runs[r].end - runs[r].begin; };
-    // A run without a common beginning or end ("*") is to blame anyway.
+    std::vector<bool> oks(runs.size(), true), takes(runs.size(), false), cut(runs.size(), false);
     std::vector<bool> vague(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r)
-      vague[r] = !runs[r].literal && LiteralBytes(LineOf(runs[r])) == 0;
+      vague[r] = !runs[r].literal && LiteralBytes(runs[r].mask) == 0;
+    std::vector<bool> can_try_wild(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Run& run = runs[r];
+      if (run.literal || run.tried_wild) continue;
+      can_try_wild[r] =
+          LiteralBytes(ShapeOf(tags, wishes, run.begin, run.end).Wild()) > LiteralBytes(run.mask);
+    }
     for (std::size_t a = 0; a < tags.size(); ++a) {
       std::size_t owner = run_of[a], line = placed[a];
-      if (owner == line || line >= runs.size()) {
-        if (owner < runs.size() && owner != line) {
+      if (owner == line) continue;
+      if (line >= runs.size()) {  // lost to the closing line or to none
+        if (owner < runs.size()) {
           oks[owner] = false;
-          loses[owner] = true;
+          cut[owner] = true;
         }
         continue;
       }
       oks[line] = false;
-      if (owner == runs.size()) {
-        takes[line] = true;
+      if (owner == runs.size()) {  // an area no wish names
+        cut[line] = true;
         continue;
       }
       oks[owner] = false;
-      bool blame_owner =
-          size_of(owner) < size_of(line) || (size_of(owner) == size_of(line) && runs[line].literal);
-      if (vague[owner] != vague[line]) blame_owner = vague[owner];
-      if (size_of(line) == 1 && runs[line].literal) blame_owner = true;
-      if (size_of(owner) == 1 && runs[owner].literal && !runs[line].literal) blame_owner = false;
-      (blame_owner ? loses[owner] : takes[line]) = true;
+      const Run& o = runs[owner];
+      const Run& l = runs[line];
+      // The smaller run is blamed, as the cheaper to mend, unless it can
+      // only be cut into many lines while the other has another mask to try
+      // (its mask with "?" for an owner, its next mask for a taker).
+      bool blame_owner = o.size() < l.size() || (o.size() == l.size() && l.literal);
+      const bool owner_cheap = can_try_wild[owner];
+      const bool taker_cheap = CanStepDown(l);
+      constexpr std::size_t kFewToCut = 3;
+      if (blame_owner && !owner_cheap && o.size() > kFewToCut && taker_cheap) blame_owner = false;
+      if (!blame_owner && !taker_cheap && l.size() > kFewToCut && owner_cheap) blame_owner = true;
+      // A run without a literal byte is likely lines of the file joined
+      // by chance: to blame where it takes, and where it loses to a run not
+      // much smaller than itself.
+      if (vague[line] && !vague[owner]) blame_owner = false;
+      if (vague[owner] && !vague[line] && o.size() <= 2 * l.size()) blame_owner = true;
+      if (l.literal) blame_owner = true;
+      if (o.literal && !l.literal) blame_owner = false;
+      (blame_owner ? cut[owner] : takes[line]) = true;
     }
-    // Bounded: after a few rounds every run that is wrong splits at once,
-    // which lengthens the masks of the pieces.
-    constexpr int kCarefulRounds = 12;
-    bool careful = round < kCarefulRounds;
-    bool changed = false;
-    for (std::size_t r = 0; careful && r < runs.size(); ++r) {
-      Run& run = runs[r];
-      if (run.literal) continue;
-      if (takes[r] && !run.tried_shorter) changed |= TryShorterMask(tags, wishes, run);
-      if (loses[r] && !run.tried_wild) changed |= TryWildMask(tags, wishes, run);
+    if (std::find(oks.begin(), oks.end(), false) == oks.end()) return oks;
+    const bool careful = round < kCarefulRounds;
+    // When no blamed run can change, every run that is wrong does.
+    bool blamed_can_change = false;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      blamed_can_change = blamed_can_change || (!runs[r].literal && (takes[r] || cut[r]));
     }
-    if (changed) continue;
-    // Then the blamed runs split; when none of them can, every run that is
-    // wrong does.
-    bool blamed_can_split = false;
-    for (std::size_t r = 0; careful && r < runs.size(); ++r)
-      blamed_can_split = blamed_can_split || ((takes[r] || loses[r]) && size_of(r) > 1);
     std::vector<Run> next;
-    std::vector<bool> pure;
-    bool split = false;
+    bool changed = false;
     for (std::size_t r = 0; r < runs.size(); ++r) {
       Run& run = runs[r];
-      bool ok = oks[r];
-      bool blamed = takes[r] || loses[r] || !blamed_can_split;
-      if (ok || run.end - run.begin == 1 || !blamed) {
-        next.push_back(run);
-        pure.push_back(ok);
+      bool blamed = takes[r] || cut[r] || (!blamed_can_change && !oks[r]);
+      if (oks[r] || run.literal || !blamed) {
+        next.push_back(std::move(run));
         continue;
       }
-      split = true;
-      // Pieces that agree on the character after the common prefix (before
-      // the common suffix); when all agree (a wildcard stopped it), one area
-      // each.
-      SetMask(tags, wishes, run);
-      std::size_t at = run.prefix.size();
-      auto char_at = [&](std::size_t w) {
-        std::string_view tag = tags[wishes[w].area];
-        if (at >= tag.size()) return -1;
-        char c = run.suffix ? tag[tag.size() - 1 - at] : tag[at];
-        return static_cast<int>(static_cast<unsigned char>(c));
-      };
-      bool all_agree = true;
-      for (std::size_t w = run.begin + 1; w < run.end; ++w)
-        all_agree &= char_at(w) == char_at(run.begin);
-      std::size_t start = run.begin;
-      for (std::size_t w = run.begin + 1; w <= run.end; ++w) {
-        if (w < run.end && !all_agree && char_at(w) == char_at(start)) continue;
-        Run piece{start, w, {}, false, false, {}, false, false};
-        SetMask(tags, wishes, piece);
-        next.push_back(piece);
-        pure.push_back(false);
-        start = w;
+      changed = true;
+      if (!careful) {
+        for (std::size_t w = run.begin; w < run.end; ++w)
+          next.push_back(MakeRun(tags, wishes, w, w + 1, run.origin));
+        continue;
       }
+      if (takes[r] && !cut[r] && CanStepDown(run)) {
+        ++run.level;
+        SetMask(tags, wishes, run);
+        next.push_back(std::move(run));
+        continue;
+      }
+      // A run that loses areas of its own tries the mask with "?" where its
+      // tags differ, which counts more, once.
+      if (cut[r] && !run.tried_wild) {
+        run.tried_wild = true;
+        std::string wild = ShapeOf(tags, wishes, run.begin, run.end).Wild();
+        if (!wild.empty() && LiteralBytes(wild) > LiteralBytes(run.mask)) {
+          run.mask = std::move(wild);
+          run.wild = true;
+          next.push_back(std::move(run));
+          continue;
+        }
+      }
+      std::size_t at = BestCut(tags, wishes, run);
+      next.push_back(MakeRun(tags, wishes, run.begin, at, run.origin));
+      next.push_back(MakeRun(tags, wishes, at, run.end, run.origin));
     }
-    runs = std::move(next);
-    if (!split) return pure;
+    runs = JoinRuns(tags, wishes, std::move(next));
+    if (!changed) return oks;  // the runs as they were
   }
 }
 
@@ -406,7 +442,7 @@ std::string RestName(std::span<const OrderWish> wishes, const std::vector<Run>& 
 bool TagFitsOrderLine(std::string_view tag) {
   if (tag.empty() || tag.front() == '@' || tag.front() == ';') return false;
   for (char c : tag) {
-    if (IsBlank(c) || IsWild(c) || c == '\r' || c == '\0') return false;
+    if (IsWordDelimiter(c) || IsWild(c) || c == '\r' || c == '\0') return false;
   }
   return true;
 }
@@ -414,14 +450,14 @@ bool TagFitsOrderLine(std::string_view tag) {
 bool NameFitsOrderLine(std::string_view name) {
   if (name.empty() || name.size() > kAreaNameMax || name.front() == '\x03') return false;
   for (char c : name) {
-    if (IsBlank(c) || c == '\r' || c == '\0') return false;
+    if (IsWordDelimiter(c) || c == '\r' || c == '\0') return false;
   }
   return Successor(std::string(name)).has_value();
 }
 
 OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                         std::size_t capacity) {
-  std::vector<Run> runs = FirstRuns(tags, wishes);
+  std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes));
   std::size_t wished_count = wishes.size();
   for (std::size_t round = 0;; ++round) {
     bool closing_line = wished_count < tags.size();

@@ -4,9 +4,13 @@
 //
 // The order list that places and names areas as wished: a run of areas that
 // stand in the FastEcho file's order and whose names step one to the next is
-// one line (a mask and the first name); runs of one mask that only a name
-// parts are one line and a name-only line; every other area gets a line of
-// its own; the areas that no wish names follow at the end, under "*".
+// one line, under a mask of what their tags share (a common beginning or
+// end, both, a dotted word inside, "?" columns); runs of one mask that only
+// a name parts are one line and a name-only line; the areas that no wish
+// names follow at the end, under "*". Every list tried is judged by the
+// converter's own placement (PlaceTags): a line that places other areas, or
+// loses some of its own, tries another mask or is cut in two where its tags
+// part.
 #pragma once
 
 #include <cstddef>

@@ -116,8 +116,10 @@ TEST(OrderPlanTest, ARunThatOnlyAMaskWithQuestionMarksPlacesIsOneLine) {
     std::vector<std::string> lines;
   };
   const Case cases[] = {
+      // Tags that begin and end alike: both ends, which count 9.
+      {{"AB.11.TALK", "AB.12.TALK", "X.TALK", "Y.TALK", "Z.TALK"}, {"*.TALK T1", "AB.1*.TALK A1"}},
       // Tags of one length: the whole of it.
-      {{"AB.11.TALK", "AB.12.TALK", "X.TALK", "Y.TALK", "Z.TALK"}, {"*.TALK T1", "AB.1?.TALK A1"}},
+      {{"AB.11.TALK", "AB.12.TALL", "X.TALK", "Y.TALK", "Z.TALK"}, {"*.TALK T1", "AB.1?.TAL? A1"}},
       // Tags of more lengths: up to their last common byte, then "*".
       {{"ABCD.11.TALK", "ABCD.12.CHAT2", "X.TALK", "Y.TALK", "Z.TALK"},
        {"*.TALK T1", "ABCD.1?.* A1"}},
@@ -183,6 +185,115 @@ TEST(OrderPlanTest, VostelPlacesAndNamesAsPlannedOnRandomWishes) {
     }
   }
   EXPECT_GT(checked, 1000u);
+}
+
+TEST(OrderPlanTest, AListOfExactlyTheOrderListsBytesIsKeptWhole) {
+  // Areas wished in the reverse of the file's order: a literal line each,
+  // of the tag and its line end (the names step on from "1", so no line
+  // names one). 64 lines of 32 bytes fill the 2048; a byte more does not fit.
+  for (std::size_t extra : {0u, 1u}) {
+    std::vector<std::string> storage;
+    for (int i = 0; i < 64; ++i) {
+      std::string tag = "AREA." + std::to_string(1000 + i);
+      tag.resize(i == 0 ? 31 + extra : 31, 'X');
+      storage.push_back(tag);
+    }
+    std::vector<std::string_view> tags(storage.begin(), storage.end());
+    std::vector<OrderWish> wishes;
+    for (std::size_t i = 0; i < 64; ++i) wishes.push_back(OrderWish{63 - i, std::to_string(i + 1)});
+    OrderPlan plan = PlanOrderList(tags, wishes);
+    std::size_t kept = 0;
+    for (WishFate fate : plan.fates) kept += fate == WishFate::kKept;
+    if (extra == 0) {
+      EXPECT_EQ(plan.bytes, 2048u);
+      EXPECT_EQ(plan.lines.size(), 64u);
+      EXPECT_EQ(kept, 64u);
+    } else {
+      EXPECT_LE(plan.bytes, 2048u);
+      EXPECT_LT(kept, 64u);
+      EXPECT_EQ(plan.fates.back(), WishFate::kNoRoom);
+    }
+  }
+}
+
+// What vostel writes from an order list of every kind over tags of several
+// dotted words: the blocks in writing order, each with its record and name.
+struct Written {
+  fetest::FastEchoPlan fastecho;
+  std::vector<std::string> order;  // the lines of the list
+  std::vector<RunBlock> blocks;
+};
+
+Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count) {
+  const char* heads[] = {"FIDO", "RU", "LOC", "ZONE2", "TECH", "GAME", "NEWS", "ART"};
+  const char* regions[] = {"EU", "US", "ASIA", "LOCAL"};
+  const char* words[] = {"TALK", "CHAT", "SYSOP", "FAQ", "FILES", "ANNOUNCE"};
+  Written w;
+  auto pick = [&](const auto& list) { return std::string(list[rng() % std::size(list)]); };
+  for (std::size_t i = 0; i < area_count; ++i) {
+    char num[8];
+    std::snprintf(num, sizeof num, "%04zu", i);
+    fetest::Area a;
+    const unsigned form = rng() % 3;
+    a.tag = form == 0   ? pick(heads) + "." + pick(regions) + "." + num + "." + pick(words)
+            : form == 1 ? pick(heads) + "." + num + "." + pick(words)
+                        : pick(heads) + "." + pick(regions) + "." + pick(words) + "." + num;
+    w.fastecho.areas.push_back(a);
+  }
+  int named = 0;
+  auto name = [&](bool give) { return give ? " N" + std::to_string(++named) + "X1" : ""; };
+  auto any_tag = [&] { return w.fastecho.areas[rng() % area_count].tag; };
+  std::vector<std::string>& lines = w.order;
+  for (int i = 0; i < 6; ++i) lines.push_back(pick(heads) + ".*" + name(i % 3 == 0));
+  for (int i = 0; i < 8; ++i)
+    lines.push_back(pick(heads) + "." + pick(regions) + ".*" + name(i % 4 == 0));
+  for (int i = 0; i < 4; ++i) lines.push_back("*." + pick(words));
+  lines.push_back("*." + pick(regions) + ".*");
+  for (int i = 0; i < 4; ++i) lines.push_back(pick(heads) + ".*." + pick(words) + name(i == 0));
+  for (int i = 0; i < 4; ++i) {
+    lines.push_back(pick(heads) + "." + pick(regions) + ".0" + std::to_string(i % 3) + "??.*" +
+                    name(i % 2 == 0));
+  }
+  for (int i = 0; i < 12; ++i) lines.push_back(any_tag() + name(rng() % 4 == 0));
+  lines.push_back("@" + pick(heads) + "." + pick(regions) + ".* NA");
+  lines.push_back("@" + any_tag() + " NB");
+  std::shuffle(lines.begin(), lines.end(), rng);
+  if (rng() % 2 == 0) lines.push_back("*");
+  std::string setup = "#groups *\n#template\nMsgArea %areanum% %tag%\n#end\n#tail\n#end\n#order\n";
+  for (const std::string& line : lines) setup += line + "\n";
+  setup += "#end\n";
+  w.blocks = RunSetupInMemory(WithCrLf(setup), fetest::BuildFastEcho(w.fastecho)).blocks;
+  return w;
+}
+
+// For a control file that vostel wrote from an order list that fits, the
+// plan fits too, is hardly longer, and vostel's own code places and names
+// every area as it stands in that file.
+TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
+  for (unsigned seed = 1; seed <= 12; ++seed) {
+    std::mt19937 rng(seed);
+    Written written = WriteFromMixedList(rng, 1500);
+    std::vector<std::string_view> tags;
+    for (const fetest::Area& a : written.fastecho.areas) tags.push_back(a.tag);
+    std::vector<OrderWish> wishes;
+    for (const RunBlock& block : written.blocks)
+      wishes.push_back(OrderWish{block.record, block.name});
+    OrderPlan plan = PlanOrderList(tags, wishes);
+    const std::string context = "seed " + std::to_string(seed);
+    EXPECT_EQ(plan.fates, std::vector<WishFate>(wishes.size(), WishFate::kKept)) << context;
+    EXPECT_LE(plan.lines.size(), written.order.size() + 3) << context;
+    std::string setup =
+        "#groups *\n#template\nMsgArea %areanum% %tag%\n#end\n#tail\n#end\n#order\n";
+    for (const std::string& line : plan.lines) setup += line + "\n";
+    setup += "#end\n";
+    SetupRunResult run = RunSetupInMemory(WithCrLf(setup), fetest::BuildFastEcho(written.fastecho));
+    // The areas no wish names follow under the closing line.
+    ASSERT_GE(run.blocks.size(), wishes.size()) << context;
+    for (std::size_t i = 0; i < wishes.size(); ++i) {
+      ASSERT_EQ(run.blocks[i].record, wishes[i].area) << context << " block " << i;
+      ASSERT_EQ(run.blocks[i].name, wishes[i].name) << context << " block " << i;
+    }
+  }
 }
 
 }  // namespace
