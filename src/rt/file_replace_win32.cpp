@@ -104,11 +104,23 @@ std::optional<FileReplacement> FileReplacement::Begin(const std::string& path,
   return take(handle, false);
 }
 
+// The full name of `path`, as the system's replace call wants it (wine's
+// takes no relative name); `path` itself when it has none.
+static std::string FullPath(const std::string& path) {
+  const DWORD size = ::GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  const DWORD length = ::GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
+}
+
 bool FileReplacement::PutInPlace() const {
   // The system's replace keeps the old file's attributes and security; a
   // target that is not there any more is simply taken.
-  if (::ReplaceFileA(target_.c_str(), written_.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                     nullptr, nullptr)) {
+  if (::ReplaceFileA(FullPath(target_).c_str(), FullPath(written_).c_str(), nullptr,
+                     REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
     return true;
   }
   return ::GetLastError() == ERROR_FILE_NOT_FOUND &&

@@ -46,7 +46,8 @@ bool Sandbox::Exists(const std::string& name) const { return fs::exists(dir_ / n
 std::string Sandbox::Listing() const {
   std::vector<std::string> names;
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
-    names.push_back(entry.path().filename().string());
+    std::string name = entry.path().filename().string();
+    if (name != ".stdout" && name != ".stderr") names.push_back(name);
   }
   std::sort(names.begin(), names.end());
   std::string listing;

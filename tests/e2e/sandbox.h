@@ -61,6 +61,7 @@ class Sandbox {
   bool Exists(const std::string& name) const;
   // The names in the directory, sorted, one blank between them: what a
   // listing before and after a run shows (a temporary file left behind, say).
+  // The sandbox's own files of a run's standard handles are left out.
   std::string Listing() const;
 
   // Runs vostel in the directory with `args`.

@@ -44,13 +44,15 @@ TEST_F(WindowsTest, SlashOptions) {
   EXPECT_EQ(r.out, Notes(notes));
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(box.Read("out.ctl"), kOutput);
-  // /k deletes a partly written file; /x is no option; a path may not begin with "/".
+  // /k deletes a partly written file and keeps the earlier one; /x is no
+  // option; a path may not begin with "/".
   box.Write(
       "vostel.cfg",
       Crlf("#groups *\n#template\nArea %areanum%\n#end\n#tail\n#end\n#order\nONE\nOTHER 1\n"));
   RunResult kill = box.RunCommandLine("fe.cfg out.ctl /k");
   EXPECT_EQ(kill.err, "vostel error: area name 1 [OTHER] already used in [ONE]\r\n");
-  EXPECT_FALSE(box.Exists("out.ctl"));
+  EXPECT_EQ(box.Read("out.ctl"), kOutput);
+  EXPECT_EQ(box.Listing(), "fe.cfg out.ctl vostel.cfg");
   for (const char* bad : {"/x fe.cfg out.ctl", "/fe.cfg out.ctl", "/ fe.cfg out.ctl"}) {
     RunResult usage = box.RunCommandLine(bad);
     EXPECT_EQ(usage.exit_code, 1) << bad;
