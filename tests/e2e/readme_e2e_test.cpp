@@ -103,5 +103,55 @@ TEST(ReadmeTest, EveryExplainExampleIsWhatTheProgramPrints) {
   EXPECT_GT(checked, 1);
 }
 
+// Each "session" block is a run of commands on the shipped examples, one
+// after the other in one directory: "$ PROGRAM ARGS" and what it prints
+// (vostel-init on standard error, vostel-explain on standard output); vostel
+// itself prints its notes, which the block leaves out, and writes the shipped
+// control file again.
+TEST(ReadmeTest, EverySessionIsWhatTheProgramsPrint) {
+  int checked = 0;
+  for (const Block& b : FencedBlocks(SourceFile("README.md"))) {
+    if (b.kind != "session") continue;
+    Sandbox box;
+    std::filesystem::create_directory(box.dir() / "examples");
+    for (const char* name :
+         {"examples/vostel.cfg", "examples/fastecho.cfg", "examples/msgarea.ctl"}) {
+      box.Write(name, SourceFile(name));
+    }
+    std::istringstream lines(b.text);
+    std::vector<std::pair<std::string, std::string>> commands;  // command, what it prints
+    for (std::string line; std::getline(lines, line);) {
+      if (line.starts_with("$ ")) {
+        commands.emplace_back(line.substr(2), "");
+      } else {
+        ASSERT_FALSE(commands.empty()) << b.text;
+        commands.back().second += line + "\n";
+      }
+    }
+    for (const auto& [command, shown] : commands) {
+      std::vector<std::string> args;
+      std::istringstream words(command);
+      for (std::string word; words >> word;) args.push_back(word);
+      std::string program = args.front();
+      args.erase(args.begin());
+      if (program == "vostel") {
+        RunResult r = box.Run(args);
+        EXPECT_EQ(r.exit_code, 0) << command << r.err;
+        EXPECT_EQ(shown, "") << command;
+        EXPECT_EQ(box.Read(args.back()), SourceFile("examples/msgarea.ctl")) << command;
+        continue;
+      }
+      bool init = program == "vostel-init";
+      ASSERT_TRUE(init || program == "vostel-explain") << command;
+      RunResult r = box.RunProgram(init ? VOSTEL_INIT_BINARY : VOSTEL_EXPLAIN_BINARY, args);
+      EXPECT_EQ(r.exit_code, 0) << command;
+      EXPECT_EQ(init ? r.err : r.out, Crlf(shown)) << command;
+      EXPECT_EQ(init ? r.out : r.err, "") << command;
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 1);
+}
+
 }  // namespace
 }  // namespace e2e
