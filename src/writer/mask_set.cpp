@@ -153,13 +153,28 @@ class IndexBuilder {
       return;
     }
     bool whole = true;
-    // A second piece of a single byte would be found in most texts, at
-    // every place it stands: it is left to the matcher.
     Filing f{i, KeyOf(mask, pieces_[0], whole), kNoNeedle,
              runs.size() == 1 ? static_cast<std::uint32_t>(mask.text().size()) : 0, false};
-    if (pieces_.size() > 1 && pieces_[1].length > 1) f.second = KeyOf(mask, pieces_[1], whole);
+    if (const std::optional<std::size_t> second = SecondPiece(pieces_)) {
+      f.second = KeyOf(mask, pieces_[*second], whole);
+    }
     f.settled = whole && pieces_.size() <= (f.second != kNoNeedle ? 2 : 1) && between_stars_empty;
     filing_.push_back(f);
+  }
+
+  // The piece that a mask needs found besides its rarest one: the next
+  // rarest, unless that is a single byte, which most texts hold somewhere.
+  // A single byte at the very start or end of the text is another matter:
+  // the walks in from there find it at one place, and it tells most texts
+  // apart (*TALK*7 needs a last 7).
+  static std::optional<std::size_t> SecondPiece(const std::vector<Piece>& pieces) {
+    if (pieces.size() < 2) return std::nullopt;
+    if (pieces[1].length > 1) return 1;
+    for (std::size_t k = 1; k < pieces.size(); ++k) {
+      const Piece& p = pieces[k];
+      if ((p.in_first && p.from_start == 0) || (p.in_last && p.from_end == 0)) return k;
+    }
+    return std::nullopt;
   }
 
   // The key of a piece's needle, its bytes added to their automaton. A

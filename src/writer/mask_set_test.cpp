@@ -139,5 +139,41 @@ TEST(MaskSetTest, ShapesOfTheOrderList) {
   }
 }
 
+// A byte at the very start or end of a mask is a second needle, found by the
+// walks in from there (*TALK*7 is a candidate only for texts that end in 7):
+// a mask filed under it must still be found wherever it matches, and one
+// whose needles settle the match must match.
+TEST(MaskSetTest, ASingleByteAtAnEndIsASecondNeedle) {
+  const std::vector<std::string> masks = {"*TALK*7", "7*TALK",   "*TALK?7", "A*B",
+                                          "A?*B",    "*A?B*",    "?A*B",    "*TALK*",
+                                          "*7*B",    "B*TALK*7", "AB?C*D"};
+  const MaskSet set(masks);
+  MaskSet::Matcher matcher(set);
+  for (const char* text : {"FIDO.TALK.7", "FIDO.TALK.8", "7.TALK",  "TALK7", "TALKX7", "TALK", "7",
+                           "AB",          "A.B",         "XAB",     "XA.B",  "AXB",    "B",    "A",
+                           "B.TALK.7",    "B.TALK.77",   "ATALK7B", "77B",   "ABXXD",  "ABXCD"}) {
+    std::vector<std::pair<std::size_t, MatchCount>> want, got;
+    std::optional<std::size_t> best;
+    MatchCount best_count = -1;
+    for (std::size_t i = 0; i < masks.size(); ++i) {
+      MatchCount count = 0;
+      if (!PlainStep(masks[i], 0, text, 0, count)) continue;
+      want.emplace_back(i, count);
+      if (count > best_count) {
+        best_count = count;
+        best = i;
+      }
+    }
+    matcher.ForEachMatch(text,
+                         [&](std::size_t i, MatchCount count) { got.emplace_back(i, count); });
+    EXPECT_EQ(got, want) << text;
+    const std::optional<MaskSet::Best> chosen = matcher.BestMatch(text);
+    ASSERT_EQ(chosen.has_value(), best.has_value()) << text;
+    if (best) {
+      EXPECT_EQ(chosen->index, *best) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vostel
