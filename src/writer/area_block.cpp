@@ -19,6 +19,9 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, Line
       areas_(areas),
       output_(output),
       prepared_(setup.exceptions.size()),
+      added_(setup.exceptions.size()),
+      added_made_(setup.exceptions.size()),
+      key_set_of_(setup.exceptions.size()),
       names_(areas.size()) {
   auto compile = [](const SlotSet& kind, CompiledSlots& compiled) {
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
@@ -35,6 +38,11 @@ namespace {
 // Programs are a shortcut: past this much memory, further kinds of block are
 // written line by line.
 constexpr std::size_t kProgramMemory = std::size_t{8} << 20;
+// A kind of block is written from its shared parts until it has been written
+// this often; then it gets one program of its own. Most kinds of a setup of
+// many exception blocks serve a few areas each, and their programs would only
+// copy the template's bytes once more.
+constexpr std::uint32_t kUsesBeforeWhole = 4;
 
 }  // namespace
 
@@ -44,18 +52,67 @@ const PreparedBlock& AreaBlockWriter::Prepared(std::size_t block) {
   return *prepared;
 }
 
-const BlockProgram* AreaBlockWriter::ProgramFor(std::optional<std::size_t> block, std::size_t templ,
+bool AreaBlockWriter::Room(const BlockProgram* program) {
+  program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
+  return program_bytes_ <= kProgramMemory;
+}
+
+std::uint32_t AreaBlockWriter::KeySet(std::size_t block) {
+  std::uint32_t& known = key_set_of_[block];
+  if (known != 0) return known;
+  const PreparedBlock& prepared = Prepared(block);
+  std::string keys;
+  for (std::size_t e : prepared.keyed) {
+    const PreparedEntry& entry = prepared.entries[e];
+    if (entry.key_with_tokens) {
+      // Shared with no other block.
+      known = static_cast<std::uint32_t>(setup_.exceptions.size() + 1 + block);
+      return known;
+    }
+    keys += entry.squeezed_key;
+    keys.push_back('\0');  // a squeezed key holds no NUL: it ends each one
+  }
+  known = key_sets_.emplace(std::move(keys), static_cast<std::uint32_t>(key_sets_.size() + 1))
+              .first->second;
+  return known;
+}
+
+const BlockProgram* AreaBlockWriter::KeptLines(std::optional<std::size_t> block, std::size_t slot,
+                                               bool of_tail) {
+  const std::uint64_t key_set = block ? KeySet(*block) : 0;  // 0: every line kept
+  const std::uint64_t key = (key_set * kSlotCount + slot) * 2 + (of_tail ? 1 : 0);
+  if (const auto* known = kept_.Find(key)) return known->get();
+  const std::vector<CompiledLine>& lines = of_tail ? tails_[slot] : templates_[slot];
+  std::optional<BlockProgram> kept =
+      BlockProgram::OfLines(lines, block ? &Prepared(*block) : nullptr);
+  std::unique_ptr<BlockProgram>& made = kept_[key];
+  if (kept && Room(&*kept)) made = std::make_unique<BlockProgram>(std::move(*kept));
+  return made.get();
+}
+
+const BlockProgram* AreaBlockWriter::AddedLines(std::size_t block) {
+  if (!added_made_[block]) {
+    added_made_[block] = true;
+    std::optional<BlockProgram> added = BlockProgram::OfAddedLines(Prepared(block));
+    if (added && Room(&*added)) added_[block] = std::make_unique<BlockProgram>(std::move(*added));
+  }
+  return added_[block].get();
+}
+
+AreaBlockWriter::Kind& AreaBlockWriter::KindFor(std::optional<std::size_t> block, std::size_t templ,
                                                 std::size_t tail) {
   const std::uint64_t key =
       ((block ? std::uint64_t{*block} + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
-  if (const auto* known = programs_.Find(key)) return known->get();
-  if (program_bytes_ > kProgramMemory) return nullptr;
-  std::optional<BlockProgram> program =
-      BlockProgram::Build(templates_[templ], block ? &Prepared(*block) : nullptr, tails_[tail]);
-  std::unique_ptr<BlockProgram>& known = programs_[key];
-  program_bytes_ += sizeof(BlockProgram) + (program ? program->bytes() : 0);
-  if (program) known = std::make_unique<BlockProgram>(std::move(*program));
-  return known.get();
+  Kind& kind = kinds_[key];
+  if (kind.made) return kind;
+  kind.made = true;
+  if (program_bytes_ > kProgramMemory) return kind;
+  const BlockProgram* kept_template = KeptLines(block, templ, false);
+  const BlockProgram* added = block ? AddedLines(*block) : nullptr;
+  const BlockProgram* kept_tail = KeptLines(block, tail, true);
+  kind.has_parts = kept_template && kept_tail && (!block || added);
+  if (kind.has_parts) kind.parts = ProgramParts(kept_template, added, kept_tail);
+  return kind;
 }
 
 void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception) {
@@ -69,12 +126,23 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_
                areas_[*held].tag);
   }
   ExpandContext context{area, setup_.access, current_name_};
-  const BlockProgram* program = ProgramFor(exception, templ, tail);
+  Kind& kind = KindFor(exception, templ, tail);
   char* room = nullptr;
-  if (program && program->Fits(area)) room = output_.BytesRoom(program->Bound(context));
-  if (room) {
-    output_.CommitBytes(static_cast<std::size_t>(program->Run(context, room) - room));
-  } else {
+  if (kind.has_parts && !kind.whole && ++kind.uses >= kUsesBeforeWhole &&
+      program_bytes_ <= kProgramMemory) {
+    kind.whole = std::make_unique<BlockProgram>(kind.parts.Joined());
+    Room(kind.whole.get());
+  }
+  if (kind.whole) {
+    if (kind.whole->Fits(area)) room = output_.BytesRoom(kind.whole->Bound(context));
+    if (room) {
+      output_.CommitBytes(static_cast<std::size_t>(kind.whole->Run(context, room) - room));
+    }
+  } else if (kind.has_parts) {
+    if (kind.parts.Fits(area)) room = output_.BytesRoom(kind.parts.Bound(context));
+    if (room) output_.CommitBytes(static_cast<std::size_t>(kind.parts.Run(context, room) - room));
+  }
+  if (!room) {
     WriteLineByLine(templates_[templ], exception ? &Prepared(*exception) : nullptr, tails_[tail],
                     context);
   }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/area.h"
@@ -41,10 +42,28 @@ class AreaBlockWriter {
   void WriteAreaBlock(std::size_t index, std::optional<std::size_t> exception);
 
  private:
-  // The program of the block kind, worked out on first use; null when the
-  // kind has none or the programs already hold their share of memory.
-  const BlockProgram* ProgramFor(std::optional<std::size_t> block, std::size_t templ,
-                                 std::size_t tail);
+  // How a kind of block (an exception block or none, a template, a tail) is
+  // written: from parts that other kinds share, as one program once it has
+  // been written often, or line by line (no program: some line's fate
+  // depends on the area, or the programs hold their share of memory).
+  struct Kind {
+    bool made = false;
+    bool has_parts = false;
+    std::uint32_t uses = 0;
+    ProgramParts parts;
+    std::unique_ptr<BlockProgram> whole;
+  };
+  Kind& KindFor(std::optional<std::size_t> block, std::size_t templ, std::size_t tail);
+  // The kept lines of a template (or a tail) under the keys of `block`,
+  // shared by every block with the same keys; null when there is no program.
+  const BlockProgram* KeptLines(std::optional<std::size_t> block, std::size_t slot, bool of_tail);
+  // The lines that `block` adds.
+  const BlockProgram* AddedLines(std::size_t block);
+  // Counts a program's memory; false once the programs hold their share.
+  bool Room(const BlockProgram* program);
+  // A number for the keys of a block, the same for blocks whose keys are the
+  // same (a block with a key that has a token shares its number with none).
+  std::uint32_t KeySet(std::size_t block);
   // An exception block, prepared when it is first used.
   const PreparedBlock& Prepared(std::size_t block);
   void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
@@ -59,7 +78,15 @@ class AreaBlockWriter {
   std::string current_name_ = "1";
   std::string scratch_;  // expanded exception keys
   std::vector<std::optional<PreparedBlock>> prepared_;
-  FlatMap<std::unique_ptr<BlockProgram>> programs_;  // null for a kind that has none
+  FlatMap<Kind> kinds_;
+  // Kept lines by key set and slot, and added lines by block: null for none.
+  FlatMap<std::unique_ptr<BlockProgram>> kept_;
+  std::vector<std::unique_ptr<BlockProgram>> added_;
+  std::vector<bool> added_made_;
+  // The key set of each block, 0 while not known; key sets by the text of
+  // their keys.
+  std::vector<std::uint32_t> key_set_of_;
+  std::unordered_map<std::string, std::uint32_t> key_sets_;
   std::size_t program_bytes_ = 0;
   NameTable names_;
 };

@@ -51,39 +51,77 @@ LineFate FateOfLine(const PreparedBlock& block, const CompiledLine& line) {
   return LineFate::kKept;
 }
 
-std::optional<BlockProgram> BlockProgram::Build(const std::vector<CompiledLine>& templ,
-                                                const PreparedBlock* block,
-                                                const std::vector<CompiledLine>& tail) {
+std::optional<BlockProgram> BlockProgram::OfLines(const std::vector<CompiledLine>& lines,
+                                                  const PreparedBlock* block) {
   BlockProgram program;
-  auto add_filtered = [&](const std::vector<CompiledLine>& lines) {
-    for (const CompiledLine& line : lines) {
-      LineFate fate = block ? FateOfLine(*block, line) : LineFate::kKept;
-      if (fate == LineFate::kDepends || line.error()) return false;
-      // A dropped line is still expanded before the filter sees it.
-      program.NoteTokens(line);
-      if (fate == LineFate::kKept) program.AddLine(line);
-    }
-    return true;
-  };
-  if (!add_filtered(templ)) return std::nullopt;
-  if (block) {
-    for (const PreparedEntry& entry : block->entries) {
-      if (!entry.added) continue;
-      if (entry.added->error()) return std::nullopt;
-      program.NoteTokens(*entry.added);
-      program.AddLine(*entry.added);
-    }
+  for (const CompiledLine& line : lines) {
+    LineFate fate = block ? FateOfLine(*block, line) : LineFate::kKept;
+    if (fate == LineFate::kDepends || line.error()) return std::nullopt;
+    // A dropped line is still expanded before the filter sees it.
+    program.NoteTokens(line);
+    if (fate == LineFate::kKept) program.AddLine(line);
   }
-  if (!add_filtered(tail)) return std::nullopt;
   return program;
 }
 
+std::optional<BlockProgram> BlockProgram::OfAddedLines(const PreparedBlock& block) {
+  BlockProgram program;
+  for (const PreparedEntry& entry : block.entries) {
+    if (!entry.added) continue;
+    if (entry.added->error()) return std::nullopt;
+    program.NoteTokens(*entry.added);
+    program.AddLine(*entry.added);
+  }
+  return program;
+}
+
+std::optional<BlockProgram> BlockProgram::Build(const std::vector<CompiledLine>& templ,
+                                                const PreparedBlock* block,
+                                                const std::vector<CompiledLine>& tail) {
+  std::optional<BlockProgram> program = OfLines(templ, block);
+  if (!program) return std::nullopt;
+  if (block) {
+    std::optional<BlockProgram> added = OfAddedLines(*block);
+    if (!added) return std::nullopt;
+    program->Append(*added);
+  }
+  std::optional<BlockProgram> kept = OfLines(tail, block);
+  if (!kept) return std::nullopt;
+  program->Append(*kept);
+  return program;
+}
+
+void BlockProgram::Append(const BlockProgram& next) {
+  const auto shift = static_cast<std::uint32_t>(literals_.size());
+  literals_ += next.literals_;
+  for (Op op : next.ops_) {
+    if (op.token == 0) {
+      op.offset += shift;
+      // Literal bytes that follow literal bytes are one run.
+      if (!ops_.empty() && ops_.back().token == 0) {
+        ops_.back().length += op.length;
+        continue;
+      }
+    }
+    ops_.push_back(op);
+  }
+  value_tokens_ += next.value_tokens_;
+  name_tokens_ += next.name_tokens_;
+  expands_failing_ = expands_failing_ || next.expands_failing_;
+}
+
 void BlockProgram::AddLiteral(std::string_view bytes, bool line_end) {
-  // A line feed of the text reaches the file as CR LF.
+  // A line feed of the text reaches the file as CR LF: the bytes between
+  // line feeds are appended whole.
   std::size_t start = literals_.size();
-  for (char c : bytes) {
-    if (c == '\n') literals_.push_back('\r');
-    literals_.push_back(c);
+  for (std::size_t at = 0; at < bytes.size();) {
+    const std::size_t feed = bytes.find('\n', at);
+    if (feed == std::string_view::npos) {
+      literals_.append(bytes.substr(at));
+      break;
+    }
+    literals_.append(bytes.substr(at, feed - at)).append("\r\n");
+    at = feed + 1;
   }
   if (line_end) literals_.append("\r\n");
   auto length = static_cast<std::uint32_t>(literals_.size() - start);
@@ -117,8 +155,11 @@ void BlockProgram::NoteTokens(const CompiledLine& line) {
   }
 }
 
-bool BlockProgram::Fits(const AreaRec& area) const {
-  if (HasLineFeed(area.tag) || HasLineFeed(area.path) || HasLineFeed(area.desc)) return false;
+bool BlockProgram::FitsText(const AreaRec& area) {
+  return !HasLineFeed(area.tag) && !HasLineFeed(area.path) && !HasLineFeed(area.desc);
+}
+
+bool BlockProgram::FitsValues(const AreaRec& area) const {
   // An area whose type or storage has no word is written line by line, which
   // ends the run where the line by line writing does.
   return !expands_failing_ ||
@@ -141,6 +182,35 @@ char* BlockProgram::Run(const ExpandContext& context, char* at) const {
     }
   }
   return at;
+}
+
+bool ProgramParts::Fits(const AreaRec& area) const {
+  if (!BlockProgram::FitsText(area)) return false;
+  for (const BlockProgram* part : parts_) {
+    if (part && !part->FitsValues(area)) return false;
+  }
+  return true;
+}
+
+std::size_t ProgramParts::Bound(const ExpandContext& context) const {
+  std::size_t bound = 0;
+  for (const BlockProgram* part : parts_) bound += part ? part->Bound(context) : 0;
+  return bound;
+}
+
+char* ProgramParts::Run(const ExpandContext& context, char* at) const {
+  for (const BlockProgram* part : parts_) {
+    if (part) at = part->Run(context, at);
+  }
+  return at;
+}
+
+BlockProgram ProgramParts::Joined() const {
+  BlockProgram joined;
+  for (const BlockProgram* part : parts_) {
+    if (part) joined.Append(*part);
+  }
+  return joined;
 }
 
 }  // namespace vostel

@@ -1,7 +1,8 @@
 #include "writer/exceptions.h"
 
-#include <algorithm>
 #include <cstdint>
+#include <string_view>
+#include <unordered_set>
 
 #include "base/keyword.h"
 #include "rt/words.h"
@@ -88,20 +89,11 @@ PreparedBlock PrepareBlock(const ExceptionBlock& block) {
 ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
   // A block whose mask an earlier block has already can never be chosen: the
   // earlier one has the same count and wins the tie.
-  // The blocks in the order of their masks, each mask's first block first.
-  std::vector<std::uint32_t> by_mask(blocks.size());
-  for (std::size_t b = 0; b < blocks.size(); ++b) by_mask[b] = static_cast<std::uint32_t>(b);
-  std::sort(by_mask.begin(), by_mask.end(), [&blocks](std::uint32_t a, std::uint32_t b) {
-    const int order = blocks[a].mask.compare(blocks[b].mask);
-    return order != 0 ? order < 0 : a < b;
-  });
-  std::vector<bool> repeated(blocks.size(), false);
-  for (std::size_t k = 1; k < by_mask.size(); ++k) {
-    if (blocks[by_mask[k]].mask == blocks[by_mask[k - 1]].mask) repeated[by_mask[k]] = true;
-  }
+  std::unordered_set<std::string_view> seen;
+  seen.reserve(blocks.size());
   std::vector<std::string_view> masks;
   for (std::size_t b = 0; b < blocks.size(); ++b) {
-    if (repeated[b]) continue;
+    if (!seen.insert(blocks[b].mask).second) continue;
     masks.push_back(blocks[b].mask);
     block_of_mask_.push_back(b);
   }

@@ -66,9 +66,8 @@ class CompiledMask {
   // The same, with the places of the bytes that begin runs between stars
   // looked up in `next`, filled for `text`, when it has them.
   bool CanMatch(std::string_view text, const NextBytes* next) const;
-  // The literal count of a `text` that matches: the search, shortest run
-  // first for every star. It saturates at the largest MatchCount instead of
-  // overflowing.
+  // The literal count of a `text` that matches: what the search, shortest
+  // run first for every star, adds up, found in one pass.
   MatchCount Count(std::string_view text) const;
   // A bound that the count of a matching `text` cannot exceed, found without
   // the search from how often each byte stands in it (`bytes`, by byte
@@ -104,7 +103,6 @@ class CompiledMask {
   std::string mask_;
   std::size_t fixed_ = 0;
   std::size_t inner_runs_ = 0;
-  std::size_t searching_ = 0;  // stars that make attempts: all but one that ends the mask
   std::vector<Run> runs_;
 };
 
