@@ -5,7 +5,10 @@
 
 namespace vostel {
 
-constexpr std::size_t kSetupLineLimit = 1023;     // characters of one setup line
+constexpr std::size_t kSetupLineLimit = 1023;  // characters of one setup line
+// The characters a setup line holds before its CR LF: the reader counts the
+// CR toward its 1023 and cuts a line that reaches them.
+constexpr std::size_t kSetupLineMax = kSetupLineLimit - 2;
 constexpr std::size_t kSlotCapacity = 2048;       // bytes of one template or tail slot
 constexpr std::size_t kOrderListCapacity = 2048;  // bytes of the whole order list
 constexpr std::size_t kExceptionCapacity = 4096;  // bytes of one exception block

@@ -44,7 +44,7 @@ void LearnExceptions(LearnState& state) {
     if (!lines) {
       common.trouble =
           "its lines differ from its group's by more than an exception block holds "
-          "(4096 bytes, lines of 1023 characters)";
+          "(4096 bytes, lines of 1021 characters)";
       continue;
     }
     state.exception_lines.insert(state.exception_lines.end(), lines->begin(), lines->end());

@@ -229,7 +229,7 @@ std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
   if (bytes > kExceptionCapacity) return std::nullopt;
   std::vector<std::string> lines;
   std::string line(mask);
-  const std::size_t room = kSetupLineLimit - 2;  // a continuation mark may follow
+  const std::size_t room = kSetupLineMax - 2;  // a continuation mark may follow
   for (const std::string& entry : entries) {
     if (4 + entry.size() > room) return std::nullopt;
     if (line.size() + 1 + entry.size() > room) {

@@ -32,7 +32,7 @@ LearnedException LearnException(std::span<const std::string> template_lines,
                                 const ExpandContext& context);
 
 // The exception line (and its continuation lines) for an area's entries,
-// each line within the setup file's 1023 characters; none when an entry
+// each line within what a setup line holds (1021 characters before its CR LF); none when an entry
 // alone is longer, or the entries pass the block's 4096 bytes.
 std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
                                                        const std::vector<std::string>& entries);

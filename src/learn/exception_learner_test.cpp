@@ -98,7 +98,7 @@ TEST(ExceptionLearnerTest, ExceptionLinesStayWithinTheLimits) {
   ASSERT_TRUE(lines);
   EXPECT_GT(lines->size(), 1u);
   for (std::size_t i = 0; i < lines->size(); ++i) {
-    EXPECT_LE((*lines)[i].size(), 1023u);
+    EXPECT_LE((*lines)[i].size(), 1021u);  // the setup reader cuts a line of 1022
     EXPECT_EQ((*lines)[i].ends_with(" \\"), i + 1 < lines->size());
   }
   EXPECT_TRUE((*lines)[1].starts_with("    +["));

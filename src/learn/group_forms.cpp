@@ -13,7 +13,7 @@ namespace {
 
 // Whether a template or tail section can hold the line as it stands.
 bool FitsSection(std::string_view line) {
-  if (line.size() > kSetupLineLimit) return false;
+  if (line.size() > kSetupLineMax) return false;
   if (line.find_first_of(std::string_view("\x1a\n\0", 3)) != std::string_view::npos) return false;
   return !EqualsIgnoringCase(FirstWord(line), "#end");
 }

@@ -174,6 +174,22 @@ TEST(SetupLearnerTest, TheTailIsWhatMostBlocksEndWith) {
       << run.output;
 }
 
+TEST(SetupLearnerTest, NoLineLongerThanTheSetupReaderKeeps) {
+  // The setup reader keeps 1021 characters before a line's CR LF: a template
+  // holds a block line of 1021, not one of 1022.
+  for (std::size_t length : {1021u, 1022u}) {
+    std::string comment = "; " + std::string(length - 2, 'c');
+    std::string control = Crlf("MsgArea A1\n  Tag A.ONE\n" + comment + "\nEnd\nMsgArea A2\n" +
+                               "  Tag A.TWO\n" + comment + "\nEnd\n");
+    LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
+    for (std::size_t at = 0, end; at < learned.text.size(); at = end + 1) {
+      end = learned.text.find('\n', at);
+      EXPECT_LE(end - at, 1021u) << length;
+    }
+    EXPECT_EQ(learned.reproduced, length == 1021 ? 2u : 0u) << length;
+  }
+}
+
 TEST(SetupLearnerTest, NoControlFileNoLearning) {
   struct Case {
     std::string control;

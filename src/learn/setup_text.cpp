@@ -1,5 +1,7 @@
 #include "learn/setup_text.h"
 
+#include "base/limits.h"
+
 namespace vostel {
 
 std::string AreaNames::Joined() const {
@@ -34,7 +36,15 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width) {
 }
 
 void SetupText::Comment(std::string_view text) {
-  for (const std::string& line : Wrapped(text, kWidth - 2)) Line(line.empty() ? ";" : "; " + line);
+  for (const std::string& line : Wrapped(text, kWidth - 2)) {
+    // A word longer than a setup line holds goes on in the next comment.
+    std::string_view rest = line;
+    do {
+      std::string_view piece = rest.substr(0, kSetupLineMax - 2);
+      rest.remove_prefix(piece.size());
+      Line(piece.empty() ? ";" : "; " + std::string(piece));
+    } while (!rest.empty());
+  }
 }
 
 void SetupText::Names(std::string_view intro, const AreaNames& names) {

@@ -29,6 +29,12 @@ TEST(SetupTextTest, CommentsAreWrappedAndNamesCounted) {
   AreaNames none;
   text.Names("never shown", none);
   EXPECT_EQ(text.text(), "; " + std::string(50, 'a') + "\n; " + std::string(30, 'b') + "\n;\n");
+  // A word longer than a setup line holds (1021 characters before its CR
+  // LF) goes on in the next comment line.
+  SetupText long_word;
+  long_word.Comment("x " + std::string(1100, 'c'));
+  EXPECT_EQ(long_word.text(),
+            "; x\n; " + std::string(1019, 'c') + "\n; " + std::string(81, 'c') + "\n");
 }
 
 }  // namespace

@@ -87,11 +87,9 @@ TEST(InitClaimTest, TheLastLineSaysWhatTheCompilerReadsFromBothFiles) {
        "line 1: text outside the blocks, which vostel does not write: \"%" +
            std::string(1100, 'x') +
            "\"\r\n"
-           "vostel stops on the learned setup: (on config line 8): unknown command (" +
-           std::string(81, 'x') +
-           "\")\r\n"
-           "vostel stops on the learned setup, listed above: Maximus reads none of the 3 areas "
-           "again; 0 of 3 blocks byte for byte\r\n"},
+           // The quote goes on in a second comment line: the setup reader
+           // cuts no line of the setup's head.
+           "Maximus reads the same 3 areas from both files; 3 of 3 blocks byte for byte\r\n"},
   };
   for (const Case& c : cases) {
     Sandbox box;
