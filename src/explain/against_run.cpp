@@ -1,5 +1,7 @@
 #include "explain/against_run.h"
 
+#include <optional>
+
 #include "base/fatal.h"
 #include "explain/changes_report.h"
 #include "fastecho/area_reader.h"
@@ -32,7 +34,10 @@ int RunAgainst(const Setup& setup, const ExplainOptions& options, Console& conso
   std::optional<std::string> in_place = ReadWholeFile(*options.against_path);
   if (!in_place) FatalError("cannot open the control file (%s)", *options.against_path);
   CompiledControl before = CompileControl(*in_place);
-  CompiledControl after = CompileControl(written);
+  // The same bytes are read the same: the file is compared with itself.
+  std::optional<CompiledControl> other;
+  if (written != *in_place) other = CompileControl(written);
+  const CompiledControl& after = other ? *other : before;
   ControlComparison comparison = CompareControls(before, after);
   console.OutText(FormatChanges(*options.against_path, before, after, comparison, options.format));
   return comparison.same_areas() ? kExplainNoChange : kExplainChanges;

@@ -104,7 +104,10 @@ Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
         areas, areas == 1 ? "area" : "areas", areas, how);
     return claim;
   }
-  CompiledControl again = CompileControl(outcome.output);
+  // The same bytes are read the same: the file is compared with itself.
+  std::optional<CompiledControl> other;
+  if (outcome.output != original.bytes) other = CompileControl(outcome.output);
+  const CompiledControl& again = other ? *other : original;
   ControlComparison c = CompareControls(original, again);
   auto listed = [&](std::uint64_t line) {
     return std::binary_search(listed_blocks.begin(), listed_blocks.end(), line);

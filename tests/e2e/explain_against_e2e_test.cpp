@@ -76,6 +76,14 @@ TEST(ExplainAgainstTest, EachKindOfChangeOnASmallFixture) {
        "Added (1):\r\n"
        "  FIDO.ONE: A1 (line 1 of the new control file)\r\n"
        "1 area added, 0 removed, 1 renamed, 0 moved, 0 changed, 1 unchanged\r\n"},
+      {"a block written by hand that the setup writes too is kept",
+       Crlf(a1 +
+            "msgarea A2\n\tTag FIDO.TWO\n\tpath C:\\MSG\\TWO\\\n\tstyle Echo\n\tACS "
+            "Normal\nend\n" +
+            a3),
+       0,
+       "1 block would be written in other lines, which Maximus reads the same.\r\n"
+       "0 areas added, 0 removed, 0 renamed, 0 moved, 0 changed, 3 unchanged\r\n"},
       {"other lines that Maximus reads the same", Crlf(a1 + "\n" + a2 + a3), 0,
        "1 block would be written in other lines, which Maximus reads the same.\r\n"
        "0 areas added, 0 removed, 0 renamed, 0 moved, 0 changed, 3 unchanged\r\n"},
