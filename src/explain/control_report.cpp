@@ -10,9 +10,9 @@
 namespace vostel {
 namespace {
 
-std::string_view AreaOf(const ControlFile& file, const FileWarning& w) {
+std::string AreaOf(const ControlFile& file, const FileWarning& w) {
   const ControlFile& in = w.file ? *w.file : file;
-  return w.block ? std::string_view(in.blocks()[*w.block].name) : std::string_view();
+  return w.block ? in.blocks()[*w.block].name : std::string();
 }
 
 // "N", or "N of NAME" for a line of a file that the checked one includes.

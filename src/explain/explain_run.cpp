@@ -83,6 +83,7 @@ int RunControl(const ExplainOptions& options, Console& console) {
   ExplainFormat format = options.format;
   std::optional<std::string> bytes = ReadWholeFile(path);
   if (!bytes) FatalError("cannot open the control file (%s)", path);
+  bytes->shrink_to_fit();  // kept whole while it is checked: no room to spare
   ControlReadOptions read;
   read.file_name = std::string(BaseName(path));
   std::string workdir =

@@ -571,7 +571,8 @@ class Checker {
     // of its own.
     bool netmail_word = false;
     for (std::size_t p : block.style_pieces) {
-      for (std::string_view word : file_.pieces()[p].words) {
+      const ControlPiece style = file_.pieces()[p];
+      for (std::string_view word : style.words) {
         netmail_word = netmail_word || EqualsIgnoringCase(word, "netmail");
       }
     }

@@ -6,7 +6,7 @@ namespace vostel {
 
 SourceText ReadSourceBlocks(const ControlFile& file) {
   SourceText source;
-  const std::vector<ControlLine>& lines = file.lines();
+  const ControlSequence<ControlLine> lines = file.lines();
   for (const ControlLine& line : lines) source.lf_ends = source.lf_ends || line.end == LineEnd::kLf;
   std::vector<bool> inside(lines.size(), false);
   const std::vector<MsgAreaBlock>& blocks = file.blocks();

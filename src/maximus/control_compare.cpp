@@ -249,7 +249,7 @@ CompiledControl CompileControl(std::string_view bytes) {
   CompiledControl compiled;
   compiled.bytes = bytes;
   ControlFile file{std::string(bytes)};
-  const std::vector<ControlLine>& lines = file.lines();
+  const ControlSequence<ControlLine> lines = file.lines();
   for (const ControlLine& line : lines) compiled.lf_ends |= line.end == LineEnd::kLf;
   std::optional<std::size_t> stopped_in;
   for (const ControlMessage& m : file.messages()) {

@@ -67,27 +67,67 @@ std::uint16_t LeadingNumber(std::string_view text) {
   return static_cast<std::uint16_t>(value);
 }
 
-struct KeywordOf {
-  std::string_view word;
-  Statement statement;
+// How a block statement's words become the area's values.
+enum class Filter {
+  kValue,     // the value, stored as is
+  kPath,      // the value, spaces off its end and a delimiter added
+  kOwner,     // the value, at most 4 characters (not among the area's strings)
+  kOrigin,    // two addresses and the text after them
+  kPair,      // two words: MenuName, Barricade
+  kOverride,  // menu, option, access, letter
+  kStyle,     // words that add up
+  kRenum,     // Max or Days and a number
+  kNone,      // nothing: App
 };
 
-constexpr KeywordOf kBlockStatements[] = {
-    {"ACS", Statement::kAcs},
-    {"Path", Statement::kPath},
-    {"Tag", Statement::kTag},
-    {"Desc", Statement::kDesc},
-    {"Description", Statement::kDesc},
-    {"Origin", Statement::kOrigin},
-    {"Owner", Statement::kOwner},
-    {"MenuName", Statement::kMenuName},
-    {"Override", Statement::kOverride},
-    {"Style", Statement::kStyle},
-    {"Renum", Statement::kRenum},
-    {"Barricade", Statement::kBarricade},
-    {"App", Statement::kApp},
-    {"Application", Statement::kApp},
-    {"AttachPath", Statement::kAttachPath},
+// One row per block statement: its word, the statement, where its value
+// goes, how it is filtered, and whether its strings take room on the area's
+// heap.
+struct StatementRow {
+  std::string_view word;
+  Statement statement;
+  std::optional<BlockValue> MsgAreaBlock::*into;
+  Filter filter;
+  bool heap;
+};
+
+const StatementRow kBlockStatements[] = {
+    {"ACS", Statement::kAcs, &MsgAreaBlock::acs, Filter::kValue, true},
+    {"Path", Statement::kPath, &MsgAreaBlock::path, Filter::kPath, true},
+    {"Tag", Statement::kTag, &MsgAreaBlock::tag, Filter::kValue, true},
+    {"Desc", Statement::kDesc, &MsgAreaBlock::desc, Filter::kValue, true},
+    {"Description", Statement::kDesc, &MsgAreaBlock::desc, Filter::kValue, true},
+    {"Origin", Statement::kOrigin, nullptr, Filter::kOrigin, true},
+    {"Owner", Statement::kOwner, &MsgAreaBlock::owner, Filter::kOwner, false},
+    {"MenuName", Statement::kMenuName, nullptr, Filter::kPair, true},
+    {"Override", Statement::kOverride, nullptr, Filter::kOverride, true},
+    {"Style", Statement::kStyle, nullptr, Filter::kStyle, false},
+    {"Renum", Statement::kRenum, nullptr, Filter::kRenum, false},
+    {"Barricade", Statement::kBarricade, nullptr, Filter::kPair, true},
+    {"App", Statement::kApp, nullptr, Filter::kNone, false},
+    {"Application", Statement::kApp, nullptr, Filter::kNone, false},
+    {"AttachPath", Statement::kAttachPath, &MsgAreaBlock::attach_path, Filter::kValue, true},
+};
+
+const StatementRow* RowOf(Statement statement) {
+  for (const StatementRow& row : kBlockStatements) {
+    if (row.statement == statement) return &row;
+  }
+  return nullptr;
+}
+
+const StatementRow* RowNamed(std::string_view word) {
+  for (const StatementRow& row : kBlockStatements) {
+    if (EqualsIgnoringCase(word, row.word)) return &row;
+  }
+  return nullptr;
+}
+
+// The top-level statements that have a keyword of their own.
+constexpr std::pair<Statement, std::string_view> kTopLevelKeywords[] = {
+    {Statement::kMsgArea, "MsgArea"}, {Statement::kMsgDivisionBegin, "MsgDivisionBegin"},
+    {Statement::kMsgDivisionEnd, "MsgDivisionEnd"}, {Statement::kInclude, "Include"},
+    {Statement::kFileArea, "FileArea"}, {Statement::kEnd, "End"},
 };
 
 // The sections of the main control file, read by their own rules to their End.
@@ -141,54 +181,11 @@ const StyleEntry kStyleTable[] = {
 }  // namespace
 
 std::string_view StatementKeyword(Statement statement) {
-  switch (statement) {
-    case Statement::kNone:
-    case Statement::kComment:
-    case Statement::kUnknown:
-    case Statement::kNotRead:
-    case Statement::kIgnored:
-    case Statement::kSection:
-      return "";
-    case Statement::kMsgArea:
-      return "MsgArea";
-    case Statement::kMsgDivisionBegin:
-      return "MsgDivisionBegin";
-    case Statement::kMsgDivisionEnd:
-      return "MsgDivisionEnd";
-    case Statement::kInclude:
-      return "Include";
-    case Statement::kFileArea:
-      return "FileArea";
-    case Statement::kEnd:
-      return "End";
-    case Statement::kAcs:
-      return "ACS";
-    case Statement::kPath:
-      return "Path";
-    case Statement::kTag:
-      return "Tag";
-    case Statement::kDesc:
-      return "Desc";
-    case Statement::kOrigin:
-      return "Origin";
-    case Statement::kOwner:
-      return "Owner";
-    case Statement::kMenuName:
-      return "MenuName";
-    case Statement::kOverride:
-      return "Override";
-    case Statement::kStyle:
-      return "Style";
-    case Statement::kRenum:
-      return "Renum";
-    case Statement::kBarricade:
-      return "Barricade";
-    case Statement::kApp:
-      return "App";
-    case Statement::kAttachPath:
-      return "AttachPath";
+  for (const auto& [top, word] : kTopLevelKeywords) {
+    if (top == statement) return word;
   }
-  return "";
+  const StatementRow* row = RowOf(statement);
+  return row ? row->word : std::string_view();
 }
 
 std::optional<StyleWord> LookUpStyleWord(std::string_view word) {
@@ -227,6 +224,130 @@ OriginAddress ReadOriginAddress(std::string_view word) {
   return address;
 }
 
+namespace {
+
+// What the compiler keeps of a Path line's value: trailing spaces (not tabs)
+// dropped, then a delimiter added unless one ends it; "Path" and a blank
+// alone keeps the delimiter alone.
+struct PathKept {
+  std::string stored;
+  bool blanks_only = false;  // the delimiter alone, from "Path" and a blank
+  bool ends_in_tab = false;  // the value ends in a tab, which is kept
+};
+
+PathKept KeptPath(const ControlPiece& piece, char delimiter) {
+  PathKept kept;
+  kept.stored = std::string(piece.value);
+  while (!kept.stored.empty() && kept.stored.back() == ' ') kept.stored.pop_back();
+  kept.blanks_only = piece.value.empty() && piece.keyword.data() + piece.keyword.size() <
+                                                piece.read.data() + piece.read.size();
+  kept.ends_in_tab = !kept.stored.empty() && kept.stored.back() == '\t';
+  if (kept.blanks_only) {
+    kept.stored.assign(1, delimiter);
+  } else if (!kept.stored.empty() && kept.stored.back() != delimiter) {
+    kept.stored.push_back(delimiter);
+  }
+  return kept;
+}
+
+std::string_view WordOf(const ControlPiece& piece, std::size_t i) {
+  return i < piece.words.size() ? piece.words[i] : std::string_view();
+}
+
+// Whether an Override line is kept: it has a menu and an access level.
+bool OverrideKept(const ControlPiece& piece) {
+  return !WordOf(piece, 1).empty() && !WordOf(piece, 3).empty();
+}
+
+// What a block statement gives the area: the one rule that the reader and
+// the blocks read again from their pieces share.
+void Apply(MsgAreaBlock& block, const StatementRow& row, const ControlPiece& piece,
+           std::size_t index, char delimiter) {
+  if (row.into) block.*row.into = BlockValue{piece.value, index};
+  switch (row.filter) {
+    case Filter::kValue:
+    case Filter::kOwner:
+    case Filter::kNone:
+      break;
+    case Filter::kPath:
+      block.stored_path = KeptPath(piece, delimiter).stored;
+      break;
+    case Filter::kOrigin: {
+      MsgAreaBlock::Origin origin;
+      origin.piece = index;
+      origin.primary = ReadOriginAddress(WordOf(piece, 1));
+      origin.seenby = ReadOriginAddress(WordOf(piece, 2));
+      origin.text = FromWord(piece.value, 3);
+      block.origin = origin;
+      break;
+    }
+    case Filter::kPair:
+      (row.statement == Statement::kMenuName ? block.menu_name : block.barricade) =
+          MenuPair{WordOf(piece, 1), WordOf(piece, 2), index};
+      break;
+    case Filter::kOverride:
+      if (OverrideKept(piece)) {
+        block.overrides.push_back(OverrideLine{WordOf(piece, 1), WordOf(piece, 2),
+                                               WordOf(piece, 3), WordOf(piece, 4).substr(0, 1),
+                                               index});
+      }
+      break;
+    case Filter::kStyle:
+      block.style_pieces.push_back(index);
+      for (std::size_t i = 1; i < piece.words.size(); ++i) {
+        std::optional<StyleWord> meaning = LookUpStyleWord(piece.words[i]);
+        if (!meaning) continue;
+        block.style |= meaning->bits;
+        if (meaning->storage) block.storage = *meaning->storage;
+      }
+      break;
+    case Filter::kRenum:
+      if (EqualsIgnoringCase(WordOf(piece, 1), "Max")) {
+        block.renum_max = LeadingNumber(WordOf(piece, 2));
+        block.renum_max_piece = index;
+      } else if (EqualsIgnoringCase(WordOf(piece, 1), "Days")) {
+        block.renum_days = LeadingNumber(WordOf(piece, 2));
+        block.renum_days_piece = index;
+      }
+      break;
+  }
+}
+
+// The lengths of the strings that a statement adds to the area's heap.
+std::vector<std::size_t> HeapStrings(const StatementRow& row, const ControlPiece& piece,
+                                     char delimiter) {
+  if (!row.heap) return {};
+  switch (row.filter) {
+    case Filter::kPath:
+      return {KeptPath(piece, delimiter).stored.size()};
+    case Filter::kOrigin:
+      return {FromWord(piece.value, 3).size()};
+    case Filter::kPair:
+      return {WordOf(piece, 1).size(), WordOf(piece, 2).size()};
+    case Filter::kOverride:
+      if (!OverrideKept(piece)) return {};
+      return {WordOf(piece, 1).size(), WordOf(piece, 3).size()};
+    default:
+      return {piece.value.size()};
+  }
+}
+
+// What the compiler does at a block's end: Pub without Pvt or Pub, the base
+// name of a Squish path, and no Audit or Attach in a *.MSG area.
+void Close(MsgAreaBlock& block, char delimiter) {
+  if ((block.style & (style::kPvt | style::kPub)) == 0) block.style |= style::kPub;
+  if (block.storage == Storage::kSquish && !block.stored_path.empty() &&
+      block.stored_path.back() == delimiter) {
+    block.stored_path.pop_back();
+  }
+  if (block.storage == Storage::kSdm) block.style &= ~(style::kAudit | style::kAttach);
+}
+
+// Which reader took a piece.
+enum class Reader : std::uint8_t { kTop, kBlock, kPassedCut, kPassed, kNotRead };
+
+}  // namespace
+
 // What the reading of a file and of the files it includes share: the
 // division prefix, whether the compiler has stopped, and the files being
 // read (the outermost first).
@@ -251,14 +372,20 @@ class ControlReader {
         state_(state) {}
 
   void Read() {
-    SplitLines();
     std::string_view bytes = *file_.bytes_;
+    if (bytes.size() >= ControlFile::kNoIndex) {
+      throw std::length_error("a control file of 4 GiB or more");
+    }
+    SplitLines();
     // The first Ctrl-Z ends the file.
     std::size_t eof = std::min(bytes.find(kCtrlZ), bytes.size());
-    file_.line_pieces_.assign(file_.lines_.size() + 1, 0);
-    for (std::size_t l = 0; l < file_.lines_.size(); ++l) {
-      file_.line_pieces_[l] = file_.pieces_.size();
-      const ControlLine& line = file_.lines_[l];
+    std::size_t count = file_.line_starts_.size();
+    file_.line_pieces_.assign(count + 1, 0);
+    // About one piece a line: a few lines are split.
+    file_.pieces_.reserve(count + count / 64);
+    for (std::size_t l = 0; l < count; ++l) {
+      file_.line_pieces_[l] = Index(file_.pieces_.size());
+      ControlLine line = ControlFile::LineAt(file_, l);
       std::size_t readable = std::min(line.text.size(), eof > line.offset ? eof - line.offset : 0);
       bool has_end = line.end != LineEnd::kNone && readable == line.text.size() &&
                      line.offset + line.text.size() < eof;
@@ -277,42 +404,50 @@ class ControlReader {
         if (end_read) break;
       }
       if (pos < line.text.size() || file_.line_pieces_[l] == file_.pieces_.size()) {
-        NotRead(l, pos, eof);
+        NotRead(l, pos, line, eof);
       }
     }
-    file_.line_pieces_[file_.lines_.size()] = file_.pieces_.size();
+    file_.line_pieces_[count] = Index(file_.pieces_.size());
     if (block_ && !stopped_) CloseBlock();
     // The messages of a block's end belong to its last piece, which may come
     // before pieces that are not read.
     std::stable_sort(
         file_.messages_.begin(), file_.messages_.end(),
         [](const ControlMessage& a, const ControlMessage& b) { return a.piece < b.piece; });
-    for (ControlPiece& p : file_.pieces_) p.message_count = 0;
-    for (std::size_t m = 0; m < file_.messages_.size(); ++m) {
-      ControlPiece& p = file_.pieces_[file_.messages_[m].piece];
-      if (p.message_count++ == 0) p.first_message = m;
-    }
   }
 
  private:
   enum class Mode { kTop, kBlock, kFileArea, kSection, kPlainSection };
 
+  static std::uint32_t Index(std::size_t i) { return static_cast<std::uint32_t>(i); }
+
   std::size_t ReadLimit() const {
     return mode_ == Mode::kBlock || mode_ == Mode::kFileArea ? kBlockRead : kTopLevelRead;
   }
 
+  // Keeps the piece read, as its record.
+  void Keep(const ControlPiece& piece, Reader reader) {
+    ControlFile::PieceRecord record;
+    record.begin = Index(piece.begin);
+    record.number = static_cast<std::uint32_t>(piece.number);
+    record.block = piece.block ? Index(*piece.block) : ControlFile::kNoIndex;
+    record.cut = piece.cut ? static_cast<std::uint8_t>(*piece.cut) : ControlFile::kNoCut;
+    record.statement = piece.statement;
+    record.reader = static_cast<std::uint8_t>(reader);
+    file_.pieces_.push_back(record);
+  }
+
   // The rest of line `line` from `begin` on, which the compiler does not
   // read: after a fatal error, or from the Ctrl-Z that ends the file on.
-  void NotRead(std::size_t line, std::size_t begin, std::size_t eof) {
+  void NotRead(std::size_t l, std::size_t begin, const ControlLine& line, std::size_t eof) {
     ControlPiece piece;
-    piece.line = line;
+    piece.line = l;
     piece.begin = begin;
-    piece.text = file_.lines_[line].text.substr(begin);
     piece.number = number_;
     piece.statement = Statement::kNotRead;
-    file_.pieces_.push_back(piece);
+    Keep(piece, Reader::kNotRead);
     std::string_view bytes = *file_.bytes_;
-    if (!stopped_ && file_.lines_[line].offset + begin == eof &&
+    if (!stopped_ && line.offset + begin == eof &&
         bytes.find_first_not_of(std::string_view("\x1A\r\n", 3), eof) != std::string_view::npos) {
       Message(file_.pieces_.size() - 1, MessageClass::kSilent, MessageCause::kAfterCtrlZ,
               "the compiler stops reading at the Ctrl-Z: the text after it is not read");
@@ -321,35 +456,17 @@ class ControlReader {
 
   void SplitLines() {
     std::string_view bytes = *file_.bytes_;
-    std::size_t pos = 0;
-    std::uint64_t number = 1;
-    while (pos < bytes.size()) {
+    std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    file_.line_starts_.reserve(lines + 1);
+    for (std::size_t pos = 0; pos < bytes.size();) {
+      file_.line_starts_.push_back(Index(pos));
       std::size_t lf = bytes.find('\n', pos);
-      ControlLine line;
-      line.number = number++;
-      line.offset = pos;
-      if (lf == std::string_view::npos) {
-        line.text = bytes.substr(pos);
-        line.end = LineEnd::kNone;
-        pos = bytes.size();
-      } else if (lf > pos && bytes[lf - 1] == '\r') {
-        line.text = bytes.substr(pos, lf - 1 - pos);
-        line.end = LineEnd::kCrLf;
-        pos = lf + 1;
-      } else {
-        line.text = bytes.substr(pos, lf - pos);
-        line.end = LineEnd::kLf;
-        pos = lf + 1;
-      }
-      file_.lines_.push_back(line);
+      pos = lf == std::string_view::npos ? bytes.size() : lf + 1;
     }
   }
 
   void Message(std::size_t piece, MessageClass kind, MessageCause cause, std::string text) {
     file_.messages_.push_back(ControlMessage{piece, kind, cause, std::move(text)});
-    ControlPiece& p = file_.pieces_[piece];
-    if (p.message_count == 0) p.first_message = file_.messages_.size() - 1;
-    ++p.message_count;
   }
 
   void Unknown(std::size_t piece, MessageCause cause, std::string_view word, std::uint64_t n) {
@@ -360,35 +477,37 @@ class ControlReader {
 
   // One piece of a line, as the active reader takes it.
   void Piece(std::size_t line, std::size_t begin, std::string_view text) {
-    ControlPiece piece;
+    ControlPiece& piece = piece_;
+    piece = ControlPiece();
     piece.line = line;
     piece.begin = begin;
     piece.text = text;
     piece.number = number_;
     std::string_view seen = text.substr(0, text.find('\0'));
-    file_.pieces_.push_back(piece);
-    std::size_t index = file_.pieces_.size() - 1;
+    std::size_t index = file_.pieces_.size();
     switch (mode_) {
       case Mode::kTop:
         TopLevel(index, seen);
+        Keep(piece, Reader::kTop);
         break;
       case Mode::kBlock:
         InBlock(index, seen);
+        Keep(piece, Reader::kBlock);
         break;
       case Mode::kFileArea:
-        PassedOver(index, seen, /*cut=*/true);
+        PassedOver(seen, /*cut=*/true);
+        Keep(piece, Reader::kPassedCut);
         break;
       case Mode::kSection:
       case Mode::kPlainSection:
-        PassedOver(index, seen, /*cut=*/false);
+        PassedOver(seen, /*cut=*/false);
+        Keep(piece, Reader::kPassed);
         break;
     }
   }
 
-  ControlPiece& At(std::size_t index) { return file_.pieces_[index]; }
-
   void TopLevel(std::size_t index, std::string_view seen) {
-    ControlPiece& piece = At(index);
+    ControlPiece& piece = piece_;
     // A line is cut at its first letter-or-punctuation byte when that is
     // punctuation; the other bytes before it are passed over.
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -498,8 +617,8 @@ class ControlReader {
   }
 
   // Lines of a section or a file area, passed over up to the End line.
-  void PassedOver(std::size_t index, std::string_view seen, bool cut) {
-    ControlPiece& piece = At(index);
+  void PassedOver(std::string_view seen, bool cut) {
+    ControlPiece& piece = piece_;
     if (cut) piece.cut = CutAt(seen);
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
     piece.words = WordsOf(piece.read, 1);
@@ -512,12 +631,6 @@ class ControlReader {
     }
   }
 
-  static std::optional<std::size_t> CutAt(std::string_view seen) {
-    std::size_t at = std::min(seen.find('%'), seen.find(';'));
-    if (at == std::string_view::npos) return std::nullopt;
-    return at;
-  }
-
   void DotInName(std::size_t index) {
     Message(index, MessageClass::kError, MessageCause::kDotInName,
             FormatToBuffer("Error!  Invalid character ('.') in area/division name on line %u!",
@@ -526,22 +639,21 @@ class ControlReader {
 
   void OpenBlock(std::size_t index, std::string_view name) {
     if (name.find('.') != std::string_view::npos) DotInName(index);
-    MsgAreaBlock block;
-    block.name = prefix_ + std::string(name);
-    block.name_word = name;
-    block.msgarea_piece = block.last_piece = index;
-    block.first_line = block.last_line = At(index).line;
-    At(index).block = file_.blocks_.size();
-    file_.blocks_.push_back(std::move(block));
-    block_ = file_.blocks_.size() - 1;
+    ControlFile::BlockRecord record;
+    record.name = prefix_ + std::string(name);
+    record.msgarea_piece = record.last_piece = Index(index);
+    block_ = file_.blocks_.size();
+    piece_.block = block_;
+    block_full_ = MsgAreaBlock();
+    file_.blocks_.push_back(std::move(record));
     // The compiler sets one byte aside before the first string, the name.
     heap_ = 1;
     mode_ = Mode::kBlock;
     Heap(index, file_.blocks_.back().name.size());
   }
 
-  // Keeps `bytes` more of the area's strings; false when the room is gone
-  // (the compiler stops there).
+  // Keeps `length` bytes more of the area's strings; false when the room is
+  // gone (the compiler stops there).
   bool Heap(std::size_t index, std::size_t length) {
     if (heap_ + length < kAreaHeap) {
       heap_ += length + 1;
@@ -555,11 +667,10 @@ class ControlReader {
   }
 
   void InBlock(std::size_t index, std::string_view seen) {
-    ControlPiece& piece = At(index);
-    MsgAreaBlock& block = file_.blocks_[*block_];
+    ControlPiece& piece = piece_;
+    ControlFile::BlockRecord& record = file_.blocks_[*block_];
     piece.block = block_;
-    block.last_piece = index;
-    block.last_line = piece.line;
+    record.last_piece = Index(index);
     piece.cut = CutAt(seen);
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
     piece.words = WordsOf(piece.read, kBlockWords);
@@ -570,200 +681,140 @@ class ControlReader {
       return;
     }
     piece.keyword = piece.words[0];
-    piece.statement = Statement::kUnknown;
-    for (const KeywordOf& k : kBlockStatements) {
-      if (EqualsIgnoringCase(piece.keyword, k.word)) piece.statement = k.statement;
-    }
-    auto word = [&piece](std::size_t i) {
-      return i < piece.words.size() ? piece.words[i] : std::string_view();
-    };
-    BlockValue value{piece.value, index};
-    switch (piece.statement) {
-      case Statement::kUnknown:
-        if (EqualsIgnoringCase(piece.keyword, "End")) {
-          piece.statement = Statement::kEnd;
-          block.end_piece = index;
-          CloseBlock();
-          return;
-        }
-        Unknown(index,
-                EqualsIgnoringCase(piece.keyword, "MsgArea") ? MessageCause::kMsgAreaInBlock
-                                                             : MessageCause::kUnknownInBlock,
-                piece.keyword, n);
-        return;
-      case Statement::kAcs:
-        block.acs = value;
-        break;
-      case Statement::kTag:
-        block.tag = value;
-        break;
-      case Statement::kDesc:
-        block.desc = value;
-        break;
-      case Statement::kAttachPath:
-        block.attach_path = value;
-        break;
-      case Statement::kPath: {
-        block.path = value;
-        std::string stored(piece.value);
-        while (!stored.empty() && stored.back() == ' ') stored.pop_back();
-        bool blanks_only = piece.value.empty() && piece.keyword.data() + piece.keyword.size() <
-                                                      piece.read.data() + piece.read.size();
-        bool ends_in_tab = !stored.empty() && stored.back() == '\t';
-        if (blanks_only) {
-          // "Path" and a blank: the delimiter alone.
-          stored.clear();
-          stored.push_back(options_.path_delimiter);
-        } else if (!stored.empty() && stored.back() != options_.path_delimiter) {
-          stored.push_back(options_.path_delimiter);
-        }
-        if (!Heap(index, stored.size())) return;
-        path_kept_ = stored;
-        path_blanks_only_ = blanks_only;
-        path_ends_in_tab_ = ends_in_tab;
+    const StatementRow* row = RowNamed(piece.keyword);
+    if (!row) {
+      piece.statement = Statement::kUnknown;
+      if (EqualsIgnoringCase(piece.keyword, "End")) {
+        piece.statement = Statement::kEnd;
+        record.end_piece = Index(index);
+        CloseBlock();
         return;
       }
-      case Statement::kOwner:
-        block.owner = value;
+      Unknown(index,
+              EqualsIgnoringCase(piece.keyword, "MsgArea") ? MessageCause::kMsgAreaInBlock
+                                                           : MessageCause::kUnknownInBlock,
+              piece.keyword, n);
+      return;
+    }
+    piece.statement = row->statement;
+    Apply(block_full_, *row, piece, index, options_.path_delimiter);
+    Said(index, *row, n);
+    for (std::size_t length : HeapStrings(*row, piece, options_.path_delimiter)) {
+      if (!Heap(index, length)) return;
+    }
+    if (row->filter == Filter::kPath) path_ = KeptPath(piece, options_.path_delimiter);
+  }
+
+  // What the compiler says of a block statement's words.
+  void Said(std::size_t index, const StatementRow& row, std::uint64_t n) {
+    const ControlPiece& piece = piece_;
+    std::string_view first = WordOf(piece, 1), second = WordOf(piece, 2);
+    switch (row.filter) {
+      case Filter::kOwner:
         if (piece.value.size() > 4) {
           Message(
               index, MessageClass::kError, MessageCause::kOwnerTooLong,
               FormatToBuffer("Error!  Owner \"%s\" is too long (must be <= 4 chars)", piece.value));
         }
-        return;
-      case Statement::kOrigin: {
-        MsgAreaBlock::Origin origin;
-        origin.piece = index;
-        std::string_view first = word(1), second = word(2);
+        break;
+      case Filter::kOrigin: {
         const char* which[] = {"First", "Second"};
         std::string_view addresses[] = {first, second};
-        OriginAddress* into[] = {&origin.primary, &origin.seenby};
         for (int i = 0; i < 2; ++i) {
           std::string_view w = addresses[i];
-          if (!w.empty() && w[0] == '.') {
-            *into[i] = ReadOriginAddress(w);
-            continue;
-          }
-          if (w.empty() || !IsDigit(w[0])) {
-            Message(index, MessageClass::kWarning, MessageCause::kOriginAddress,
-                    FormatToBuffer("Warning!  %s word after 'Origin' on line %u must be a "
-                                   "network address.",
-                                   which[i], n));
-          }
-          *into[i] = ReadOriginAddress(w);
+          if (!w.empty() && (w[0] == '.' || IsDigit(w[0]))) continue;
+          Message(index, MessageClass::kWarning, MessageCause::kOriginAddress,
+                  FormatToBuffer("Warning!  %s word after 'Origin' on line %u must be a "
+                                 "network address.",
+                                 which[i], n));
         }
-        origin.text = FromWord(piece.value, 3);
-        block.origin = origin;
-        if (!Heap(index, origin.text.size())) return;
-        return;
+        break;
       }
-      case Statement::kMenuName:
-        block.menu_name = MenuPair{word(1), word(2), index};
-        if (word(1).empty() || word(2).empty()) {
+      case Filter::kPair:
+        if (!first.empty() && !second.empty()) break;
+        if (row.statement == Statement::kMenuName) {
           Message(index, MessageClass::kError, MessageCause::kMenuNameArguments,
                   "Error!  Two arguments must be specified for the MenuName keyword!");
-        }
-        if (!Heap(index, word(1).size()) || !Heap(index, word(2).size())) return;
-        return;
-      case Statement::kBarricade:
-        block.barricade = MenuPair{word(1), word(2), index};
-        if (word(1).empty() || word(2).empty()) {
+        } else {
           Message(index, MessageClass::kError, MessageCause::kBarricadeArguments,
                   FormatToBuffer("Error!  Two arguments required for Barricade keyword on "
                                  "line %u!",
                                  n));
         }
-        if (!Heap(index, word(1).size()) || !Heap(index, word(2).size())) return;
-        return;
-      case Statement::kOverride:
-        if (word(1).empty()) {
+        break;
+      case Filter::kOverride:
+        if (first.empty()) {
           Message(index, MessageClass::kError, MessageCause::kOverrideMenu,
                   FormatToBuffer("Error!  No menu name specified for override on line %u!", n));
-          return;
-        }
-        if (word(3).empty()) {
+        } else if (WordOf(piece, 3).empty()) {
           Message(index, MessageClass::kError, MessageCause::kOverrideAcs,
                   FormatToBuffer("Error!  No access control string specified for override on "
                                  "line %u!",
                                  n));
-          return;
         }
-        block.overrides.push_back(
-            OverrideLine{word(1), word(2), word(3), word(4).substr(0, 1), index});
-        if (!Heap(index, word(1).size()) || !Heap(index, word(3).size())) return;
-        return;
-      case Statement::kStyle:
-        block.style_pieces.push_back(index);
+        break;
+      case Filter::kStyle:
         for (std::size_t i = 1; i < piece.words.size(); ++i) {
-          std::optional<StyleWord> meaning = LookUpStyleWord(piece.words[i]);
-          if (!meaning) {
+          if (!LookUpStyleWord(piece.words[i])) {
             Unknown(index, MessageCause::kUnknownStyleWord, piece.words[i], n);
-            continue;
           }
-          block.style |= meaning->bits;
-          if (meaning->storage) block.storage = *meaning->storage;
         }
-        return;
-      case Statement::kRenum:
-        if (EqualsIgnoringCase(word(1), "Max")) {
-          block.renum_max = LeadingNumber(word(2));
-          block.renum_max_piece = index;
-        } else if (EqualsIgnoringCase(word(1), "Days")) {
-          block.renum_days = LeadingNumber(word(2));
-          block.renum_days_piece = index;
-        } else if (!word(1).empty()) {
-          Unknown(index, MessageCause::kUnknownRenum, word(2), n);
+        break;
+      case Filter::kRenum:
+        if (!EqualsIgnoringCase(first, "Max") && !EqualsIgnoringCase(first, "Days") &&
+            !first.empty()) {
+          Unknown(index, MessageCause::kUnknownRenum, second, n);
         }
-        return;
+        break;
       default:
-        return;
+        break;
     }
-    // The values stored as they are.
-    Heap(index, piece.value.size());
   }
 
   // The end of a block: at its End line or at the end of the file.
   void CloseBlock() {
-    MsgAreaBlock& block = file_.blocks_[*block_];
+    MsgAreaBlock& block = block_full_;
+    ControlFile::BlockRecord& record = file_.blocks_[*block_];
+    record.closed = true;
     block_.reset();
     mode_ = Mode::kTop;
-    if ((block.style & (style::kPvt | style::kPub)) == 0) block.style |= style::kPub;
-    std::string stored = path_kept_;
-    path_kept_.clear();
-    if (block.storage == Storage::kSquish && !stored.empty() &&
-        stored.back() == options_.path_delimiter) {
-      stored.pop_back();
-    }
-    block.stored_path = stored;
-    std::size_t at = block.last_piece;
-    if (stopped_) return;
+    block.stored_path = path_.stored;
+    std::uint32_t audit_attach = block.style & (style::kAudit | style::kAttach);
+    Close(block, options_.path_delimiter);
+    const std::string& stored = block.stored_path;
+    std::size_t at = record.last_piece;
     if (block.storage == Storage::kSdm && stored.empty()) {
       Message(at, MessageClass::kError, MessageCause::kCreateArea, "Error creating area !");
     } else if (block.storage == Storage::kSquish && stored.empty()) {
       Message(at, MessageClass::kSilent, MessageCause::kNamelessBase,
               "without a path the compiler makes a Squish base without a name (.sqd, .sqi) in "
               "its working directory");
-    } else if (block.storage == Storage::kSdm && path_blanks_only_) {
+    } else if (block.storage == Storage::kSdm && path_.blanks_only) {
       Message(block.path->piece, MessageClass::kSilent, MessageCause::kRootPath,
               std::string(1, options_.path_delimiter));
     }
-    if (path_ends_in_tab_) {
+    if (path_.ends_in_tab) {
       Message(block.path->piece, MessageClass::kSilent, MessageCause::kPathEndsInTab,
               "the compiler keeps the tab at the end of the Path in the message base's name");
     }
-    path_blanks_only_ = path_ends_in_tab_ = false;
+    path_ = PathKept();
     // The number of the line after the End line (after the last line read).
     std::uint64_t after = number_;
     if (block.storage == Storage::kSdm) {
       for (auto [bit, word] : {std::pair{style::kAudit, "Audit"}, {style::kAttach, "Attach"}}) {
-        if ((block.style & bit) == 0) continue;
+        if ((audit_attach & bit) == 0) continue;
         Message(at, MessageClass::kError, MessageCause::kSquishOnlyStyle,
                 FormatToBuffer("Error!  Style %s can only be used in Squish areas! (area ending "
                                "on line %u)",
                                word, after));
-        block.style &= ~bit;
       }
     }
+  }
+
+  static std::optional<std::size_t> CutAt(std::string_view seen) {
+    std::size_t at = std::min(seen.find('%'), seen.find(';'));
+    if (at == std::string_view::npos) return std::nullopt;
+    return at;
   }
 
   ControlFile& file_;
@@ -771,10 +822,11 @@ class ControlReader {
   Mode mode_ = Mode::kTop;
   std::uint64_t number_ = 1;
   std::string& prefix_;
+  ControlPiece piece_;  // the piece being read
   std::optional<std::size_t> block_;
+  MsgAreaBlock block_full_;  // the open block, as read so far
   std::size_t heap_ = 0;
-  std::string path_kept_;
-  bool path_blanks_only_ = false, path_ends_in_tab_ = false;  // of the Path kept
+  PathKept path_;  // of the last Path line kept
   bool& stopped_;
   ControlReadState& state_;
 };
@@ -793,6 +845,7 @@ ControlFile::ControlFile(std::string bytes, const ControlReadOptions& options,
 
 void ControlFile::Read(const ControlReadOptions& options, ControlReadState& state) {
   name_ = options.file_name;
+  path_delimiter_ = options.path_delimiter;
   state.reading.push_back(options.path);
   ControlReader reader(*this, options, state);
   reader.Read();
@@ -805,6 +858,98 @@ std::size_t ControlFile::area_count() const {
     if (include.file) count += include.file->area_count();
   }
   return count;
+}
+
+ControlLine ControlFile::LineAt(const ControlFile& file, std::size_t l) {
+  std::string_view bytes = *file.bytes_;
+  ControlLine line;
+  line.number = l + 1;
+  line.offset = file.line_starts_[l];
+  std::size_t next =
+      l + 1 < file.line_starts_.size() ? file.line_starts_[l + 1] : bytes.size();
+  line.text = bytes.substr(line.offset, next - line.offset);
+  if (!line.text.empty() && line.text.back() == '\n') {
+    line.text.remove_suffix(1);
+    line.end = LineEnd::kLf;
+    if (!line.text.empty() && line.text.back() == '\r') {
+      line.text.remove_suffix(1);
+      line.end = LineEnd::kCrLf;
+    }
+  }
+  return line;
+}
+
+ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
+  const PieceRecord& record = file.pieces_[p];
+  ControlPiece piece;
+  auto after = std::upper_bound(file.line_pieces_.begin(), file.line_pieces_.end(), p);
+  piece.line = static_cast<std::size_t>(after - file.line_pieces_.begin()) - 1;
+  std::string_view line = LineAt(file, piece.line).text;
+  piece.begin = record.begin;
+  std::size_t end = p + 1 < *after ? file.pieces_[p + 1].begin : line.size();
+  piece.text = line.substr(piece.begin, end - piece.begin);
+  piece.number = record.number;
+  if (record.block != kNoIndex) piece.block = record.block;
+  piece.statement = record.statement;
+  if (record.cut != kNoCut) piece.cut = record.cut;
+  auto reader = static_cast<Reader>(record.reader);
+  if (reader != Reader::kNotRead) {
+    std::string_view seen = piece.text.substr(0, piece.text.find('\0'));
+    piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
+  }
+  switch (reader) {
+    case Reader::kTop:
+      piece.words = WordsOf(piece.read, piece.read.size());
+      piece.value = FromWord(piece.read, 2);
+      break;
+    case Reader::kBlock:
+      piece.words = WordsOf(piece.read, kBlockWords);
+      piece.value = FromWord(piece.read, 2);
+      break;
+    case Reader::kPassedCut:
+    case Reader::kPassed:
+      piece.words = WordsOf(piece.read, 1);
+      break;
+    case Reader::kNotRead:
+      break;
+  }
+  bool passed = reader == Reader::kPassedCut || reader == Reader::kPassed;
+  if (!piece.words.empty() && (!passed || piece.statement == Statement::kEnd)) {
+    piece.keyword = piece.words[0];
+  }
+  auto first = std::lower_bound(
+      file.messages_.begin(), file.messages_.end(), p,
+      [](const ControlMessage& m, std::size_t q) { return m.piece < q; });
+  auto last = std::upper_bound(
+      first, file.messages_.end(), p,
+      [](std::size_t q, const ControlMessage& m) { return q < m.piece; });
+  piece.first_message = static_cast<std::size_t>(first - file.messages_.begin());
+  piece.message_count = static_cast<std::size_t>(last - first);
+  return piece;
+}
+
+MsgAreaBlock ControlFile::BlockAt(const ControlFile& file, std::size_t b) {
+  const BlockRecord& record = file.blocks_[b];
+  MsgAreaBlock block;
+  block.name = record.name;
+  ControlPiece msgarea = PieceAt(file, record.msgarea_piece);
+  if (msgarea.words.size() > 1) block.name_word = msgarea.words[1];
+  block.msgarea_piece = record.msgarea_piece;
+  block.last_piece = record.last_piece;
+  if (record.end_piece != kNoIndex) block.end_piece = record.end_piece;
+  block.first_line = msgarea.line;
+  for (std::size_t p = record.msgarea_piece + 1; p <= record.last_piece; ++p) {
+    if (file.pieces_[p].block != b) continue;
+    const StatementRow* row = RowOf(file.pieces_[p].statement);
+    if (row) Apply(block, *row, PieceAt(file, p), p, file.path_delimiter_);
+  }
+  block.last_line = PieceAt(file, record.last_piece).line;
+  if (record.closed) {
+    Close(block, file.path_delimiter_);
+  } else {
+    block.stored_path.clear();
+  }
+  return block;
 }
 
 }  // namespace vostel

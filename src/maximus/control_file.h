@@ -11,8 +11,10 @@
 // line end as LF alone is, and the first Ctrl-Z ends the file.
 #pragma once
 
+#include <compare>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,7 +34,7 @@ struct ControlLine {
 };
 
 // What the compiler takes a piece for.
-enum class Statement {
+enum class Statement : std::uint8_t {
   kNone,     // no word in it
   kComment,  // a comment line (nothing of it is read)
   kUnknown,  // a first word it does not know: "Unknown statement"
@@ -257,8 +259,74 @@ struct ControlInclude {
 
 struct ControlReadState;
 
+// A sequence of a control file's lines, pieces or blocks: each worked out
+// when asked for, by value, from the file's compact model (so that a large
+// file costs little more than its bytes). Read as a vector is read.
+template <typename T>
+class ControlSequence {
+ public:
+  using At = T (*)(const ControlFile&, std::size_t);
+  ControlSequence(const ControlFile& file, std::size_t size, At at)
+      : file_(&file), size_(size), at_(at) {}
+
+  class iterator {
+   public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = T;
+    using difference_type = std::ptrdiff_t;
+    using pointer = void;
+    using reference = T;
+    iterator() = default;
+    iterator(const ControlSequence* sequence, std::size_t i) : sequence_(sequence), i_(i) {}
+    T operator*() const { return (*sequence_)[i_]; }
+    T operator[](difference_type n) const { return (*sequence_)[Moved(n)]; }
+    iterator& operator++() { return *this += 1; }
+    iterator operator++(int) {
+      iterator old = *this;
+      ++*this;
+      return old;
+    }
+    iterator& operator--() { return *this -= 1; }
+    iterator& operator+=(difference_type n) {
+      i_ = Moved(n);
+      return *this;
+    }
+    iterator& operator-=(difference_type n) { return *this += -n; }
+    friend iterator operator+(iterator it, difference_type n) { return it += n; }
+    friend iterator operator-(iterator it, difference_type n) { return it -= n; }
+    friend difference_type operator-(const iterator& a, const iterator& b) {
+      return static_cast<difference_type>(a.i_) - static_cast<difference_type>(b.i_);
+    }
+    friend bool operator==(const iterator& a, const iterator& b) { return a.i_ == b.i_; }
+    friend auto operator<=>(const iterator& a, const iterator& b) { return a.i_ <=> b.i_; }
+
+   private:
+    std::size_t Moved(difference_type n) const {
+      return static_cast<std::size_t>(static_cast<difference_type>(i_) + n);
+    }
+    const ControlSequence* sequence_ = nullptr;
+    std::size_t i_ = 0;
+  };
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  T operator[](std::size_t i) const { return at_(*file_, i); }
+  T front() const { return (*this)[0]; }
+  T back() const { return (*this)[size_ - 1]; }
+  iterator begin() const { return iterator(this, 0); }
+  iterator end() const { return iterator(this, size_); }
+
+ private:
+  const ControlFile* file_;
+  std::size_t size_;
+  At at_;
+};
+
 // A control file read. Holds its own copy of the bytes: every view points
-// into it and stays valid as long as the object (moving it included).
+// into it and stays valid as long as the object (moving it included). Its
+// lines, pieces and blocks are given by value, worked out from offsets into
+// the bytes: keep a view of a value they hold (a block's name) no longer
+// than the value.
 class ControlFile {
  public:
   explicit ControlFile(std::string bytes, const ControlReadOptions& options = {});
@@ -268,12 +336,18 @@ class ControlFile {
   ControlFile& operator=(const ControlFile&) = delete;
 
   std::string_view bytes() const { return *bytes_; }
-  const std::vector<ControlLine>& lines() const { return lines_; }
+  ControlSequence<ControlLine> lines() const {
+    return {*this, line_starts_.size(), &ControlFile::LineAt};
+  }
   // In the order the compiler reads them; each belongs to one line, a line
-  // has one piece or more (none only after the Ctrl-Z that ends the file,
-  // where a line is one kNotRead piece).
-  const std::vector<ControlPiece>& pieces() const { return pieces_; }
-  const std::vector<MsgAreaBlock>& blocks() const { return blocks_; }
+  // has one piece or more (after the Ctrl-Z that ends the file, and after
+  // the compiler stops, a line is one kNotRead piece).
+  ControlSequence<ControlPiece> pieces() const {
+    return {*this, pieces_.size(), &ControlFile::PieceAt};
+  }
+  ControlSequence<MsgAreaBlock> blocks() const {
+    return {*this, blocks_.size(), &ControlFile::BlockAt};
+  }
   // Every message in the order the compiler gives them (so in piece order).
   const std::vector<ControlMessage>& messages() const { return messages_; }
   // The pieces of line `line` (index into lines()): [first, first + count).
@@ -292,14 +366,37 @@ class ControlFile {
   friend class ControlReader;
   ControlFile(std::string bytes, const ControlReadOptions& options, ControlReadState& state);
   void Read(const ControlReadOptions& options, ControlReadState& state);
+  static ControlLine LineAt(const ControlFile& file, std::size_t line);
+  static ControlPiece PieceAt(const ControlFile& file, std::size_t piece);
+  static MsgAreaBlock BlockAt(const ControlFile& file, std::size_t block);
+
+  // What is kept of a piece: the rest is worked out from the bytes.
+  struct PieceRecord {
+    std::uint32_t begin = 0;   // within the line's text
+    std::uint32_t number = 0;  // the compiler's count
+    std::uint32_t block = kNoIndex;
+    std::uint8_t cut = kNoCut;  // within the piece (at most 254 bytes long when cut)
+    Statement statement = Statement::kNone;
+    std::uint8_t reader = 0;  // which reader took it (see PieceAt)
+  };
+  // What is kept of a block: the rest is read again from its pieces.
+  struct BlockRecord {
+    std::string name;
+    std::uint32_t msgarea_piece = 0, last_piece = 0, end_piece = kNoIndex;
+    bool closed = false;  // read to its End or to the end of the file
+  };
+  static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
+  static constexpr std::uint8_t kNoCut = 0xFF;
+
   std::string name_;
+  char path_delimiter_ = '\\';
   std::vector<ControlInclude> includes_;
   std::unique_ptr<const std::string> bytes_;
-  std::vector<ControlLine> lines_;
-  std::vector<ControlPiece> pieces_;
-  std::vector<MsgAreaBlock> blocks_;
+  std::vector<std::uint32_t> line_starts_;  // the offset of each line
+  std::vector<PieceRecord> pieces_;
+  std::vector<BlockRecord> blocks_;
   std::vector<ControlMessage> messages_;
-  std::vector<std::size_t> line_pieces_;  // lines() + 1 entries
+  std::vector<std::uint32_t> line_pieces_;  // lines() + 1 entries
 };
 
 }  // namespace vostel
