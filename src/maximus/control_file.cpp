@@ -125,9 +125,12 @@ const StatementRow* RowNamed(std::string_view word) {
 
 // The top-level statements that have a keyword of their own.
 constexpr std::pair<Statement, std::string_view> kTopLevelKeywords[] = {
-    {Statement::kMsgArea, "MsgArea"}, {Statement::kMsgDivisionBegin, "MsgDivisionBegin"},
-    {Statement::kMsgDivisionEnd, "MsgDivisionEnd"}, {Statement::kInclude, "Include"},
-    {Statement::kFileArea, "FileArea"}, {Statement::kEnd, "End"},
+    {Statement::kMsgArea, "MsgArea"},
+    {Statement::kMsgDivisionBegin, "MsgDivisionBegin"},
+    {Statement::kMsgDivisionEnd, "MsgDivisionEnd"},
+    {Statement::kInclude, "Include"},
+    {Statement::kFileArea, "FileArea"},
+    {Statement::kEnd, "End"},
 };
 
 // The sections of the main control file, read by their own rules to their End.
@@ -287,9 +290,8 @@ void Apply(MsgAreaBlock& block, const StatementRow& row, const ControlPiece& pie
       break;
     case Filter::kOverride:
       if (OverrideKept(piece)) {
-        block.overrides.push_back(OverrideLine{WordOf(piece, 1), WordOf(piece, 2),
-                                               WordOf(piece, 3), WordOf(piece, 4).substr(0, 1),
-                                               index});
+        block.overrides.push_back(OverrideLine{WordOf(piece, 1), WordOf(piece, 2), WordOf(piece, 3),
+                                               WordOf(piece, 4).substr(0, 1), index});
       }
       break;
     case Filter::kStyle:
@@ -865,8 +867,7 @@ ControlLine ControlFile::LineAt(const ControlFile& file, std::size_t l) {
   ControlLine line;
   line.number = l + 1;
   line.offset = file.line_starts_[l];
-  std::size_t next =
-      l + 1 < file.line_starts_.size() ? file.line_starts_[l + 1] : bytes.size();
+  std::size_t next = l + 1 < file.line_starts_.size() ? file.line_starts_[l + 1] : bytes.size();
   line.text = bytes.substr(line.offset, next - line.offset);
   if (!line.text.empty() && line.text.back() == '\n') {
     line.text.remove_suffix(1);
@@ -917,12 +918,10 @@ ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
   if (!piece.words.empty() && (!passed || piece.statement == Statement::kEnd)) {
     piece.keyword = piece.words[0];
   }
-  auto first = std::lower_bound(
-      file.messages_.begin(), file.messages_.end(), p,
-      [](const ControlMessage& m, std::size_t q) { return m.piece < q; });
-  auto last = std::upper_bound(
-      first, file.messages_.end(), p,
-      [](std::size_t q, const ControlMessage& m) { return q < m.piece; });
+  auto first = std::lower_bound(file.messages_.begin(), file.messages_.end(), p,
+                                [](const ControlMessage& m, std::size_t q) { return m.piece < q; });
+  auto last = std::upper_bound(first, file.messages_.end(), p,
+                               [](std::size_t q, const ControlMessage& m) { return q < m.piece; });
   piece.first_message = static_cast<std::size_t>(first - file.messages_.begin());
   piece.message_count = static_cast<std::size_t>(last - first);
   return piece;
