@@ -9,7 +9,7 @@ SourceText ReadSourceBlocks(const ControlFile& file) {
   const ControlSequence<ControlLine> lines = file.lines();
   for (const ControlLine& line : lines) source.lf_ends = source.lf_ends || line.end == LineEnd::kLf;
   std::vector<bool> inside(lines.size(), false);
-  const std::vector<MsgAreaBlock>& blocks = file.blocks();
+  const ControlSequence<MsgAreaBlock> blocks = file.blocks();
   for (std::size_t b = 0; b < blocks.size(); ++b) {
     const MsgAreaBlock& block = blocks[b];
     SourceBlock learned;
