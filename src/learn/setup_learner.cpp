@@ -103,6 +103,76 @@ void PlanOrder(LearnState& state) {
   state.named = std::move(wish_common);
 }
 
+// How many listed items a listing holds before it ends with a summary by
+// reason.
+constexpr std::size_t kListedBeforeSummary = 20;
+
+// What a listed item says of its block or area, without the line, the block
+// and the values that differ from item to item: quoted texts as "...", line
+// numbers as N, the name vostel gives cut.
+std::string ReasonOf(std::string_view item) {
+  auto after = [&item](std::string_view mark) {
+    std::size_t at = item.find(mark);
+    if (at != std::string_view::npos) item.remove_prefix(at + mark.size());
+  };
+  if (item.starts_with("line")) after(": ");
+  if (item.starts_with("block ") || item.starts_with("area ")) after("): ");
+  if (item.starts_with("not reproduced: ")) item.remove_prefix(16);
+  if (std::size_t named = item.find(", named "); named != std::string_view::npos) {
+    item = item.substr(0, named);
+  }
+  std::string reason;
+  for (std::size_t i = 0; i < item.size(); ++i) {
+    if (item[i] == '"') {
+      std::size_t close = item.find('"', i + 1);
+      if (close == std::string_view::npos) close = item.size();
+      reason += "\"...\"";
+      i = close;
+    } else if (item.substr(i).starts_with("line ") && i + 5 < item.size() && item[i + 5] >= '0' &&
+               item[i + 5] <= '9') {
+      reason += "line N";
+      i += 5;
+      while (i + 1 < item.size() && item[i + 1] >= '0' && item[i + 1] <= '9') ++i;
+    } else {
+      reason += item[i];
+    }
+  }
+  return reason;
+}
+
+// One line per reason of the listed items, the most frequent first.
+std::vector<std::string> ReasonSummary(const std::vector<std::string>& listed) {
+  std::vector<std::pair<std::string, std::size_t>> counts;
+  std::unordered_map<std::string, std::size_t> index;
+  for (const std::string& item : listed) {
+    auto [it, added] = index.try_emplace(ReasonOf(item), counts.size());
+    if (added) counts.emplace_back(it->first, 0);
+    ++counts[it->second].second;
+  }
+  std::stable_sort(counts.begin(), counts.end(),
+                   [](const auto& a, const auto& b) { return a.second > b.second; });
+  std::vector<std::string> lines;
+  for (const auto& [reason, count] : counts) {
+    lines.push_back(FormatToBuffer("%u listed: %s", count, reason));
+  }
+  return lines;
+}
+
+// What becomes of the FastEcho file's areas that no block of the control
+// file is: `written` are written with their group's template; the others
+// vostel leaves out. None when every area has a block.
+std::optional<std::string> AreasWithoutBlocks(const LearnState& state, std::size_t written) {
+  std::size_t without = 0;
+  for (std::size_t c : state.common_of_record) without += c == kNoIndex;
+  if (without == 0) return std::nullopt;
+  std::size_t left_out = without - std::min(without, written);
+  return FormatToBuffer(
+      "the control file has blocks for %u of the FastEcho file's %u areas; of the other %u, "
+      "vostel writes %u with their group's learned template and leaves out %u (of groups "
+      "without a block here, passed through or of another storage)",
+      state.records.size() - without, state.records.size(), without, written, left_out);
+}
+
 }  // namespace
 
 LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control_name,
@@ -111,12 +181,27 @@ LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control
   if (control_bytes.find('\0') != std::string_view::npos) {
     FatalError("the control file is not a text file: it holds NUL bytes (%s)", control_name);
   }
+  // The compiler reads a byte-order mark as part of the first line's first
+  // word; vostel writes none. The rest is learned, and the mark listed.
+  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+  bool marked = control_bytes.starts_with(kByteOrderMark);
+  if (marked) control_bytes.remove_prefix(kByteOrderMark.size());
   ControlFile file{std::string(control_bytes)};
   SourceText source = ReadSourceBlocks(file);
   if (source.blocks.empty()) {
     FatalError("the control file holds no MsgArea block (%s)", control_name);
   }
-  return LearnFromBlocks(source, control_name, fastecho_bytes, fastecho_name);
+  LearnedSetup learned = LearnFromBlocks(source, control_name, fastecho_bytes, fastecho_name);
+  if (marked) {
+    learned.listed.insert(
+        learned.listed.begin(),
+        "line 1: the control file begins with a UTF-8 byte-order mark (EF BB BF), which the "
+        "compiler reads as part of the line's first word; vostel writes no mark, and the setup "
+        "is learned from the rest");
+    learned.text = LearnedSetupText(control_name, fastecho_name, learned.listed, learned.notes,
+                                    learned.summary, learned.body);
+  }
+  return learned;
 }
 
 LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_name,
@@ -214,6 +299,13 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
     learned.notes.push_back(
         "the control file's lines end in LF alone, vostel's in CR LF: the "
         "blocks are compared line by line");
+  }
+  if (std::optional<std::string> note = AreasWithoutBlocks(state, extras.size())) {
+    learned.notes.push_back(std::move(*note));
+  }
+  if (learned.listed.size() > kListedBeforeSummary) {
+    for (std::string& line : ReasonSummary(learned.listed))
+      learned.notes.push_back(std::move(line));
   }
   std::size_t missed = learned.common - learned.reproduced;
   learned.summary =

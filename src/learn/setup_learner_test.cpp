@@ -76,8 +76,12 @@ TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
             "area A.THREE (group A): the control file has no block for it; vostel writes it with "
             "its group's learned template, named NEW2\n");
   EXPECT_EQ(learned.notes,
-            (std::vector<std::string>{"the control file's lines end in LF alone, vostel's in CR "
-                                      "LF: the blocks are compared line by line"}));
+            (std::vector<std::string>{
+                "the control file's lines end in LF alone, vostel's in CR LF: the blocks are "
+                "compared line by line",
+                "the control file has blocks for 2 of the FastEcho file's 5 areas; of the other "
+                "3, vostel writes 2 with their group's learned template and leaves out 1 (of "
+                "groups without a block here, passed through or of another storage)"}));
   EXPECT_EQ(learned.summary, "reproduces 1 of 2 blocks line by line; 1 listed above");
   EXPECT_NE(learned.text.find("\n; line 1: text outside the blocks, which vostel does not "
                               "write: \"; the start\"\n"),
@@ -188,6 +192,40 @@ TEST(SetupLearnerTest, NoLineLongerThanTheSetupReaderKeeps) {
     }
     EXPECT_EQ(learned.reproduced, length == 1021 ? 2u : 0u) << length;
   }
+}
+
+TEST(SetupLearnerTest, AByteOrderMarkIsNamedAndTheRestLearned) {
+  std::string control = Crlf(Block("A1", "A.ONE", "Normal") + Block("A2", "A.TWO", "Normal"));
+  LearnedSetup learned = LearnSetup("\xEF\xBB\xBF" + control, "m.ctl", FastEcho(), "fe.cfg");
+  ASSERT_FALSE(learned.listed.empty());
+  EXPECT_EQ(learned.listed.front(),
+            "line 1: the control file begins with a UTF-8 byte-order mark (EF BB BF), which the "
+            "compiler reads as part of the line's first word; vostel writes no mark, and the "
+            "setup is learned from the rest");
+  EXPECT_EQ(learned.reproduced, 2u);
+  EXPECT_NE(learned.text.find("\n; line 1: the control file begins with a UTF-8 byte-order"),
+            std::string::npos);
+  EXPECT_NE(learned.text.find("\n#order\nA.ONE A1\n"), std::string::npos) << learned.text;
+}
+
+TEST(SetupLearnerTest, ManyListingsEndWithOneLinePerReason) {
+  // 24 blocks of areas that FastEcho lacks, and two names too long.
+  std::string control = Block("A1", "A.ONE", "Normal") + Block("LONGNAME10", "A.TWO", "Normal") +
+                        Block("LONGNAME11", "A.THREE", "Normal");
+  for (int i = 0; i < 24; ++i) {
+    control += Block("X" + std::to_string(i), "GONE." + std::to_string(i), "Normal");
+  }
+  LearnedSetup learned = LearnSetup(Crlf(control), "m.ctl", FastEcho(), "fe.cfg");
+  ASSERT_EQ(learned.listed.size(), 26u);
+  std::vector<std::string> tail(learned.notes.end() - 2, learned.notes.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{
+                      "24 listed: no area of the FastEcho file has its tag or path; keep the block "
+                      "in a hand-kept file that the main control file includes beside this one",
+                      "2 listed: its name \"...\" has more than 9 characters, the most that vostel "
+                      "gives"}));
+  LearnedSetup few = LearnSetup(Crlf(Block("A1", "A.ONE", "Normal") + Block("X", "GONE", "Normal")),
+                                "m.ctl", FastEcho(), "fe.cfg");
+  for (const std::string& note : few.notes) EXPECT_EQ(note.find(" listed: "), std::string::npos);
 }
 
 TEST(SetupLearnerTest, NoControlFileNoLearning) {

@@ -54,6 +54,9 @@ TEST(InitClaimTest, TheLastLineSaysWhatTheCompilerReadsFromBothFiles) {
        "its group's learned template, named NEW1\r\n"
        "Maximus reads area NEW1 (FIDO.SYSOP) from the learned setup's control file, not from the "
        "control file\r\n"
+       "the control file has blocks for 2 of the FastEcho file's 3 areas; of the other 1, "
+       "vostel writes 1 with their group's learned template and leaves out 0 (of groups "
+       "without a block here, passed through or of another storage)\r\n"
        "Maximus reads other areas from the two files (1 area added, 0 removed, 0 renamed, 0 "
        "moved, 0 changed, 2 unchanged, listed above); 2 of 2 blocks byte for byte\r\n"},
       {"no End anywhere: F1 takes every line, the last Tag counts", Crlf(f1 + f2 + l1), 2,
@@ -65,6 +68,9 @@ TEST(InitClaimTest, TheLastLineSaysWhatTheCompilerReadsFromBothFiles) {
        "setup's control file\r\n"
        "Maximus reads area F1 (FIDO.TALK) from the learned setup's control file, not from the "
        "control file\r\n"
+       "the control file has blocks for 1 of the FastEcho file's 3 areas; of the other 2, "
+       "vostel writes 2 with their group's learned template and leaves out 0 (of groups "
+       "without a block here, passed through or of another storage)\r\n"
        "Maximus reads other areas from the two files (1 area added, 1 removed, 0 renamed, 0 "
        "moved, 0 changed, 0 unchanged, listed above); 0 of 1 blocks byte for byte, 1 listed "
        "above\r\n"},

@@ -136,7 +136,11 @@ TEST(InitTest, LearnsAllBlocksOfTheShippedControlFile) {
   RunResult init = Init(box, {"--from", "msgarea.ctl", "-o", "learned.cfg", "fastecho.cfg"});
   EXPECT_EQ(init.exit_code, 0);
   EXPECT_EQ(init.out, "");
+  // FIDO.LINUX is passed through, OTHER.NET in a group without a block.
   EXPECT_EQ(init.err,
+            "the control file has blocks for 11 of the FastEcho file's 13 areas; of the other 2, "
+            "vostel writes 0 with their group's learned template and leaves out 2 (of groups "
+            "without a block here, passed through or of another storage)\r\n"
             "Maximus reads the same 11 areas from both files; 11 of 11 blocks byte for byte\r\n");
   std::string learned = box.Read("learned.cfg");
   EXPECT_TRUE(AllCrLf(learned));
@@ -356,6 +360,9 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
             "control file\r\n"
             "Maximus reads area NEW1 (FIDO.TALK) from the learned setup's control file, not from "
             "the control file\r\n"
+            "the control file has blocks for 3 of the FastEcho file's 4 areas; of the other 1, "
+            "vostel writes 1 with their group's learned template and leaves out 0 (of groups "
+            "without a block here, passed through or of another storage)\r\n"
             "Maximus reads other areas from the two files (1 area added, 1 removed, 1 renamed, 0 "
             "moved, 0 changed, 2 unchanged, listed above); 2 of 4 blocks byte for byte, 2 listed "
             "above\r\n");
