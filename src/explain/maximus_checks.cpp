@@ -185,6 +185,22 @@ std::string Quote(std::string_view text) {
   return std::string(text.substr(0, kQuoteMax)) + "...";
 }
 
+// The compiler's messages whose finding quotes its words alone.
+constexpr std::pair<MessageCause, Finding> kSaidFindings[] = {
+    {MessageCause::kMsgAreaInBlock, Finding::kNoEndBefore},
+    {MessageCause::kUnknownRenum, Finding::kRenum},
+    {MessageCause::kUnknownOverrideOption, Finding::kOverride},
+    {MessageCause::kOverrideMenu, Finding::kOverride},
+    {MessageCause::kOverrideAcs, Finding::kOverride},
+    {MessageCause::kDivisionEndAlone, Finding::kDivision},
+    {MessageCause::kSquishOnlyStyle, Finding::kSquishOnly},
+    {MessageCause::kMenuNameArguments, Finding::kMenuName},
+    {MessageCause::kBarricadeArguments, Finding::kBarricade},
+    {MessageCause::kOwnerTooLong, Finding::kOwner},
+    {MessageCause::kHeapFull, Finding::kHeap},
+    {MessageCause::kIncludeMissing, Finding::kIncludeMissing},
+};
+
 constexpr bool FindingsInOrder() {
   for (std::size_t i = 0; i < std::size(kFindings); ++i) {
     if (kFindings[i].finding != static_cast<Finding>(i)) return false;
@@ -440,37 +456,26 @@ class Checker {
   void Message(std::size_t l, const ControlPiece& piece, const ControlMessage& m, std::size_t k) {
     std::string said = Quote(m.text);
     std::optional<std::size_t> b = piece.block;
+    // The causes whose finding quotes the compiler's words alone.
+    for (const auto& [cause, finding] : kSaidFindings) {
+      if (cause == m.cause) return Warn(l, b, finding, said);
+    }
     switch (m.cause) {
       case MessageCause::kUnknownInBlock:
         Warn(l, b, Finding::kUnknownInBlock, Quote(piece.keyword), said);
         break;
       case MessageCause::kUnknownAtTopLevel:
-        if (l == 0 && file_.lines()[0].text.starts_with(kByteOrderMark)) {
-          Warn(l, b, Finding::kByteOrderMark, said);
-        } else {
-          Warn(l, b, Finding::kOutside, said);
-        }
-        break;
-      case MessageCause::kMsgAreaInBlock:
-        Warn(l, b, Finding::kNoEndBefore, said);
+        Warn(l, b,
+             l == 0 && file_.lines()[0].text.starts_with(kByteOrderMark) ? Finding::kByteOrderMark
+                                                                         : Finding::kOutside,
+             said);
         break;
       case MessageCause::kUnknownStyleWord:
         Warn(l, b, Finding::kStyleWord, QuotedWord(m.text), said);
         break;
-      case MessageCause::kUnknownRenum:
-        Warn(l, b, Finding::kRenum, said);
-        break;
-      case MessageCause::kUnknownOverrideOption:
-      case MessageCause::kOverrideMenu:
-      case MessageCause::kOverrideAcs:
-        Warn(l, b, Finding::kOverride, said);
-        break;
       case MessageCause::kDotInName:
         Warn(l, b, Finding::kDotInName,
              Quote(piece.words.size() > 1 ? piece.words[1] : std::string_view()), said);
-        break;
-      case MessageCause::kDivisionEndAlone:
-        Warn(l, b, Finding::kDivision, said);
         break;
       case MessageCause::kOriginAddress: {
         std::string second;
@@ -481,21 +486,9 @@ class Checker {
         Warn(l, b, Finding::kOrigin, said, second, Quote(OriginText(piece)));
         break;
       }
-      case MessageCause::kSquishOnlyStyle:
-        Warn(l, b, Finding::kSquishOnly, said);
-        break;
-      case MessageCause::kMenuNameArguments:
-        Warn(l, b, Finding::kMenuName, said);
-        break;
-      case MessageCause::kBarricadeArguments:
-        Warn(l, b, Finding::kBarricade, said);
-        break;
-      case MessageCause::kOwnerTooLong:
-        Warn(l, b, Finding::kOwner, said);
-        break;
       case MessageCause::kCreateArea:
       case MessageCause::kNamelessBase: {
-        const MsgAreaBlock& block = file_.blocks()[*b];
+        const MsgAreaBlock block = file_.blocks()[*b];
         std::string then =
             m.cause == MessageCause::kCreateArea
                 ? FormatToBuffer("Maximus cannot create the *.MSG area and says \"%s\"", said)
@@ -516,20 +509,16 @@ class Checker {
       case MessageCause::kPathEndsInTab:
         Warn(l, b, Finding::kPathEndsInTab, Quote(file_.blocks()[*b].stored_path));
         break;
-      case MessageCause::kHeapFull:
-        Warn(l, b, Finding::kHeap, said);
-        break;
       case MessageCause::kSwallowed:
         Warn(l, b, Finding::kSection, Quote(piece.keyword));
         break;
       case MessageCause::kAfterCtrlZ:
         Warn(l, b, Finding::kCtrlZ);
         break;
-      case MessageCause::kIncludeMissing:
-        Warn(l, b, Finding::kIncludeMissing, said);
-        break;
       case MessageCause::kIncludeCycle:
         Warn(l, b, Finding::kIncludeCycle, Quote(piece.value));
+        break;
+      default:
         break;
     }
   }

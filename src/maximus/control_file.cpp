@@ -855,7 +855,9 @@ void ControlFile::Read(const ControlReadOptions& options, ControlReadState& stat
 }
 
 std::size_t ControlFile::area_count() const {
-  std::size_t count = blocks_.size();
+  // A block where the compiler stops is not compiled.
+  std::size_t count = static_cast<std::size_t>(std::count_if(
+      blocks_.begin(), blocks_.end(), [](const BlockRecord& block) { return block.closed; }));
   for (const ControlInclude& include : includes_) {
     if (include.file) count += include.file->area_count();
   }

@@ -359,7 +359,8 @@ class ControlFile {
   const std::string& name() const { return name_; }
   // The files its Include lines read, in file order (with open_include).
   const std::vector<ControlInclude>& includes() const { return includes_; }
-  // The areas compiled from it and the files it includes.
+  // The areas compiled from it and the files it includes (a block where the
+  // compiler stops is none).
   std::size_t area_count() const;
 
  private:

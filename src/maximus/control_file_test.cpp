@@ -257,6 +257,8 @@ TEST(ControlFileTest, WhatStopsTheReading) {
   EXPECT_EQ(full.messages()[0].text,
             "Error!  Internal SILT heap is full!  (No more than 2048 bytes allowed.)");
   EXPECT_EQ(full.pieces().back().statement, Statement::kNotRead);
+  EXPECT_EQ(full.blocks().size(), 1u);
+  EXPECT_EQ(full.area_count(), 0u);  // the compiler stops before it writes the area
   // The first Ctrl-Z ends the file; a NUL ends what is read of a line.
   ControlFile z(
       "MsgArea A\r\n  Tag T\0junk\r\n  Path p\x1A"
