@@ -67,10 +67,19 @@ std::string StyleText(const MsgAreaBlock& block) {
 std::string AddressText(const OriginAddress& address) {
   if (address.is_default) return ".";
   std::string text;
-  if (address.zone) text += std::to_string(*address.zone) + ":";
-  if (address.net) text += std::to_string(*address.net) + "/";
+  if (address.zone) {
+    text += std::to_string(*address.zone);
+    text += ':';
+  }
+  if (address.net) {
+    text += std::to_string(*address.net);
+    text += '/';
+  }
   text += std::to_string(address.node);
-  if (address.point) text += "." + std::to_string(*address.point);
+  if (address.point) {
+    text += '.';
+    text += std::to_string(*address.point);
+  }
   return text;
 }
 
@@ -93,17 +102,20 @@ std::array<std::string, kAreaValueCount> ValuesOf(const MsgAreaBlock& block) {
   values[static_cast<std::size_t>(AreaValue::kRenumMax)] = std::to_string(block.renum_max);
   values[static_cast<std::size_t>(AreaValue::kRenumDays)] = std::to_string(block.renum_days);
   if (block.origin) {
-    values[static_cast<std::size_t>(AreaValue::kOrigin)] = AddressText(block.origin->primary) +
-                                                           " " + AddressText(block.origin->seenby) +
-                                                           " " + std::string(block.origin->text);
+    std::string& origin = values[static_cast<std::size_t>(AreaValue::kOrigin)];
+    origin = AddressText(block.origin->primary);
+    origin += ' ';
+    origin += AddressText(block.origin->seenby);
+    origin += ' ';
+    origin += block.origin->text;
   }
   values[static_cast<std::size_t>(AreaValue::kMenuName)] = pair(block.menu_name);
   values[static_cast<std::size_t>(AreaValue::kBarricade)] = pair(block.barricade);
   std::string& overrides = values[static_cast<std::size_t>(AreaValue::kOverride)];
   for (const OverrideLine& o : block.overrides) {
     if (!overrides.empty()) overrides += "; ";
-    overrides += std::string(o.menu) + " " + std::string(o.option) + " " + std::string(o.acs);
-    if (!o.letter.empty()) overrides += " " + std::string(o.letter);
+    overrides.append(o.menu).append(1, ' ').append(o.option).append(1, ' ').append(o.acs);
+    if (!o.letter.empty()) overrides.append(1, ' ').append(o.letter);
   }
   return values;
 }
