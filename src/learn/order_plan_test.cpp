@@ -8,6 +8,7 @@
 
 #include "fastecho_builder.h"
 #include "learn/setup_run.h"
+#include "mixed_order.h"
 #include "writer/area_name.h"
 
 namespace vostel {
@@ -219,50 +220,14 @@ TEST(OrderPlanTest, AListOfExactlyTheOrderListsBytesIsKeptWhole) {
 // What vostel writes from an order list of every kind over tags of several
 // dotted words: the blocks in writing order, each with its record and name.
 struct Written {
-  fetest::FastEchoPlan fastecho;
-  std::vector<std::string> order;  // the lines of the list
+  mixed_order::MixedOrder made;
   std::vector<RunBlock> blocks;
 };
 
 Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count) {
-  const char* heads[] = {"FIDO", "RU", "LOC", "ZONE2", "TECH", "GAME", "NEWS", "ART"};
-  const char* regions[] = {"EU", "US", "ASIA", "LOCAL"};
-  const char* words[] = {"TALK", "CHAT", "SYSOP", "FAQ", "FILES", "ANNOUNCE"};
-  Written w;
-  auto pick = [&](const auto& list) { return std::string(list[rng() % std::size(list)]); };
-  for (std::size_t i = 0; i < area_count; ++i) {
-    char num[8];
-    std::snprintf(num, sizeof num, "%04zu", i);
-    fetest::Area a;
-    const unsigned form = rng() % 3;
-    a.tag = form == 0   ? pick(heads) + "." + pick(regions) + "." + num + "." + pick(words)
-            : form == 1 ? pick(heads) + "." + num + "." + pick(words)
-                        : pick(heads) + "." + pick(regions) + "." + pick(words) + "." + num;
-    w.fastecho.areas.push_back(a);
-  }
-  int named = 0;
-  auto name = [&](bool give) { return give ? " N" + std::to_string(++named) + "X1" : ""; };
-  auto any_tag = [&] { return w.fastecho.areas[rng() % area_count].tag; };
-  std::vector<std::string>& lines = w.order;
-  for (int i = 0; i < 6; ++i) lines.push_back(pick(heads) + ".*" + name(i % 3 == 0));
-  for (int i = 0; i < 8; ++i)
-    lines.push_back(pick(heads) + "." + pick(regions) + ".*" + name(i % 4 == 0));
-  for (int i = 0; i < 4; ++i) lines.push_back("*." + pick(words));
-  lines.push_back("*." + pick(regions) + ".*");
-  for (int i = 0; i < 4; ++i) lines.push_back(pick(heads) + ".*." + pick(words) + name(i == 0));
-  for (int i = 0; i < 4; ++i) {
-    lines.push_back(pick(heads) + "." + pick(regions) + ".0" + std::to_string(i % 3) + "??.*" +
-                    name(i % 2 == 0));
-  }
-  for (int i = 0; i < 12; ++i) lines.push_back(any_tag() + name(rng() % 4 == 0));
-  lines.push_back("@" + pick(heads) + "." + pick(regions) + ".* NA");
-  lines.push_back("@" + any_tag() + " NB");
-  std::shuffle(lines.begin(), lines.end(), rng);
-  if (rng() % 2 == 0) lines.push_back("*");
-  std::string setup = "#groups *\n#template\nMsgArea %areanum% %tag%\n#end\n#tail\n#end\n#order\n";
-  for (const std::string& line : lines) setup += line + "\n";
-  setup += "#end\n";
-  w.blocks = RunSetupInMemory(WithCrLf(setup), fetest::BuildFastEcho(w.fastecho)).blocks;
+  Written w{mixed_order::MakeMixedOrder(rng, area_count), {}};
+  w.blocks =
+      RunSetupInMemory(WithCrLf(w.made.Setup()), fetest::BuildFastEcho(w.made.fastecho)).blocks;
   return w;
 }
 
@@ -274,19 +239,17 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
     std::mt19937 rng(seed);
     Written written = WriteFromMixedList(rng, 1500);
     std::vector<std::string_view> tags;
-    for (const fetest::Area& a : written.fastecho.areas) tags.push_back(a.tag);
+    for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
     std::vector<OrderWish> wishes;
     for (const RunBlock& block : written.blocks)
       wishes.push_back(OrderWish{block.record, block.name});
     OrderPlan plan = PlanOrderList(tags, wishes);
     const std::string context = "seed " + std::to_string(seed);
     EXPECT_EQ(plan.fates, std::vector<WishFate>(wishes.size(), WishFate::kKept)) << context;
-    EXPECT_LE(plan.lines.size(), written.order.size() + 3) << context;
-    std::string setup =
-        "#groups *\n#template\nMsgArea %areanum% %tag%\n#end\n#tail\n#end\n#order\n";
-    for (const std::string& line : plan.lines) setup += line + "\n";
-    setup += "#end\n";
-    SetupRunResult run = RunSetupInMemory(WithCrLf(setup), fetest::BuildFastEcho(written.fastecho));
+    EXPECT_LE(plan.lines.size(), written.made.lines.size() + 3) << context;
+    mixed_order::MixedOrder learned{written.made.fastecho, plan.lines};
+    SetupRunResult run =
+        RunSetupInMemory(WithCrLf(learned.Setup()), fetest::BuildFastEcho(written.made.fastecho));
     // The areas no wish names follow under the closing line.
     ASSERT_GE(run.blocks.size(), wishes.size()) << context;
     for (std::size_t i = 0; i < wishes.size(); ++i) {
