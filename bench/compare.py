@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Interleaved comparison of vostel builds on the benchmark workloads.
 
-  bench/compare.py [--runs N] [--generator BENCH_GENERATE] WORKDIR BIN... [-- WORKLOAD...]
+  bench/compare.py [--runs N] [--cpu C] [--generator BENCH_GENERATE] WORKDIR BIN...
+                   [-- WORKLOAD...]
 
 Generates each workload (or those named) into WORKDIR with bench_generate,
 then runs every build in turn, N times (default 20): each round runs each
 build once, so that the machine's moods fall on all of them alike. Prints,
 per workload and build, the median wall time and the median processor time
 (user + system of all threads) in milliseconds, first on every processor
-the run may use, then on one (the second of those, as bench/run.sh takes).
+the run may use, then on one (processor C, or the second of those the run
+may use, as bench/run.sh takes).
 Before timing, checks that every build writes the same control file,
 standard output, standard error and exit code.
 """
@@ -45,11 +47,13 @@ def outputs(binary, cwd):
 
 def main():
     args = sys.argv[1:]
-    runs, generator = 20, None
+    runs, generator, cpu = 20, None, None
     while args and args[0].startswith("--") and args[0] != "--":
         option = args.pop(0)
         if option == "--runs":
             runs = int(args.pop(0))
+        elif option == "--cpu":
+            cpu = int(args.pop(0))
         elif option == "--generator":
             generator = args.pop(0)
         else:
@@ -64,7 +68,7 @@ def main():
     workdir, binaries = args[0], [os.path.abspath(b) for b in args[1:]]
     generator = generator or os.path.join(os.path.dirname(binaries[-1]), "bench_generate")
     one = sorted(os.sched_getaffinity(0))
-    one = {one[min(1, len(one) - 1)]}
+    one = {cpu if cpu is not None else one[min(1, len(one) - 1)]}
     tables = {"every processor": [], "one processor": []}
     for w in workloads:
         d = os.path.join(workdir, w)

@@ -47,8 +47,8 @@ constexpr std::uint32_t kUsesBeforeWhole = 4;
 }  // namespace
 
 const PreparedBlock& AreaBlockWriter::Prepared(std::size_t block) {
-  std::optional<PreparedBlock>& prepared = prepared_[block];
-  if (!prepared) prepared = PrepareBlock(setup_.exceptions[block]);
+  std::unique_ptr<PreparedBlock>& prepared = prepared_[block];
+  if (!prepared) prepared = std::make_unique<PreparedBlock>(PrepareBlock(setup_.exceptions[block]));
   return *prepared;
 }
 
@@ -103,9 +103,11 @@ AreaBlockWriter::Kind& AreaBlockWriter::KindFor(std::optional<std::size_t> block
                                                 std::size_t tail) {
   const std::uint64_t key =
       ((block ? std::uint64_t{*block} + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
-  Kind& kind = kinds_[key];
-  if (kind.made) return kind;
-  kind.made = true;
+  std::uint32_t& index = kind_index_[key];
+  if (index != 0) return kinds_[index - 1];
+  kinds_.emplace_back();
+  index = static_cast<std::uint32_t>(kinds_.size());
+  Kind& kind = kinds_.back();
   if (program_bytes_ > kProgramMemory) return kind;
   const BlockProgram* kept_template = KeptLines(block, templ, false);
   const BlockProgram* added = block ? AddedLines(*block) : nullptr;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,7 +48,6 @@ class AreaBlockWriter {
   // been written often, or line by line (no program: some line's fate
   // depends on the area, or the programs hold their share of memory).
   struct Kind {
-    bool made = false;
     bool has_parts = false;
     std::uint32_t uses = 0;
     ProgramParts parts;
@@ -77,8 +77,11 @@ class AreaBlockWriter {
   CompiledSlots tails_;
   std::string current_name_ = "1";
   std::string scratch_;  // expanded exception keys
-  std::vector<std::optional<PreparedBlock>> prepared_;
-  FlatMap<Kind> kinds_;
+  std::vector<std::unique_ptr<PreparedBlock>> prepared_;
+  // The kinds met so far, each numbered from 1 by its key; a deque, so that
+  // a kind stays where it is while others are added.
+  FlatMap<std::uint32_t> kind_index_;
+  std::deque<Kind> kinds_;
   // Kept lines by key set and slot, and added lines by block: null for none.
   FlatMap<std::unique_ptr<BlockProgram>> kept_;
   std::vector<std::unique_ptr<BlockProgram>> added_;

@@ -49,13 +49,15 @@ bool SqueezedKeyMatches(std::string_view key, std::string_view line) {
 
 PreparedBlock PrepareBlock(const ExceptionBlock& block) {
   PreparedBlock prepared;
+  prepared.entries.reserve(block.entries.size());
+  prepared.keyed.reserve(block.entries.size());
   for (const ExceptionEntry& entry : block.entries) {
     PreparedEntry p;
     std::string_view text = entry.text;
     if (entry.action != '+') {
       std::string_view key = text.substr(0, FindSeparator(text));
       if (key.find('%') != std::string_view::npos) {
-        p.key_with_tokens.emplace(key);
+        p.key_with_tokens = std::make_unique<CompiledLine>(key);
       } else {
         for (char c : key) {
           if (!IsWordDelimiter(c)) p.squeezed_key.push_back(AsciiUpper(c));

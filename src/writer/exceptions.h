@@ -4,6 +4,7 @@
 #pragma once
 
 #include <bitset>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ bool KeyMatches(std::string_view key, std::string_view line);
 // One entry of a block, worked out once: its key (for "-", "*" and "$") and
 // the line it adds (for "+", "*" and "$"), both still to be expanded.
 struct PreparedEntry {
-  std::optional<CompiledLine> key_with_tokens;
+  std::unique_ptr<CompiledLine> key_with_tokens;  // rare: kept out of line
   std::string squeezed_key;  // a key without tokens, without white space, upper case
   std::optional<CompiledLine> added;
 };
