@@ -25,7 +25,7 @@ void LearnExceptions(LearnState& state) {
     const AreaRec& area = state.AreaOf(common);
     const LearnedGroup& group = state.groups[area.group];
     const SourceBlock& block = state.BlockOf(common);
-    ExpandContext context{area, state.access, block.name};
+    ExpandContext context{area, state.access, common.name};
     LearnedException learned =
         LearnException(group.template_lines, group.tail_lines, block.lines, common.source, context);
     if (learned.failure) {

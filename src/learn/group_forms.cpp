@@ -237,11 +237,20 @@ void LearnLevels(LearnState& state) {
 void LearnForms(LearnState& state) {
   for (LearnedGroup& group : state.groups) {
     if (group.commons.empty()) continue;
+    // Blocks named by their tags, where most of the group's are, write the
+    // name as %tag%.
+    std::size_t by_tag = 0;
+    for (std::size_t c : group.commons) {
+      by_tag += state.BlockOf(state.commons[c]).name == state.AreaOf(state.commons[c]).tag;
+    }
+    group.named_by_tag = by_tag * 2 > group.commons.size();
     std::vector<LineSpan> sources;
     for (std::size_t c : group.commons) {
       CommonBlock& common = state.commons[c];
       const SourceBlock& block = state.BlockOf(common);
-      AreaValues values = ValuesOf(state.AreaOf(common), block.name, group.access);
+      common.named_by_tag = group.named_by_tag && block.name == state.AreaOf(common).tag;
+      AreaValues values =
+          ValuesOf(state.AreaOf(common), common.named_by_tag ? "" : block.name, group.access);
       if (!group.areatype_ok) values.areatype = {};
       for (std::string_view line : block.lines) {
         common.source.push_back(TemplateLineFor(line, values));

@@ -29,6 +29,10 @@ struct CommonBlock {
   std::size_t kept = kNoIndex;  // index among the areas vostel keeps
   std::optional<std::string> trouble;
   std::vector<std::string> source;  // its lines as template lines
+  // Its MsgArea line names it by its tag, written as %tag%: the order list
+  // gives it `name`, which no line writes.
+  bool named_by_tag = false;
+  std::string name;  // the name the order list gives it; "" until planned
   bool reproduced = false;
 };
 
@@ -37,6 +41,7 @@ struct LearnedGroup {
   std::vector<std::size_t> commons;  // indexes into the common blocks
   std::string access;                // "" when its blocks agree on none
   bool areatype_ok = true;           // no area of a type that %areatype% has no word for
+  bool named_by_tag = false;         // most of its blocks are named by their tags
   std::vector<std::string> template_lines, tail_lines;
 };
 

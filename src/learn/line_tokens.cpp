@@ -97,8 +97,13 @@ std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
     return WithToken(line, value_at, value_at + value.size(), token);
   };
   if (EqualsIgnoringCase(keyword, "MsgArea")) {
-    if (words.size() < 2 || word(1) != values.name) return LiteralTemplateText(line);
-    return WithToken(line, words[1].begin, words[1].end, "%areanum%");
+    if (words.size() >= 2 && word(1) == values.name) {
+      return WithToken(line, words[1].begin, words[1].end, "%areanum%");
+    }
+    if (words.size() >= 2 && values.name.empty() && word(1) == values.tag) {
+      return WithToken(line, words[1].begin, words[1].end, "%tag%");
+    }
+    return LiteralTemplateText(line);
   }
   if (EqualsIgnoringCase(keyword, "Tag")) return single(values.tag, "%tag%");
   if (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description")) {

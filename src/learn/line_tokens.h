@@ -1,5 +1,6 @@
 // A control-file line as a template line: where a statement holds one of the
-// area's values (the MsgArea line its name, Tag its tag, Desc its
+// area's values (the MsgArea line its name, or its tag where the name is
+// none, Tag its tag, Desc its
 // description, Path its path, ACS its group's level, Style its storage and
 // type, Renum its limits), the value becomes its token; the rest stays
 // literal, "%" doubled.

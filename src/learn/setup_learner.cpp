@@ -49,6 +49,16 @@ std::optional<std::string> NameTrouble(std::string_view name) {
   return std::nullopt;
 }
 
+// A prefix of names that no name in `names` (upper case) begins with.
+std::string UnusedNamePrefix(const std::unordered_map<std::string, std::size_t>& names) {
+  for (char letter = 'T'; letter != 'S'; letter = letter == 'Z' ? 'A' : letter + 1) {
+    bool used = false;
+    for (const auto& [name, common] : names) used = used || name.starts_with(letter);
+    if (!used) return std::string(1, letter);
+  }
+  return "T-";
+}
+
 // The order: the blocks in the control file's order under their names.
 void PlanOrder(LearnState& state) {
   const std::vector<std::string_view>& kept_tags = state.kept_tags;
@@ -68,7 +78,7 @@ void PlanOrder(LearnState& state) {
     if (common.kept == kNoIndex) continue;
     const SourceBlock& block = state.BlockOf(common);
     const AreaRec& area = state.AreaOf(common);
-    if (!common.trouble) common.trouble = NameTrouble(block.name);
+    if (!common.trouble && !common.named_by_tag) common.trouble = NameTrouble(block.name);
     if (!common.trouble && !TagFitsOrderLine(area.tag)) {
       common.trouble =
           FormatToBuffer("its tag \"%s\" cannot stand as an order line's mask", area.tag);
@@ -80,6 +90,10 @@ void PlanOrder(LearnState& state) {
           area.tag);
     }
     if (common.trouble) continue;
+    if (common.named_by_tag) {
+      wish_common.push_back(c);
+      continue;
+    }
     auto [it, added] = names.try_emplace(Upper(block.name), c);
     if (!added) {
       common.trouble = FormatToBuffer(
@@ -87,8 +101,18 @@ void PlanOrder(LearnState& state) {
           block.name, state.BlockOf(state.commons[it->second]).line_number);
       continue;
     }
-    wishes.push_back(OrderWish{common.kept, std::string(block.name)});
+    common.name = std::string(block.name);
     wish_common.push_back(c);
+  }
+  // Blocks named by their tags get names that no line writes: numbers after
+  // a prefix that no name of the control file begins with, one after the
+  // other, so that a run of them is one line.
+  std::string prefix = UnusedNamePrefix(names);
+  std::size_t number = 0;
+  for (std::size_t c : wish_common) {
+    CommonBlock& common = state.commons[c];
+    if (common.named_by_tag) common.name = prefix + std::to_string(++number);
+    wishes.push_back(OrderWish{common.kept, common.name});
   }
   OrderPlan plan = PlanOrderList(kept_tags, wishes);
   for (std::size_t w = 0; w < wishes.size(); ++w) {
@@ -254,7 +278,7 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
         continue;
       }
       if (common.trouble) continue;
-      if (written.name != block.name) {
+      if (!common.named_by_tag && written.name != block.name) {
         common.trouble = FormatToBuffer("vostel names it %s", written.name);
         continue;
       }

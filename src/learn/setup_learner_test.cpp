@@ -228,6 +228,23 @@ TEST(SetupLearnerTest, ManyListingsEndWithOneLinePerReason) {
   for (const std::string& note : few.notes) EXPECT_EQ(note.find(" listed: "), std::string::npos);
 }
 
+TEST(SetupLearnerTest, BlocksNamedByTheirTagsWriteTheTag) {
+  // Names that the order list cannot give (too long, or no successor) are
+  // the areas' tags: the template writes %tag%.
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("FIDO.SYSOP.CHAT", 0), Area("NETMAIL99", 0), Area("A.ONE", 0)};
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  std::string control = Crlf(
+      "MsgArea FIDO.SYSOP.CHAT\n  Tag FIDO.SYSOP.CHAT\nEnd\n"
+      "MsgArea NETMAIL99\n  Tag NETMAIL99\nEnd\n"
+      "MsgArea A.ONE\n  Tag A.ONE\nEnd\n");
+  LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(learned.summary, "reproduces 3 of 3 blocks byte for byte") << learned.text;
+  EXPECT_TRUE(learned.listed.empty()) << learned.listed.front();
+  EXPECT_EQ(Section(learned.text, "#template"), "#template\nMsgArea %tag%\n  Tag %tag%\n#end\n");
+  EXPECT_EQ(RunSetupInMemory(WithCrLf(learned.text), fastecho).output, control);
+}
+
 TEST(SetupLearnerTest, NoControlFileNoLearning) {
   struct Case {
     std::string control;
