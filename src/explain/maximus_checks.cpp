@@ -22,7 +22,7 @@ constexpr std::size_t kQuoteMax = 100;
 
 // Every finding the checks make: one row each, with its check's name, its
 // class and its text (a format of the values it quotes).
-enum class Finding {
+enum class Finding : std::uint8_t {
   kCutInValue,
   kCutTouching,
   kBlanksBeforeComment,
@@ -67,8 +67,8 @@ enum class Finding {
 
 struct FindingRow {
   Finding finding;
-  std::string_view check;
   FindingClass kind;
+  std::string_view check;
   std::string_view text;
 };
 
@@ -76,99 +76,99 @@ constexpr FindingClass W = FindingClass::kWarning;
 constexpr FindingClass N = FindingClass::kNote;
 
 constexpr FindingRow kFindings[] = {
-    {Finding::kCutInValue, "cut", W,
+    {Finding::kCutInValue, W, "cut",
      "the %s holds \"%c\": Maximus cuts the line there and reads \"%s\""},
-    {Finding::kCutTouching, "cut", W,
+    {Finding::kCutTouching, W, "cut",
      "the \"%c\" touches the text beside it, so it is no comment: Maximus cuts the line there "
      "and reads \"%s\""},
-    {Finding::kBlanksBeforeComment, "blanks", W,
+    {Finding::kBlanksBeforeComment, W, "blanks",
      "Maximus cuts the line at the \"%c\", so that \"%s\" is lost, and keeps the blanks before "
      "it: the %s is \"%s\", not \"%s\""},
-    {Finding::kPathEndsInTab, "blanks", W,
+    {Finding::kPathEndsInTab, W, "blanks",
      "the Path ends in a tab, which Maximus keeps (it drops only spaces): the message base is "
      "\"%s\""},
-    {Finding::kLongLine, "long-line", W,
+    {Finding::kLongLine, W, "long-line",
      "the line has %u characters: Maximus reads %u of them at once and the rest, \"%s\", as a "
      "line of its own%s"},
-    {Finding::kUnknownInBlock, "unknown", W,
+    {Finding::kUnknownInBlock, W, "unknown",
      "Maximus knows no statement \"%s\": it says \"%s\" and passes over the line"},
-    {Finding::kOutside, "outside", W,
+    {Finding::kOutside, W, "outside",
      "the line stands outside every MsgArea block: Maximus says \"%s\" and passes over it"},
-    {Finding::kByteOrderMark, "byte-order-mark", W,
+    {Finding::kByteOrderMark, W, "byte-order-mark",
      "the file starts with a UTF-8 byte-order mark (EF BB BF), which Maximus reads as part of the "
      "first word: it says \"%s\" and passes over the line; save the file without the mark"},
-    {Finding::kNoEndBefore, "no-end", W,
+    {Finding::kNoEndBefore, W, "no-end",
      "the block before this line has no End line: Maximus says \"%s\" and reads the lines up to "
      "the next End into that area"},
-    {Finding::kLastWithoutEnd, "no-end", N,
+    {Finding::kLastWithoutEnd, N, "no-end",
      "the last block has no End line: Maximus accepts it without a message"},
-    {Finding::kNoMsgArea, "no-msgarea", W,
+    {Finding::kNoMsgArea, W, "no-msgarea",
      "the area's lines hold no MsgArea line: Maximus does not see an area here"},
-    {Finding::kNoName, "name", W,
+    {Finding::kNoName, W, "name",
      "the MsgArea line has no name: Maximus compiles an area without a name, silently"},
-    {Finding::kDotInName, "name", W,
+    {Finding::kDotInName, W, "name",
      "the name \"%s\" holds \".\", which joins division and area names: Maximus says \"%s\""},
-    {Finding::kLongName, "name", W,
+    {Finding::kLongName, W, "name",
      "the area name \"%s\" has %u characters, more than the 64 that Maximus keeps of a user's "
      "current area"},
-    {Finding::kOverrunName, "name", W,
+    {Finding::kOverrunName, W, "name",
      "the area name \"%s\" has %u characters: the compiler copies it into a buffer of %u bytes, "
      "which it overruns (what follows is undefined), and Maximus keeps 64 of a user's current "
      "area"},
-    {Finding::kOtherName, "name", N, "Maximus names the area \"%s\", not \"%s\""},
-    {Finding::kSameName, "same-name", W,
+    {Finding::kOtherName, N, "name", "Maximus names the area \"%s\", not \"%s\""},
+    {Finding::kSameName, W, "same-name",
      "an area named \"%s\" stands on line %s: Maximus compiles both without a message, but finds "
      "an area by its name in any letter case and reaches only the first"},
-    {Finding::kPoorName, "poor-name", W,
+    {Finding::kPoorName, W, "poor-name",
      "the area name is \"%s\": Maximus takes the word after MsgArea whole, \"%c\" included, so a "
      "comment there becomes the name"},
-    {Finding::kStyleWord, "style", W,
+    {Finding::kStyleWord, W, "style",
      "Maximus does not know the Style word \"%s\": it says \"%s\" and passes over it"},
-    {Finding::kMatrix, "matrix", W,
+    {Finding::kMatrix, W, "matrix",
      "Maximus reads the Style word \"%s\" as the netmail style Net: the area becomes a netmail "
      "area"},
-    {Finding::kOrigin, "origin", W,
+    {Finding::kOrigin, W, "origin",
      "the Origin line does not start with two network addresses: Maximus says \"%s\"%s, and "
      "keeps the origin text \"%s\""},
-    {Finding::kSquishOnly, "squish-only", W,
+    {Finding::kSquishOnly, W, "squish-only",
      "Maximus says \"%s\": it drops the style from the *.MSG area"},
-    {Finding::kMenuName, "menuname", W,
+    {Finding::kMenuName, W, "menuname",
      "MenuName takes two words, the menu and the one shown for it: Maximus says \"%s\""},
-    {Finding::kBarricade, "barricade", W,
+    {Finding::kBarricade, W, "barricade",
      "Barricade takes two words, the menu and the barricade file: Maximus says \"%s\""},
-    {Finding::kOverride, "override", W, "Maximus says \"%s\" and keeps no override"},
-    {Finding::kOwner, "owner", W, "Maximus says \"%s\" and keeps 4"},
-    {Finding::kRenum, "renum", W,
+    {Finding::kOverride, W, "override", "Maximus says \"%s\" and keeps no override"},
+    {Finding::kOwner, W, "owner", "Maximus says \"%s\" and keeps 4"},
+    {Finding::kRenum, W, "renum",
      "Maximus knows only Renum Max and Renum Days: it says \"%s\" and passes over the line"},
-    {Finding::kNoPath, "no-path", W, "the block has no Path line: %s"},
-    {Finding::kEmptyPath, "empty-path", W, "the Path is empty: %s"},
-    {Finding::kRootPath, "empty-path", W,
+    {Finding::kNoPath, W, "no-path", "the block has no Path line: %s"},
+    {Finding::kEmptyPath, W, "empty-path", "the Path is empty: %s"},
+    {Finding::kRootPath, W, "empty-path",
      "the Path holds only blanks: Maximus stores the delimiter alone, \"%s\", and takes the root "
      "directory for the *.MSG area, without a message"},
-    {Finding::kNoAcs, "no-acs", W,
+    {Finding::kNoAcs, W, "no-acs",
      "the block has no ACS line: Maximus requires one, yet compiles the area without it and "
      "without a message"},
-    {Finding::kEmptyAcs, "no-acs", W,
+    {Finding::kEmptyAcs, W, "no-acs",
      "the ACS line is empty: Maximus compiles the area with an empty ACS and without a message"},
-    {Finding::kStorage, "storage", W,
+    {Finding::kStorage, W, "storage",
      "Maximus compiles a %s area, but the tosser keeps it as %s: write %%storage%% on the Style "
      "line"},
-    {Finding::kNetmail, "netmail", W,
+    {Finding::kNetmail, W, "netmail",
      "the tosser's netmail area has no Net style: Maximus compiles it as an area of another kind "
      "(write Net on the Style line of netmail areas)"},
-    {Finding::kDivision, "division", W, "no division is open here: Maximus says \"%s\""},
-    {Finding::kSection, "section", W,
+    {Finding::kDivision, W, "division", "no division is open here: Maximus says \"%s\""},
+    {Finding::kSection, W, "section",
      "\"%s\" outside a block opens a section: Maximus reads the lines up to the next End as its "
      "own, and no message area there"},
-    {Finding::kHeap, "heap", W,
+    {Finding::kHeap, W, "heap",
      "the area's strings need more than the 2048 bytes that Maximus has for one area: it says "
      "\"%s\" and stops"},
-    {Finding::kCtrlZ, "ctrl-z", W,
+    {Finding::kCtrlZ, W, "ctrl-z",
      "the line holds a Ctrl-Z: Maximus stops reading there, and reads nothing after it"},
-    {Finding::kIncludeMissing, "include", W,
+    {Finding::kIncludeMissing, W, "include",
      "Maximus cannot open the file to include: it says \"%s\" and stops, compiling nothing after "
      "it"},
-    {Finding::kIncludeCycle, "include", W,
+    {Finding::kIncludeCycle, W, "include",
      "the file includes itself, through \"%s\": Maximus reads it again and again until it fails "
      "(the build for Linux crashes); it is read here once"},
 };

@@ -21,7 +21,7 @@ namespace vostel {
 // something other than what is written, or where the control file and the
 // FastEcho file disagree about an area; a note where the file is read as
 // written but differs from what the order list or the template suggests.
-enum class FindingClass { kWarning, kNote };
+enum class FindingClass : std::uint8_t { kWarning, kNote };
 
 // "warning" or "note".
 std::string_view FindingClassName(FindingClass kind);

@@ -68,7 +68,7 @@ std::uint16_t LeadingNumber(std::string_view text) {
 }
 
 // How a block statement's words become the area's values.
-enum class Filter {
+enum class Filter : std::uint8_t {
   kValue,     // the value, stored as is
   kPath,      // the value, spaces off its end and a delimiter added
   kOwner,     // the value, at most 4 characters (not among the area's strings)
@@ -85,28 +85,28 @@ enum class Filter {
 // heap.
 struct StatementRow {
   std::string_view word;
-  Statement statement;
   std::optional<BlockValue> MsgAreaBlock::*into;
+  Statement statement;
   Filter filter;
   bool heap;
 };
 
 const StatementRow kBlockStatements[] = {
-    {"ACS", Statement::kAcs, &MsgAreaBlock::acs, Filter::kValue, true},
-    {"Path", Statement::kPath, &MsgAreaBlock::path, Filter::kPath, true},
-    {"Tag", Statement::kTag, &MsgAreaBlock::tag, Filter::kValue, true},
-    {"Desc", Statement::kDesc, &MsgAreaBlock::desc, Filter::kValue, true},
-    {"Description", Statement::kDesc, &MsgAreaBlock::desc, Filter::kValue, true},
-    {"Origin", Statement::kOrigin, nullptr, Filter::kOrigin, true},
-    {"Owner", Statement::kOwner, &MsgAreaBlock::owner, Filter::kOwner, false},
-    {"MenuName", Statement::kMenuName, nullptr, Filter::kPair, true},
-    {"Override", Statement::kOverride, nullptr, Filter::kOverride, true},
-    {"Style", Statement::kStyle, nullptr, Filter::kStyle, false},
-    {"Renum", Statement::kRenum, nullptr, Filter::kRenum, false},
-    {"Barricade", Statement::kBarricade, nullptr, Filter::kPair, true},
-    {"App", Statement::kApp, nullptr, Filter::kNone, false},
-    {"Application", Statement::kApp, nullptr, Filter::kNone, false},
-    {"AttachPath", Statement::kAttachPath, &MsgAreaBlock::attach_path, Filter::kValue, true},
+    {"ACS", &MsgAreaBlock::acs, Statement::kAcs, Filter::kValue, true},
+    {"Path", &MsgAreaBlock::path, Statement::kPath, Filter::kPath, true},
+    {"Tag", &MsgAreaBlock::tag, Statement::kTag, Filter::kValue, true},
+    {"Desc", &MsgAreaBlock::desc, Statement::kDesc, Filter::kValue, true},
+    {"Description", &MsgAreaBlock::desc, Statement::kDesc, Filter::kValue, true},
+    {"Origin", nullptr, Statement::kOrigin, Filter::kOrigin, true},
+    {"Owner", &MsgAreaBlock::owner, Statement::kOwner, Filter::kOwner, false},
+    {"MenuName", nullptr, Statement::kMenuName, Filter::kPair, true},
+    {"Override", nullptr, Statement::kOverride, Filter::kOverride, true},
+    {"Style", nullptr, Statement::kStyle, Filter::kStyle, false},
+    {"Renum", nullptr, Statement::kRenum, Filter::kRenum, false},
+    {"Barricade", nullptr, Statement::kBarricade, Filter::kPair, true},
+    {"App", nullptr, Statement::kApp, Filter::kNone, false},
+    {"Application", nullptr, Statement::kApp, Filter::kNone, false},
+    {"AttachPath", &MsgAreaBlock::attach_path, Statement::kAttachPath, Filter::kValue, true},
 };
 
 const StatementRow* RowOf(Statement statement) {
