@@ -226,6 +226,7 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
     }
   }
   std::vector<Run> runs;
+  runs.reserve(cuts.size());
   for (auto [begin, end] : cuts) runs.push_back(MakeRun(tags, wishes, begin, end, runs.size()));
   return runs;
 }
