@@ -18,7 +18,7 @@ build=${VOSTEL_BENCH_BUILD:-build-bench}
 case $build in /*) ;; *) build=$(pwd)/$build ;; esac
 workloads=("$@")
 [ "${#workloads[@]}" -gt 0 ] ||
-  workloads=(typical large stacked stars exceptions sysops manystars manystars100k)
+  workloads=(typical large stacked stars exceptions sysops manystars manystars100k dotted)
 missing=()
 command -v hyperfine >/dev/null 2>&1 || missing+=(hyperfine)
 command -v taskset >/dev/null 2>&1 || missing+=(util-linux)
