@@ -204,6 +204,12 @@ TEST(MaximusChecksTest, EachFaultAtItsLineAndItsNearMissSilent) {
       {"an empty ACS", {{{"MsgArea 1", "  Path p", "  ACS ; who may read", "End"}}}, "no-acs@3"},
       {"ACS after the End", {{{"MsgArea 1", "  Path p", "End", "ACS x"}}}, "no-acs@1 outside@4"},
       {"last block without End", {{{"MsgArea 1", "ACS x", "Path p"}}}, "no-end@1"},
+      // A block without End takes the next one's Style line: the storage it
+      // gives is the first area's.
+      {"a storage read from the next block",
+       {Stored({"MsgArea 1", "ACS x", "Path p"}, Storage::kSquish),
+        Stored({"MsgArea 2", "ACS x", "Path q", "Style *.MSG", "End"}, Storage::kSdm)},
+       "storage@7 | no-end@4"},
       {"End before the next block",
        {{{"MsgArea 1", "ACS x", "Path p"}}, {{"MsgArea 2", "ACS x", "Path q", "End"}}},
        " | no-end@4"},

@@ -523,6 +523,36 @@ TEST(ExplainTest, AControlFileWithIncludeLines) {
                    "--help)"}));
 }
 
+// A byte-order mark named, its bytes and 8-bit bytes shown escaped in the
+// text form.
+TEST(ExplainTest, AByteOrderMarkIsNamedAndItsBytesShownEscaped) {
+  Sandbox box;
+  box.Write("bom.ctl", "\xEF\xBB\xBF" + Crlf("MsgArea NET\n  ACS x\n  Path p\nEnd\n\xC4\xC4\n"));
+  RunResult r = Explain(box, {"--control", "bom.ctl"});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(
+      r.out,
+      Notes({"bom.ctl: 0 areas, 5 warnings:",
+             "  line 1 (outside every area): \"\\xEF\\xBB\\xBFMsgArea NET\"",
+             "      the file starts with a UTF-8 byte-order mark (EF BB BF), which Maximus "
+             "reads as part of the first word: it says \"Unknown statement in line 1 of "
+             "`bom.ctl':  `\\xEF\\xBB\\xBFMsgArea'?\" and passes over the line; save the file "
+             "without the mark",
+             "  line 2 (outside every area): \"  ACS x\"",
+             "      the line stands outside every MsgArea block: Maximus says \"Unknown "
+             "statement in line 2 of `bom.ctl':  `ACS'?\" and passes over it",
+             "  line 3 (outside every area): \"  Path p\"",
+             "      the line stands outside every MsgArea block: Maximus says \"Unknown "
+             "statement in line 3 of `bom.ctl':  `Path'?\" and passes over it",
+             "  line 4 (outside every area): \"End\"",
+             "      the line stands outside every MsgArea block: Maximus says \"Unknown "
+             "statement in line 4 of `bom.ctl':  `End'?\" and passes over it",
+             "  line 5 (outside every area): \"\\xC4\\xC4\"",
+             "      the line stands outside every MsgArea block: Maximus says \"Unknown "
+             "statement in line 5 of `bom.ctl':  `\\xC4\\xC4'?\" and passes over it"}));
+}
+
 TEST(ExplainTest, AControlFileByItselfInEachForm) {
   Sandbox box;
   box.Write("msgarea.ctl", ReadSource("examples/msgarea.ctl"));
