@@ -47,6 +47,21 @@ TEST(ExplainOptionsTest, AControlFileByItselfNeedsNoOperand) {
   EXPECT_EQ(ParseExplainCommandLine({"fe.cfg"}).control_path, std::nullopt);
 }
 
+TEST(ExplainOptionsTest, AgainstTakesASetupFileAndTheFastEchoFile) {
+  ExplainOptions o =
+      ParseExplainCommandLine({"--against", "m.ctl", "-c", "v.cfg", "-f", "json", "fe.cfg"});
+  EXPECT_EQ(o.against_path, "m.ctl");
+  EXPECT_EQ(o.setup_path, "v.cfg");
+  EXPECT_EQ(o.fastecho_path, "fe.cfg");
+  EXPECT_EQ(ParseExplainCommandLine({"-cv.cfg", "--against=a.ctl", "fe.cfg"}).against_path,
+            "a.ctl");
+  EXPECT_FATAL(ParseExplainCommandLine({"--against", "m.ctl", "fe.cfg"}),
+               "--against needs the setup file that vostel would convert with (-c) (see "
+               "vostel-explain --help)");
+  EXPECT_FATAL(ParseExplainCommandLine({"-cv.cfg", "--against", "m.ctl"}),
+               "no FastEcho file given (see vostel-explain --help)");
+}
+
 TEST(ExplainOptionsTest, HelpAndVersionNeedNoOperand) {
   EXPECT_TRUE(ParseExplainCommandLine({"--help"}).help);
   EXPECT_TRUE(ParseExplainCommandLine({"-h"}).help);
