@@ -507,7 +507,6 @@ TEST(ExplainTest, AControlFileWithIncludeLines) {
                    "      the file includes itself, through \"sub/msgarea.ctl\": Maximus reads it "
                    "again and again until it fails (the build for Linux crashes); it is read here "
                    "once"}));
-  box.Write("sub/more.ctl", "");
   std::filesystem::remove(box.Path("sub/more.ctl"));
   RunResult missing = Explain(box, {"-ftsv", "--control", "sub/msgarea.ctl"});
   EXPECT_EQ(missing.exit_code, 2);
