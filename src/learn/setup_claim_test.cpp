@@ -1,0 +1,96 @@
+#include "learn/setup_claim.h"
+
+#include <gtest/gtest.h>
+
+#include "fastecho_builder.h"
+#include "learn/setup_run.h"
+
+namespace vostel {
+namespace {
+
+std::string FastEcho() {
+  fetest::FastEchoPlan plan;
+  for (const char* tag : {"A.ONE", "A.TWO"}) {
+    fetest::Area a;
+    a.tag = tag;
+    a.path = std::string("/msg/") + tag;
+    plan.areas.push_back(a);
+  }
+  return fetest::BuildFastEcho(plan);
+}
+
+const std::string kBody =
+    "#groups A\n#template\nMsgArea %areanum%\n  Tag %tag%\n#end\n#tail\nEnd\n#end\n"
+    "#order\nA.* A1\n#end\n";
+
+// A learned setup with the given text (head and body) and body.
+LearnedSetup Learned(std::string text, std::string body) {
+  LearnedSetup learned;
+  learned.text = std::move(text);
+  learned.body = std::move(body);
+  learned.summary = "reproduces 2 of 2 blocks byte for byte";
+  return learned;
+}
+
+TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
+  const std::string control =
+      WithCrLf("MsgArea A1\n  Tag A.ONE\nEnd\nMsgArea A2\n  Tag A.TWO\nEnd\n");
+  struct Case {
+    const char* name;
+    std::string text, body, control;
+    std::vector<std::string> listed;
+    std::string summary;
+    bool clean;
+  } cases[] = {
+      {"every block back",
+       kBody,
+       kBody,
+       control,
+       {},
+       "Maximus reads the same 2 areas from both files; 2 of 2 blocks byte for byte",
+       true},
+      // The learner's own text stops vostel; the text with the claim's head
+      // does not, and the claim is made of that one.
+      {"a head that the claim's head mends",
+       "#bogus\n" + kBody,
+       kBody,
+       control,
+       {},
+       "Maximus reads the same 2 areas from both files; 2 of 2 blocks byte for byte",
+       true},
+      {"vostel stops on the body",
+       kBody + "#bogus\n",
+       kBody + "#bogus\n",
+       control,
+       {"vostel stops on the learned setup: (on config line 21): unknown command (#bogus)"},
+       "vostel stops on the learned setup, listed above: Maximus reads none of the 2 areas "
+       "again; 0 of 2 blocks byte for byte",
+       false},
+      {"a block the setup writes otherwise",
+       kBody,
+       kBody,
+       WithCrLf("MsgArea A1\n  tag A.ONE\nEnd\nMsgArea A2\n  Tag A.TWO\nEnd\n"),
+       {"line 1: block A1 (A.ONE): not reproduced: the learned setup's control file has its line "
+        "2 as \"  Tag A.ONE<CR><LF>\" where the control file has \"  tag A.ONE<CR><LF>\""},
+       "Maximus reads the same 2 areas from both files; 1 of 2 blocks byte for byte, 1 listed "
+       "above",
+       false},
+  };
+  for (const Case& c : cases) {
+    ClaimedSetup claimed =
+        ClaimLearnedSetup(Learned(c.text, c.body), c.control, "m.ctl", FastEcho(), "fe.cfg");
+    EXPECT_EQ(claimed.listed, c.listed) << c.name;
+    EXPECT_EQ(claimed.summary, c.summary) << c.name;
+    EXPECT_EQ(claimed.clean, c.clean) << c.name;
+    EXPECT_NE(claimed.text.find("; " + c.summary.substr(0, 20)), std::string::npos) << c.name;
+    EXPECT_TRUE(claimed.text.ends_with(c.body)) << c.name;
+    if (c.name == std::string("vostel stops on the body")) {
+      std::size_t at = 0;
+      for (int line = 1; line < 21; ++line) at = claimed.text.find('\n', at) + 1;
+      EXPECT_EQ(claimed.text.substr(at, 7), "#bogus\n") << claimed.text;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vostel
