@@ -242,6 +242,9 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   PlanOrder(state);
   LearnExceptions(state);
   std::string body = LearnedSetupBody(state, control_name);
+  // What the check does not read is let go before it runs.
+  for (CommonBlock& common : state.commons) std::vector<std::string>().swap(common.source);
+  std::vector<std::string>().swap(state.exception_lines);
 
   std::vector<CommonBlock>& commons = state.commons;
   const AreaList& records = state.records;

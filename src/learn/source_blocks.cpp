@@ -21,6 +21,7 @@ SourceText ReadSourceBlocks(const ControlFile& file) {
     // The lines up to the next MsgArea line are the area's part of the file:
     // vostel writes them from its template, exceptions and tail.
     std::size_t end = b + 1 < blocks.size() ? blocks[b + 1].first_line : lines.size();
+    learned.lines.reserve(end > block.first_line ? end - block.first_line : 0);
     for (std::size_t l = block.first_line; l < end; ++l) {
       learned.lines.push_back(lines[l].text);
       inside[l] = true;

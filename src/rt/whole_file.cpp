@@ -12,7 +12,10 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
   for (;;) {
     std::ptrdiff_t got = file->Read(buffer, sizeof buffer);
     if (got < 0) return std::nullopt;
-    if (got == 0) return bytes;
+    if (got == 0) {
+      bytes.shrink_to_fit();  // the file's size, not the last doubling's
+      return bytes;
+    }
     bytes.append(buffer, static_cast<std::size_t>(got));
   }
 }
