@@ -398,15 +398,15 @@ class Checker {
   }
 
   void Name(std::size_t l, const ControlPiece& piece) {
-    const MsgAreaBlock& block = file_.blocks()[*piece.block];
-    std::string_view name = block.name_word;
+    // The name the compiler gives the area, and the word of the MsgArea line.
+    const std::string& full = file_.block_name(*piece.block);
+    std::string_view name = piece.words.size() > 1 ? piece.words[1] : std::string_view();
     if (name.empty()) {
       Warn(l, piece.block, Finding::kNoName);
       return;
     }
-    if (block.name.size() >= kNameBuffer) {
-      Warn(l, piece.block, Finding::kOverrunName, Quote(block.name), block.name.size(),
-           kNameBuffer);
+    if (full.size() >= kNameBuffer) {
+      Warn(l, piece.block, Finding::kOverrunName, Quote(full), full.size(), kNameBuffer);
     } else if (name.size() >= kProgressBuffer) {
       Warn(l, piece.block, Finding::kOverrunName, Quote(name), name.size(), kProgressBuffer);
     } else if (name.size() > kNameMax) {
@@ -416,16 +416,16 @@ class Checker {
     if (odd != std::string_view::npos) {
       Warn(l, piece.block, Finding::kPoorName, Quote(name), name[odd]);
     }
-    auto [first, added] = names_.try_emplace(Upper(block.name), &file_, l);
+    auto [first, added] = names_.try_emplace(Upper(full), &file_, l);
     if (!added) {
       auto [file, line] = first->second;
       std::string where = std::to_string(file->lines()[line].number);
       if (file != &file_) where += " of " + Quote(file->name());
-      Warn(l, piece.block, Finding::kSameName, Quote(block.name), where);
+      Warn(l, piece.block, Finding::kSameName, Quote(full), where);
     }
     const WrittenBlock* w = WrittenAt(l);
-    if (w && w->name != block.name && block.name.find('.') == std::string::npos) {
-      Warn(l, piece.block, Finding::kOtherName, Quote(block.name), Quote(w->name));
+    if (w && w->name != full && full.find('.') == std::string::npos) {
+      Warn(l, piece.block, Finding::kOtherName, Quote(full), Quote(w->name));
     }
   }
 
@@ -582,11 +582,11 @@ class Checker {
       if (!first_line[*w]) first_line[*w] = l;
       for (std::size_t p = file_.first_piece(l); p < file_.first_piece(l) + file_.piece_count(l);
            ++p) {
-        const ControlPiece& piece = file_.pieces()[p];
         // A MsgArea line inside an open block is the missing End's warning.
-        if (piece.statement == Statement::kMsgArea ||
-            (piece.statement == Statement::kUnknown &&
-             EqualsIgnoringCase(piece.keyword, "MsgArea"))) {
+        Statement statement = file_.statement_of(p);
+        if (statement == Statement::kMsgArea ||
+            (statement == Statement::kUnknown &&
+             EqualsIgnoringCase(file_.pieces()[p].keyword, "MsgArea"))) {
           seen[*w] = true;
         }
       }

@@ -350,6 +350,11 @@ class ControlFile {
   }
   // Every message in the order the compiler gives them (so in piece order).
   const std::vector<ControlMessage>& messages() const { return messages_; }
+  // The name of block `block` (the division prefix and the MsgArea line's
+  // word), without working out the rest.
+  const std::string& block_name(std::size_t block) const { return blocks_[block].name; }
+  // What the compiler takes piece `piece` for, without working out the rest.
+  Statement statement_of(std::size_t piece) const { return pieces_[piece].statement; }
   // The pieces of line `line` (index into lines()): [first, first + count).
   std::size_t first_piece(std::size_t line) const { return line_pieces_[line]; }
   std::size_t piece_count(std::size_t line) const {
