@@ -120,6 +120,22 @@ std::array<std::string, kAreaValueCount> ValuesOf(const MsgAreaBlock& block) {
   return values;
 }
 
+// The line of a piece of the block, found among the block's lines (cheaper
+// than working the piece out).
+std::size_t LineOfPiece(const ControlFile& file, const MsgAreaBlock& block, std::size_t piece) {
+  std::size_t low = block.first_line, high = block.last_line;
+  while (low < high) {
+    std::size_t mid = low + (high - low + 1) / 2;
+    if (file.first_piece(mid) <= piece) {
+      low = mid;
+    } else {
+      high = mid - 1;
+    }
+  }
+  while (low > block.first_line && file.piece_count(low) == 0) --low;
+  return low;
+}
+
 // The lines of the block that set its values, in file order.
 std::vector<ValueLine> LinesOf(const ControlFile& file, const MsgAreaBlock& block) {
   std::vector<std::pair<std::size_t, AreaValue>> pieces;
@@ -142,8 +158,9 @@ std::vector<ValueLine> LinesOf(const ControlFile& file, const MsgAreaBlock& bloc
   std::sort(pieces.begin(), pieces.end());
   std::vector<ValueLine> lines;
   lines.reserve(pieces.size());
+  const ControlSequence<ControlLine> file_lines = file.lines();
   for (const auto& [piece, value] : pieces) {
-    const ControlLine& line = file.lines()[file.pieces()[piece].line];
+    const ControlLine line = file_lines[LineOfPiece(file, block, piece)];
     lines.push_back(ValueLine{value, line.number, line.text});
   }
   return lines;
