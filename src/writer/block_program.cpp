@@ -1,6 +1,7 @@
 #include "writer/block_program.h"
 
 #include <cstring>
+#include <span>
 
 #include "base/keyword.h"
 #include "rt/words.h"
@@ -51,9 +52,26 @@ LineFate FateOfLine(const PreparedBlock& block, const CompiledLine& line) {
   return LineFate::kKept;
 }
 
+void BlockProgram::Reserve(std::span<const CompiledLine* const> lines) {
+  // Each line's text and its line end, in one run of literal bytes and a
+  // run for each piece (a line feed of the text takes a byte more, which the
+  // string makes room for itself).
+  std::size_t bytes = 0, ops = 0;
+  for (const CompiledLine* line : lines) {
+    bytes += line->text().size() + 2;
+    ops += line->pieces().size() + 1;
+  }
+  literals_.reserve(literals_.size() + bytes);
+  ops_.reserve(ops_.size() + ops);
+}
+
 std::optional<BlockProgram> BlockProgram::OfLines(const std::vector<CompiledLine>& lines,
                                                   const PreparedBlock* block) {
   BlockProgram program;
+  std::vector<const CompiledLine*> all;
+  all.reserve(lines.size());
+  for (const CompiledLine& line : lines) all.push_back(&line);
+  program.Reserve(all);
   for (const CompiledLine& line : lines) {
     LineFate fate = block ? FateOfLine(*block, line) : LineFate::kKept;
     if (fate == LineFate::kDepends || line.error()) return std::nullopt;
@@ -66,6 +84,12 @@ std::optional<BlockProgram> BlockProgram::OfLines(const std::vector<CompiledLine
 
 std::optional<BlockProgram> BlockProgram::OfAddedLines(const PreparedBlock& block) {
   BlockProgram program;
+  std::vector<const CompiledLine*> added;
+  added.reserve(block.entries.size());
+  for (const PreparedEntry& entry : block.entries) {
+    if (entry.added) added.push_back(&*entry.added);
+  }
+  program.Reserve(added);
   for (const PreparedEntry& entry : block.entries) {
     if (!entry.added) continue;
     if (entry.added->error()) return std::nullopt;
@@ -93,6 +117,7 @@ std::optional<BlockProgram> BlockProgram::Build(const std::vector<CompiledLine>&
 
 void BlockProgram::Append(const BlockProgram& next) {
   const auto shift = static_cast<std::uint32_t>(literals_.size());
+  ops_.reserve(ops_.size() + next.ops_.size());
   literals_ += next.literals_;
   for (Op op : next.ops_) {
     if (op.token == 0) {
@@ -207,6 +232,9 @@ char* ProgramParts::Run(const ExpandContext& context, char* at) const {
 
 BlockProgram ProgramParts::Joined() const {
   BlockProgram joined;
+  std::size_t bytes = 0;
+  for (const BlockProgram* part : parts_) bytes += part ? part->literals_.size() : 0;
+  joined.literals_.reserve(bytes);
   for (const BlockProgram* part : parts_) {
     if (part) joined.Append(*part);
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,8 @@ enum class LineFate { kKept, kDropped, kDepends };
 LineFate FateOfLine(const PreparedBlock& block, const CompiledLine& line);
 
 class BlockProgram {
+  friend class ProgramParts;
+
  public:
   // None when some line's fate depends on the area, or a line holds a bad
   // token: such blocks are written line by line.
@@ -57,6 +60,8 @@ class BlockProgram {
     std::uint32_t token;  // 0 for literal bytes
     std::uint32_t offset, length;
   };
+  // Room for the bytes and runs of more lines, made at once.
+  void Reserve(std::span<const CompiledLine* const> lines);
   void AddLiteral(std::string_view bytes, bool line_end);
   void AddLine(const CompiledLine& line);
   void NoteTokens(const CompiledLine& line);
