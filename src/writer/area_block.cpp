@@ -103,11 +103,9 @@ AreaBlockWriter::Kind& AreaBlockWriter::KindFor(std::optional<std::size_t> block
                                                 std::size_t tail) {
   const std::uint64_t key =
       ((block ? std::uint64_t{*block} + 1 : 0) * kSlotCount + templ) * kSlotCount + tail;
-  std::uint32_t& index = kind_index_[key];
-  if (index != 0) return kinds_[index - 1];
-  kinds_.emplace_back();
-  index = static_cast<std::uint32_t>(kinds_.size());
-  Kind& kind = kinds_.back();
+  if (const std::uint32_t* known = kind_index_.Find(key)) return kinds_[*known];
+  kind_index_[key] = static_cast<std::uint32_t>(kinds_.size());
+  Kind& kind = kinds_.emplace_back();
   if (program_bytes_ > kProgramMemory) return kind;
   const BlockProgram* kept_template = KeptLines(block, templ, false);
   const BlockProgram* added = block ? AddedLines(*block) : nullptr;
@@ -130,7 +128,7 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_
   ExpandContext context{area, setup_.access, current_name_};
   Kind& kind = KindFor(exception, templ, tail);
   char* room = nullptr;
-  if (kind.has_parts && !kind.whole && ++kind.uses >= kUsesBeforeWhole &&
+  if (!kind.whole && kind.has_parts && ++kind.uses >= kUsesBeforeWhole &&
       program_bytes_ <= kProgramMemory) {
     kind.whole = std::make_unique<BlockProgram>(kind.parts.Joined());
     Room(kind.whole.get());

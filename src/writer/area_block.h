@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +52,7 @@ class AreaBlockWriter {
     ProgramParts parts;
     std::unique_ptr<BlockProgram> whole;
   };
+  // The kind, its parts made when it is first met; valid until the next call.
   Kind& KindFor(std::optional<std::size_t> block, std::size_t templ, std::size_t tail);
   // The kept lines of a template (or a tail) under the keys of `block`,
   // shared by every block with the same keys; null when there is no program.
@@ -78,10 +78,10 @@ class AreaBlockWriter {
   std::string current_name_ = "1";
   std::string scratch_;  // expanded exception keys
   std::vector<std::unique_ptr<PreparedBlock>> prepared_;
-  // The kinds met so far, each numbered from 1 by its key; a deque, so that
-  // a kind stays where it is while others are added.
+  // The kinds met so far, each numbered by its key. A kind is used at once
+  // and not kept by reference while another is added.
   FlatMap<std::uint32_t> kind_index_;
-  std::deque<Kind> kinds_;
+  std::vector<Kind> kinds_;
   // Kept lines by key set and slot, and added lines by block: null for none.
   FlatMap<std::unique_ptr<BlockProgram>> kept_;
   std::vector<std::unique_ptr<BlockProgram>> added_;

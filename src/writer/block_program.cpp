@@ -180,6 +180,8 @@ void BlockProgram::NoteTokens(const CompiledLine& line) {
   }
 }
 
+bool BlockProgram::Fits(const AreaRec& area) const { return FitsText(area) && FitsValues(area); }
+
 bool BlockProgram::FitsText(const AreaRec& area) {
   return !HasLineFeed(area.tag) && !HasLineFeed(area.path) && !HasLineFeed(area.desc);
 }

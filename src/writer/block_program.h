@@ -42,7 +42,7 @@ class BlockProgram {
   // Whether running the program gives the bytes of writing the block line by
   // line for `area`: no value holds a line feed, and no token that the line by
   // line writing expands would end the run.
-  bool Fits(const AreaRec& area) const { return FitsText(area) && FitsValues(area); }
+  bool Fits(const AreaRec& area) const;
   // The two halves of Fits: the area's strings hold no line feed, and no
   // token of the program's lines would end the run for its type or storage.
   static bool FitsText(const AreaRec& area);

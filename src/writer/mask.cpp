@@ -96,6 +96,8 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
     start = star + 1;
   }
   for (std::size_t r = 1; r + 1 < runs_.size(); ++r) inner_runs_ += runs_[r].length > 0 ? 1 : 0;
+  // A star that ends the mask takes the rest of the text at once.
+  only_head_ = runs_.size() == 1 || (runs_.size() == 2 && runs_[1].length == 0);
 }
 
 void NextBytes::SetBytes(std::string_view bytes) {
@@ -170,7 +172,7 @@ MatchCount CompiledMask::Count(std::string_view text) const {
   const Run* runs = runs_.data();
   const std::size_t last = runs_.size() - 1;
   auto count = static_cast<MatchCount>(runs[0].literals);
-  if (last == 0) return count;
+  if (only_head_) return count;
   std::size_t t = runs[0].length;
   for (std::size_t r = 1; r < last; ++r)
     count += StarAttempts(mask_.data(), runs[r], false, text, t);

@@ -103,6 +103,7 @@ class CompiledMask {
   std::string mask_;
   std::size_t fixed_ = 0;
   std::size_t inner_runs_ = 0;
+  bool only_head_ = true;  // no star makes attempts: the count is the first run's literals
   std::vector<Run> runs_;
 };
 
