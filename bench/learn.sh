@@ -52,7 +52,7 @@ for w in "${workloads[@]}"; do
       best=$wall
       row=$(awk -v w="$wall" -v u="$user" -v s="$sys" -v p="$peak" -v l="$lines" \
         'BEGIN{printf "%.2f | %.2f | %.0f | %.0f", w, u + s, p / 1024, p * 1024 / l}')
-      out=$(grep -v -E '^\s+[A-Z(].*: |^\s+Command being timed' err.txt)
+      out=$(grep -v -E '^\s+[A-Z(].*: |^\s+Command being timed|^Command exited with' err.txt)
     fi
   done
   count=$(printf '%s\n' "$out" | wc -l)
