@@ -123,6 +123,9 @@ Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
   }
   for (std::size_t r : c.removed) {
     const CompiledArea& area = original.areas[r];
+    // A block the learner lists (an area the FastEcho file lacks, a second
+    // block of one area) is named there with its reason.
+    if (listed(area.line)) continue;
     claim.listed.push_back(
         FormatToBuffer("line %u: Maximus reads %s from the control file, not "
                        "from %s",

@@ -354,8 +354,6 @@ TEST(InitTest, ListsWhatItCannotReproduceWithTheReason) {
             "more than 9 characters, the most that vostel gives\r\n"
             "area FIDO.TALK (group F): the control file has no block for it; vostel writes it "
             "with its group's learned template, named NEW1\r\n"
-            "line 10: Maximus reads area GONE (OLD.AREA) from the control file, not from the "
-            "learned setup's control file\r\n"
             "line 21: Maximus reads area LOCALCHAT1 (LOC.CHAT) as NEW2 from the learned setup's "
             "control file\r\n"
             "Maximus reads area NEW1 (FIDO.TALK) from the learned setup's control file, not from "
