@@ -268,6 +268,11 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
   fetest::Area local = with([](fetest::Area& a) { a.type = 2; });
   fetest::Area netmail = with([](fetest::Area& a) { a.type = 1; });
   fetest::Area msg = with([](fetest::Area& a) { a.storage = 1; });
+  fetest::Area tab_path = with([](fetest::Area& a) { a.path = "C:\\MSG\\ECHO\t"; });
+  fetest::Area blank_path = with([](fetest::Area& a) {
+    a.storage = 1;
+    a.path = " ";
+  });
   const Case cases[] = {
       {"clean", base + "  Desc %desc%\n  Tag %tag%\n", "End\n", plain, ""},
       // A value that holds ";" or "%", and the template's own text.
@@ -311,6 +316,9 @@ TEST(ExplainTest, EachCheckFiresOnASmallFixtureAndItsNearMissIsSilent) {
       // Paths.
       {"an empty path", base, "End\n", no_path, "empty-path line 3"},
       {"no Path line", "  ACS x\n", "End\n", plain, "no-path line 3"},
+      {"a path ending in a tab", base, "End\n", tab_path, "blanks line 3"},
+      {"a *.MSG path of a blank", base + "  Style %storage%\n", "End\n", blank_path,
+       "empty-path line 3"},
       {"no Path line, *.MSG", "  ACS x\n  Style %storage%\n", "End\n", msg, "no-path line 4"},
       // Statements.
       {"an unknown statement", base + "  Level 10\n", "End\n", plain, "unknown line 4"},
