@@ -1,5 +1,7 @@
 #include "learn/area_exceptions.h"
 
+#include <algorithm>
+
 #include "learn/exception_learner.h"
 #include "rt/format.h"
 #include "template/template_expand.h"
@@ -25,6 +27,16 @@ void LearnExceptions(LearnState& state) {
     const AreaRec& area = state.AreaOf(common);
     const LearnedGroup& group = state.groups[area.group];
     const SourceBlock& block = state.BlockOf(common);
+    // A block whose lines as template lines are the template's and the
+    // tail's is what they write: nothing differs.
+    if (common.source.size() == group.template_lines.size() + group.tail_lines.size() &&
+        std::equal(group.template_lines.begin(), group.template_lines.end(),
+                   common.source.begin()) &&
+        std::equal(
+            group.tail_lines.begin(), group.tail_lines.end(),
+            common.source.begin() + static_cast<std::ptrdiff_t>(group.template_lines.size()))) {
+      continue;
+    }
     ExpandContext context{area, state.access, common.name};
     LearnedException learned =
         LearnException(group.template_lines, group.tail_lines, block.lines, common.source, context);

@@ -1,5 +1,8 @@
 #include "learn/block_match.h"
 
+#include <deque>
+#include <optional>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -25,68 +28,108 @@ const char* FateReason(AreaFate fate) {
   }
 }
 
-// The areas by the keys that find them.
+// The areas by the keys that find them: by tag at once, by tag in any
+// letter case, by path and by description only when a block needs them.
+// Areas of one key are a chain, in file order.
 class AreaKeys {
  public:
   explicit AreaKeys(const AreaList& records) : records_(records) {
-    for (std::size_t r = 0; r < records.size(); ++r) {
-      by_tag_[records[r].tag].push_back(r);
-      by_upper_tag_[Upper(records[r].tag)].push_back(r);
-      if (!records[r].path.empty()) by_path_[PathKey(records[r].path)].push_back(r);
-      auto [it, added] = by_desc_.try_emplace(records[r].desc, r);
-      if (!added) it->second = kNoIndex;
-    }
+    by_tag_ = Chains([](const AreaRec& a) { return std::string_view(a.tag); });
   }
 
   // The area of a block by its own keys; kNoIndex when none.
-  std::size_t Find(const SourceBlock& block,
-                   const std::vector<std::size_t>& block_of_record) const {
+  std::size_t Find(const SourceBlock& block, const std::vector<std::size_t>& block_of_record) {
     std::size_t record = kNoIndex;
     if (block.tag) {
       std::string_view tag = TrimEnd(*block.tag);
-      if (auto it = by_tag_.find(tag); it != by_tag_.end()) {
-        record = FirstFree(it->second, block_of_record);
-      } else if (auto up = by_upper_tag_.find(Upper(tag)); up != by_upper_tag_.end()) {
-        record = FirstFree(up->second, block_of_record);
+      if (std::size_t first = by_tag_.Find(tag); first != kNoIndex) {
+        record = FirstFree(first, by_tag_, block_of_record);
+      } else {
+        Index& upper = Lazy(by_upper_tag_, [](const AreaRec& a) { return Upper(a.tag); });
+        if (std::size_t up = upper.Find(Upper(tag)); up != kNoIndex) {
+          record = FirstFree(up, upper, block_of_record);
+        }
       }
     }
     if (record == kNoIndex && block.path && !TrimEnd(*block.path).empty()) {
-      if (auto it = by_path_.find(PathKey(*block.path)); it != by_path_.end()) {
-        record = FirstFree(it->second, block_of_record);
+      Index& paths = Lazy(
+          by_path_, [](const AreaRec& a) { return PathKey(a.path); }, true);
+      if (std::size_t first = paths.Find(PathKey(*block.path)); first != kNoIndex) {
+        record = FirstFree(first, paths, block_of_record);
       }
     }
     if (record == kNoIndex && !block.tag && block.desc && !TrimEnd(*block.desc).empty()) {
-      if (auto it = by_desc_.find(TrimEnd(*block.desc)); it != by_desc_.end()) {
-        record = it->second;
+      Index& descs = Lazy(by_desc_, [](const AreaRec& a) { return std::string_view(a.desc); });
+      // Only a description that one area alone has.
+      if (std::size_t first = descs.Find(TrimEnd(*block.desc)); first != kNoIndex) {
+        if (descs.next[first] == kNoIndex) record = first;
       }
     }
     return record;
   }
 
-  // The areas with exactly this tag.
-  const std::vector<std::size_t>* WithTag(std::string_view tag) const {
-    auto it = by_tag_.find(tag);
-    return it == by_tag_.end() ? nullptr : &it->second;
-  }
+  // The areas with exactly this tag: the first, then `NextWithTag`.
+  std::size_t FirstWithTag(std::string_view tag) const { return by_tag_.Find(tag); }
+  std::size_t NextWithTag(std::size_t record) const { return by_tag_.next[record]; }
 
  private:
-  // Of several candidates, the first not yet matched that vostel can write,
-  // else the first not yet matched, else the first.
-  std::size_t FirstFree(const std::vector<std::size_t>& candidates,
+  // A key's first area, and each area's next of the same key. Keys are
+  // views into the records or into `owned`.
+  struct Index {
+    std::unordered_map<std::string_view, std::size_t> first;
+    std::vector<std::size_t> next;
+    std::deque<std::string> owned;
+    std::size_t Find(std::string_view key) const {
+      auto it = first.find(key);
+      return it == first.end() ? kNoIndex : it->second;
+    }
+  };
+
+  // The chains of `key_of` (a view, or a string kept in the index); areas
+  // whose key is empty are left out where `skip_empty`.
+  template <typename KeyOf>
+  Index Chains(KeyOf key_of, bool skip_empty = false) const {
+    Index index;
+    index.next.assign(records_.size(), kNoIndex);
+    index.first.reserve(records_.size());
+    std::vector<std::size_t> last(records_.size(), kNoIndex);
+    for (std::size_t r = 0; r < records_.size(); ++r) {
+      std::string_view key;
+      if constexpr (std::is_same_v<decltype(key_of(records_[r])), std::string_view>) {
+        key = key_of(records_[r]);
+      } else {
+        key = index.owned.emplace_back(key_of(records_[r]));
+      }
+      if (skip_empty && key.empty()) continue;
+      auto [it, added] = index.first.try_emplace(key, r);
+      if (!added) index.next[last[it->second]] = r;
+      last[it->second] = r;
+    }
+    return index;
+  }
+
+  template <typename KeyOf>
+  Index& Lazy(std::optional<Index>& index, KeyOf key_of, bool skip_empty = false) {
+    if (!index) index = Chains(key_of, skip_empty);
+    return *index;
+  }
+
+  // Of the areas of a chain, the first not yet matched that vostel can
+  // write, else the first not yet matched, else the first.
+  std::size_t FirstFree(std::size_t first, const Index& index,
                         const std::vector<std::size_t>& block_of_record) const {
     std::size_t free = kNoIndex;
-    for (std::size_t r : candidates) {
+    for (std::size_t r = first; r != kNoIndex; r = index.next[r]) {
       if (block_of_record[r] != kNoIndex) continue;
       if (FateOf(records_[r], kEveryGroup) == AreaFate::kKept) return r;
       if (free == kNoIndex) free = r;
     }
-    return free != kNoIndex ? free : candidates.front();
+    return free != kNoIndex ? free : first;
   }
 
   const AreaList& records_;
-  std::unordered_map<std::string_view, std::vector<std::size_t>> by_tag_;
-  std::unordered_map<std::string, std::vector<std::size_t>> by_upper_tag_, by_path_;
-  std::unordered_map<std::string_view, std::size_t> by_desc_;
+  Index by_tag_;
+  std::optional<Index> by_upper_tag_, by_path_, by_desc_;
 };
 
 struct Matching {
@@ -112,9 +155,8 @@ Matching Match(const SourceText& source, const AreaList& records) {
     for (std::size_t dot = tag.rfind('.');
          dot != std::string_view::npos && dot > 0 && m.record_of_block[b] == kNoIndex;
          dot = tag.rfind('.', dot - 1)) {
-      const std::vector<std::size_t>* areas = keys.WithTag(tag.substr(0, dot));
-      if (!areas) continue;
-      for (std::size_t r : *areas) {
+      for (std::size_t r = keys.FirstWithTag(tag.substr(0, dot)); r != kNoIndex;
+           r = keys.NextWithTag(r)) {
         if (m.first_block[r] != kNoIndex) continue;
         m.first_block[r] = b;
         m.record_of_block[b] = r;

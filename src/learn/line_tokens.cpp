@@ -62,19 +62,22 @@ AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view
 }
 
 std::string_view FirstWord(std::string_view line) {
-  std::vector<Word> words = Words(line);
-  if (words.empty()) return {};
-  return line.substr(words[0].begin, words[0].end - words[0].begin);
+  std::size_t begin = 0;
+  while (begin < line.size() && IsBlank(line[begin])) ++begin;
+  std::size_t end = begin;
+  while (end < line.size() && !IsBlank(line[end])) ++end;
+  return line.substr(begin, end - begin);
 }
 
 std::optional<std::string_view> AcsWord(std::string_view line) {
-  std::vector<Word> words = Words(line);
-  if (words.size() < 2 ||
-      !EqualsIgnoringCase(line.substr(words[0].begin, words[0].end - words[0].begin), "ACS")) {
-    return std::nullopt;
-  }
-  if (words.size() > 2 && line[words[2].begin] != ';') return std::nullopt;
-  return line.substr(words[1].begin, words[1].end - words[1].begin);
+  std::string_view first = FirstWord(line);
+  if (!EqualsIgnoringCase(first, "ACS")) return std::nullopt;
+  std::string_view rest = line.substr(first.data() + first.size() - line.data());
+  std::string_view word = FirstWord(rest);
+  if (word.empty()) return std::nullopt;
+  std::string_view after = FirstWord(rest.substr(word.data() + word.size() - rest.data()));
+  if (!after.empty() && after.front() != ';') return std::nullopt;
+  return word;
 }
 
 std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
