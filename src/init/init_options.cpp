@@ -22,9 +22,10 @@ const std::string& InitHelpText() {
       "  -h, --help         show this text\n"
       "  -V, --version      show the version\n"
       "\n"
-      "Exit code: 0 done (with --from: every block reproduced), 1 an error in the\n"
-      "inputs or the command line, 2 blocks that the setup does not reproduce\n"
-      "(listed on standard error and in the setup file).\n";
+      "Exit code: 0 done (with --from: nothing listed, the Maximus compiler reads\n"
+      "the same areas from both control files and every block comes back), 1 an\n"
+      "error in the inputs, the command line or a write, 2 something listed on\n"
+      "standard error and in the setup file.\n";
   return text;
 }
 
