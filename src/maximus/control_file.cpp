@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "base/fatal.h"
 #include "base/keyword.h"
 #include "rt/format.h"
 
@@ -376,7 +377,7 @@ class ControlReader {
   void Read() {
     std::string_view bytes = *file_.bytes_;
     if (bytes.size() >= ControlFile::kNoIndex) {
-      throw std::length_error("a control file of 4 GiB or more");
+      FatalError("the control file is too large: 4 GiB or more (%s)", options_.file_name);
     }
     SplitLines();
     // The first Ctrl-Z ends the file.
