@@ -413,6 +413,123 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
   }
 }
 
+// Which runs the lines place alone: each of its areas under its own line,
+// and no other area.
+std::vector<bool> PlacedAlone(std::span<const std::string_view> tags,
+                              std::span<const OrderWish> wishes, const std::vector<Run>& runs,
+                              bool closing_line) {
+  std::vector<std::size_t> placed = Placement(tags, runs, closing_line);
+  std::vector<std::size_t> run_of(tags.size(), runs.size());
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    for (std::size_t w = runs[r].begin; w < runs[r].end; ++w) run_of[wishes[w].area] = r;
+  }
+  std::vector<bool> oks(runs.size(), true);
+  for (std::size_t a = 0; a < tags.size(); ++a) {
+    if (run_of[a] == placed[a]) continue;
+    if (run_of[a] < runs.size()) oks[run_of[a]] = false;
+    if (placed[a] < runs.size()) oks[placed[a]] = false;
+  }
+  return oks;
+}
+
+// One try of changes to runs that are all placed alone: each unit is one
+// run or two that stand side by side, and maybe what replaces them.
+struct Change {
+  std::vector<Run> before;
+  std::optional<Run> after;
+};
+
+std::vector<Run> Flattened(const std::vector<Change>& changes) {
+  std::vector<Run> runs;
+  for (const Change& change : changes) {
+    if (change.after) {
+      runs.push_back(*change.after);
+    } else {
+      runs.insert(runs.end(), change.before.begin(), change.before.end());
+    }
+  }
+  return runs;
+}
+
+// Keeps the changes after which every run is still placed alone: a change
+// whose run is not is taken back, until the rest hold (a new conflict always
+// has a changed run on one side); true when any is kept.
+bool KeepWhatHolds(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                   std::vector<Run>& runs, std::vector<Change> changes, bool closing_line) {
+  constexpr int kTries = 8;
+  for (int attempt = 0; attempt < kTries; ++attempt) {
+    bool any = false;
+    for (const Change& change : changes) any = any || change.after.has_value();
+    if (!any) return false;
+    std::vector<Run> trial = Flattened(changes);
+    std::vector<bool> oks = PlacedAlone(tags, wishes, trial, closing_line);
+    if (std::find(oks.begin(), oks.end(), false) == oks.end()) {
+      runs = std::move(trial);
+      return true;
+    }
+    std::size_t at = 0;
+    bool taken_back = false;
+    for (Change& change : changes) {
+      if (change.after) {
+        if (!oks[at]) {
+          change.after.reset();
+          taken_back = true;
+          at += change.before.size();
+          continue;
+        }
+        ++at;
+      } else {
+        at += change.before.size();
+      }
+    }
+    if (!taken_back) break;
+  }
+  return false;  // the runs as they were
+}
+
+// Fewer and shorter lines for runs that are all placed alone, while the
+// converter's placement still places each alone: neighbours in the file's
+// order joined under the mask of what they share, masks cut back to the
+// next of fewer bytes.
+void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+             std::vector<Run>& runs, bool closing_line) {
+  for (int step = 0; step < 3; ++step) {
+    std::vector<Change> changes;
+    if (step < 2) {
+      for (std::size_t r = 0; r < runs.size();) {
+        // Neighbours whose names step on, so that the join needs no
+        // name-only line.
+        bool join = r % 2 == static_cast<std::size_t>(step) && r + 1 < runs.size() &&
+                    wishes[runs[r + 1].begin].area > wishes[runs[r].end - 1].area &&
+                    Successor(wishes[runs[r].end - 1].name) == wishes[runs[r + 1].begin].name;
+        if (!join) {
+          changes.push_back(Change{{runs[r]}, std::nullopt});
+          ++r;
+          continue;
+        }
+        Run both = MakeRun(tags, wishes, runs[r].begin, runs[r + 1].end,
+                           std::min(runs[r].origin, runs[r + 1].origin));
+        Change change{{runs[r], runs[r + 1]}, std::nullopt};
+        if (LiteralBytes(both.mask) > 0) change.after = std::move(both);
+        changes.push_back(std::move(change));
+        r += 2;
+      }
+    } else {
+      for (const Run& run : runs) {
+        Change change{{run}, std::nullopt};
+        if (CanStepDown(run)) {
+          Run shorter = run;
+          ++shorter.level;
+          SetMask(tags, wishes, shorter);
+          if (shorter.mask.size() < run.mask.size()) change.after = std::move(shorter);
+        }
+        changes.push_back(std::move(change));
+      }
+    }
+    KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
+  }
+}
+
 // A name that the areas at the end can start from: none of theirs steps into
 // a wished name.
 std::string RestName(std::span<const OrderWish> wishes, const std::vector<Run>& runs,
@@ -456,45 +573,64 @@ bool NameFitsOrderLine(std::string_view name) {
   return Successor(std::string(name)).has_value();
 }
 
+namespace {
+
+// The lines of the runs, their bytes, and what becomes of each wish.
+OrderPlan PlanText(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                   const std::vector<Run>& runs, const std::vector<bool>& pure,
+                   std::size_t wished_count, std::vector<std::size_t>& line_bytes) {
+  OrderPlan plan;
+  plan.fates.assign(wishes.size(), WishFate::kNoRoom);
+  std::string expected = "1";
+  bool before_pure = true;
+  line_bytes.clear();
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const Run& run = runs[r];
+    std::string line = LineOf(run);
+    const std::string& first = wishes[run.begin].name;
+    if (!before_pure || first != expected) line += " " + first;
+    plan.lines.push_back(line);
+    line_bytes.push_back(line.size() + 1);
+    // Names that do not step on from the one before: a name-only line of
+    // the area's own tag names it, which no other line matches as well.
+    for (std::size_t w = run.begin + 1; w < run.end; ++w) {
+      if (Successor(wishes[w - 1].name) == wishes[w].name) continue;
+      std::string& name_line = plan.lines.emplace_back("@");
+      name_line.append(tags[wishes[w].area]).append(" ").append(wishes[w].name);
+      line_bytes.back() += plan.lines.back().size() + 1;
+    }
+    plan.bytes += line_bytes.back();
+    for (std::size_t w = run.begin; w < run.end; ++w) {
+      plan.fates[w] = pure[r] ? WishFate::kKept : WishFate::kTangled;
+    }
+    expected = Successor(wishes[run.end - 1].name).value_or("");
+    before_pure = pure[r];
+  }
+  if (wished_count < tags.size()) {
+    plan.rest_name = RestName(wishes, runs, tags.size() - wished_count);
+    plan.lines.push_back("* " + plan.rest_name);
+    plan.bytes += plan.lines.back().size() + 1;
+  }
+  return plan;
+}
+
+}  // namespace
+
 OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                         std::size_t capacity) {
   std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes));
   std::size_t wished_count = wishes.size();
+  std::vector<std::size_t> line_bytes;
   for (std::size_t round = 0;; ++round) {
     bool closing_line = wished_count < tags.size();
     std::vector<bool> pure = Purify(tags, wishes, runs, closing_line);
-    OrderPlan plan;
-    plan.fates.assign(wishes.size(), WishFate::kNoRoom);
-    std::string expected = "1";
-    bool before_pure = true;
-    std::vector<std::size_t> line_bytes;
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      const Run& run = runs[r];
-      std::string line = LineOf(run);
-      const std::string& first = wishes[run.begin].name;
-      if (!before_pure || first != expected) line += " " + first;
-      plan.lines.push_back(line);
-      line_bytes.push_back(line.size() + 1);
-      // Names that do not step on from the one before: a name-only line of
-      // the area's own tag names it, which no other line matches as well.
-      for (std::size_t w = run.begin + 1; w < run.end; ++w) {
-        if (Successor(wishes[w - 1].name) == wishes[w].name) continue;
-        std::string& name_line = plan.lines.emplace_back("@");
-        name_line.append(tags[wishes[w].area]).append(" ").append(wishes[w].name);
-        line_bytes.back() += plan.lines.back().size() + 1;
-      }
-      plan.bytes += line_bytes.back();
-      for (std::size_t w = run.begin; w < run.end; ++w) {
-        plan.fates[w] = pure[r] ? WishFate::kKept : WishFate::kTangled;
-      }
-      expected = Successor(wishes[run.end - 1].name).value_or("");
-      before_pure = pure[r];
+    // Lines that place their areas alone: fewer and shorter ones that
+    // still do.
+    if (round == 0 && std::find(pure.begin(), pure.end(), false) == pure.end()) {
+      Compact(tags, wishes, runs, closing_line);
+      pure.assign(runs.size(), true);
     }
-    if (closing_line) {
-      plan.rest_name = RestName(wishes, runs, tags.size() - wished_count);
-      plan.lines.push_back("* " + plan.rest_name);
-      plan.bytes += plan.lines.back().size() + 1;
-    }
+    OrderPlan plan = PlanText(tags, wishes, runs, pure, wished_count, line_bytes);
     if (plan.bytes <= capacity) return plan;
     // Keeps the lines that fit with room for the closing line; the areas of
     // the others follow the rest.

@@ -224,8 +224,8 @@ struct Written {
   std::vector<RunBlock> blocks;
 };
 
-Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count) {
-  Written w{mixed_order::MakeMixedOrder(rng, area_count), {}};
+Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count, std::size_t fill = 0) {
+  Written w{mixed_order::MakeMixedOrder(rng, area_count, fill), {}};
   w.blocks =
       RunSetupInMemory(WithCrLf(w.made.Setup()), fetest::BuildFastEcho(w.made.fastecho)).blocks;
   return w;
@@ -235,18 +235,26 @@ Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count) {
 // plan fits too, is hardly longer, and vostel's own code places and names
 // every area as it stands in that file.
 TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
-  for (unsigned seed = 1; seed <= 12; ++seed) {
+  // Lists of some 45 lines; then lists that fill the order list's 2048
+  // bytes with literal tags, of which the learned lines must fit too (154
+  // fits only once neighbouring lines are joined and masks cut back).
+  std::vector<std::pair<unsigned, std::size_t>> cases;
+  for (unsigned seed = 1; seed <= 12; ++seed) cases.emplace_back(seed, 0);
+  for (unsigned seed : {101u, 102u, 103u, 104u, 105u, 154u})
+    cases.emplace_back(seed, kOrderListCapacity);
+  for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
-    Written written = WriteFromMixedList(rng, 1500);
+    Written written = WriteFromMixedList(rng, 1500, fill);
     std::vector<std::string_view> tags;
     for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
     std::vector<OrderWish> wishes;
     for (const RunBlock& block : written.blocks)
       wishes.push_back(OrderWish{block.record, block.name});
     OrderPlan plan = PlanOrderList(tags, wishes);
-    const std::string context = "seed " + std::to_string(seed);
+    const std::string context = "seed " + std::to_string(seed) + (fill > 0 ? ", filled" : "");
     EXPECT_EQ(plan.fates, std::vector<WishFate>(wishes.size(), WishFate::kKept)) << context;
     EXPECT_LE(plan.lines.size(), written.made.lines.size() + 3) << context;
+    EXPECT_LE(plan.bytes, kOrderListCapacity) << context;
     mixed_order::MixedOrder learned{written.made.fastecho, plan.lines};
     SetupRunResult run =
         RunSetupInMemory(WithCrLf(learned.Setup()), fetest::BuildFastEcho(written.made.fastecho));

@@ -31,7 +31,10 @@ struct MixedOrder {
   }
 };
 
-inline MixedOrder MakeMixedOrder(std::mt19937& rng, std::size_t area_count) {
+// With `fill` bytes, literal tags are added for as long as the list with
+// its closing "*" takes no more than that (the pool's count: each line and
+// its NUL).
+inline MixedOrder MakeMixedOrder(std::mt19937& rng, std::size_t area_count, std::size_t fill = 0) {
   const char* heads[] = {"FIDO", "RU", "LOC", "ZONE2", "TECH", "GAME", "NEWS", "ART"};
   const char* regions[] = {"EU", "US", "ASIA", "LOCAL"};
   const char* words[] = {"TALK", "CHAT", "SYSOP", "FAQ", "FILES", "ANNOUNCE"};
@@ -65,8 +68,18 @@ inline MixedOrder MakeMixedOrder(std::mt19937& rng, std::size_t area_count) {
   for (int i = 0; i < 12; ++i) lines.push_back(any_tag() + name(rng() % 4 == 0));
   lines.push_back("@" + pick(heads) + "." + pick(regions) + ".* NA");
   lines.push_back("@" + any_tag() + " NB");
+  if (fill > 0) {
+    std::size_t bytes = 2;
+    for (const std::string& line : lines) bytes += line.size() + 1;
+    for (;;) {
+      std::string line = any_tag() + name(rng() % 8 == 0);
+      if (bytes + line.size() + 1 > fill) break;
+      bytes += line.size() + 1;
+      lines.push_back(std::move(line));
+    }
+  }
   std::shuffle(lines.begin(), lines.end(), rng);
-  if (rng() % 2 == 0) lines.push_back("*");
+  if (fill > 0 || rng() % 2 == 0) lines.push_back("*");
   return w;
 }
 
