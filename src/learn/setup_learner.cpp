@@ -17,6 +17,7 @@
 #include "learn/setup_run.h"
 #include "learn/setup_text.h"
 #include "rt/format.h"
+#include "writer/area_name.h"
 
 namespace vostel {
 namespace {
@@ -59,6 +60,41 @@ std::string UnusedNamePrefix(const std::unordered_map<std::string, std::size_t>&
   return "T-";
 }
 
+// Of the areas vostel keeps that share a tag, those that one order line can
+// place together as the control file has them: every area of the tag has a
+// block, the blocks follow one another in the FastEcho file's order, and
+// each name is the successor of the one before (NETMAIL 0 names them 0 and
+// 1).
+std::vector<bool> SharedTagRuns(const LearnState& state, const std::vector<bool>& shared_tag) {
+  const std::size_t kept_count = state.kept_tags.size();
+  std::vector<bool> together(kept_count, false);
+  std::vector<std::size_t> common_of_kept(kept_count, kNoIndex);
+  for (std::size_t c = 0; c < state.commons.size(); ++c) {
+    if (state.commons[c].kept != kNoIndex) common_of_kept[state.commons[c].kept] = c;
+  }
+  std::unordered_map<std::string_view, std::vector<std::size_t>> by_tag;
+  for (std::size_t k = 0; k < kept_count; ++k) {
+    if (shared_tag[k]) by_tag[state.kept_tags[k]].push_back(k);
+  }
+  for (const auto& [tag, kept] : by_tag) {
+    bool run = true;
+    for (std::size_t i = 0; run && i < kept.size(); ++i) {
+      std::size_t c = common_of_kept[kept[i]];
+      run = c != kNoIndex && !state.commons[c].trouble && !state.commons[c].named_by_tag;
+      if (!run || i == 0) continue;
+      std::size_t before = common_of_kept[kept[i - 1]];
+      std::string name(state.BlockOf(state.commons[before]).name);
+      run = c == before + 1 && NameFitsOrderLine(name);
+      if (!run) continue;
+      UpdateAreaName(name);
+      run = name == state.BlockOf(state.commons[c]).name;
+    }
+    if (!run) continue;
+    for (std::size_t k : kept) together[k] = true;
+  }
+  return together;
+}
+
 // The order: the blocks in the control file's order under their names.
 void PlanOrder(LearnState& state) {
   const std::vector<std::string_view>& kept_tags = state.kept_tags;
@@ -70,6 +106,7 @@ void PlanOrder(LearnState& state) {
       if (!added) shared_tag[k] = shared_tag[it->second] = true;
     }
   }
+  std::vector<bool> together = SharedTagRuns(state, shared_tag);
   std::vector<OrderWish> wishes;
   std::vector<std::size_t> wish_common;
   std::unordered_map<std::string, std::size_t> names;  // upper case -> common
@@ -83,7 +120,7 @@ void PlanOrder(LearnState& state) {
       common.trouble =
           FormatToBuffer("its tag \"%s\" cannot stand as an order line's mask", area.tag);
     }
-    if (!common.trouble && shared_tag[common.kept]) {
+    if (!common.trouble && shared_tag[common.kept] && !together[common.kept]) {
       common.trouble = FormatToBuffer(
           "another area of the FastEcho file has its tag \"%s\", and an order line places both "
           "together",

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "base/fatal.h"
 #include "fastecho_builder.h"
 #include "learn/setup_run.h"
@@ -243,6 +245,32 @@ TEST(SetupLearnerTest, BlocksNamedByTheirTagsWriteTheTag) {
   EXPECT_TRUE(learned.listed.empty()) << learned.listed.front();
   EXPECT_EQ(Section(learned.text, "#template"), "#template\nMsgArea %tag%\n  Tag %tag%\n#end\n");
   EXPECT_EQ(RunSetupInMemory(WithCrLf(learned.text), fastecho).output, control);
+}
+
+TEST(SetupLearnerTest, AreasOfOneTagStandTogetherUnderOneLineWhenTheirNamesStep) {
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("NETMAIL", 0), Area("NETMAIL", 0), Area("A.ONE", 0)};
+  plan.areas[1].path = "/msg/NETMAIL2";
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  auto control = [](const char* second_name) {
+    return Crlf("MsgArea 0\n  Tag NETMAIL\n  Path /msg/NETMAIL\nEnd\nMsgArea " +
+                std::string(second_name) +
+                "\n  Tag NETMAIL\n  Path /msg/NETMAIL2\nEnd\nMsgArea A1\n  Tag A.ONE\n"
+                "  Path /msg/A.ONE\nEnd\n");
+  };
+  LearnedSetup stepping = LearnSetup(control("1"), "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(stepping.summary, "reproduces 3 of 3 blocks byte for byte") << stepping.text;
+  // One line places and names both NETMAIL areas, one the other area.
+  std::string order = Section(stepping.text, "#order");
+  EXPECT_EQ(std::count(order.begin(), order.end(), '\n'), 4) << order;
+  EXPECT_NE(order.find(" 0\n"), std::string::npos) << order;
+  // Names that do not step: no line gives both.
+  LearnedSetup apart = LearnSetup(control("5"), "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(apart.reproduced, 1u);
+  ASSERT_FALSE(apart.listed.empty());
+  EXPECT_EQ(apart.listed.front(),
+            "line 1: block 0 (NETMAIL): not reproduced: another area of the FastEcho file has its "
+            "tag \"NETMAIL\", and an order line places both together");
 }
 
 TEST(SetupLearnerTest, NoControlFileNoLearning) {
