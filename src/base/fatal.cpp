@@ -13,6 +13,10 @@ void InternalError(int number, std::string_view tag) {
   FatalError("internal error #%d (%s)", number, tag);
 }
 
+void OutTextOrFatal(Console& console, std::string_view text) {
+  if (!console.OutTextWhole(text)) FatalError("cannot write standard output");
+}
+
 std::string_view NextWordChecked(WordSplitter& words) {
   std::optional<std::string_view> word = words.Next();
   if (!word) InternalError(8, "full memory crash, boom & bang");

@@ -16,6 +16,7 @@
 #include <string>
 #include <string_view>
 
+#include "rt/console.h"
 #include "rt/format.h"
 #include "rt/words.h"
 
@@ -45,6 +46,11 @@ template <typename... Args>
 
 // A state that the program's own checks rule out.
 [[noreturn]] void InternalError(int number, std::string_view tag);
+
+// Writes `text` to standard output; when the system does not take all of it
+// (a full disk, a reader that has gone) the run ends with "cannot write
+// standard output", so that a cut report or setup never passes for a whole one.
+void OutTextOrFatal(Console& console, std::string_view text);
 
 // The next word of the scan; a missing word is internal error 8.
 std::string_view NextWordChecked(WordSplitter& words);

@@ -39,7 +39,8 @@ int RunAgainst(const Setup& setup, const ExplainOptions& options, Console& conso
   if (written != *in_place) other = CompileControl(written);
   const CompiledControl& after = other ? *other : before;
   ControlComparison comparison = CompareControls(before, after);
-  console.OutText(FormatChanges(*options.against_path, before, after, comparison, options.format));
+  OutTextOrFatal(console,
+                 FormatChanges(*options.against_path, before, after, comparison, options.format));
   return comparison.same_areas() ? kExplainNoChange : kExplainChanges;
 }
 

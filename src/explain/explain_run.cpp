@@ -100,7 +100,7 @@ int RunControl(const ExplainOptions& options, Console& console) {
   };
   ControlFile file(std::move(*bytes), read);
   std::vector<FileWarning> warnings = CheckControlFile(file);
-  console.OutText(FormatControlReport(path, file, warnings, format));
+  OutTextOrFatal(console, FormatControlReport(path, file, warnings, format));
   bool warned = std::any_of(warnings.begin(), warnings.end(), [](const FileWarning& w) {
     return w.warning.kind == FindingClass::kWarning;
   });
@@ -116,11 +116,11 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
     return WithFaultsAsFatal([&] {
       ExplainOptions options = ParseExplainCommandLine(args);
       if (options.help) {
-        console.OutText(ExplainHelpText());
+        OutTextOrFatal(console, ExplainHelpText());
         return kExplainOk;
       }
       if (options.version) {
-        console.OutText(ExplainVersionText());
+        OutTextOrFatal(console, ExplainVersionText());
         return kExplainOk;
       }
       if (options.control_path) return RunControl(options, console);
@@ -141,13 +141,14 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
       AreaTable table(ReadEveryArea(source, header), std::move(setup));
       switch (options.format) {
         case ExplainFormat::kTsv:
-          console.OutText(FormatTsv(table));
+          OutTextOrFatal(console, FormatTsv(table));
           break;
         case ExplainFormat::kJson:
-          console.OutText(FormatJson(table));
+          OutTextOrFatal(console, FormatJson(table));
           break;
         case ExplainFormat::kText:
-          console.OutText(FormatText(table, options.width ? options.width : terminal_width));
+          OutTextOrFatal(console,
+                         FormatText(table, options.width ? options.width : terminal_width));
           break;
       }
       return table.warning_count() == 0 ? kExplainOk : kExplainWarnings;

@@ -91,8 +91,8 @@ int Run(const std::vector<std::string>& args, Console& console) {
   if (options.output) {
     CheckOutputPath(options);
     WriteOutput(options, WithCrLf(text));
-  } else if (!console.OutTextWhole(text)) {
-    FatalError("cannot write standard output");
+  } else {
+    OutTextOrFatal(console, text);
   }
   return code;
 }

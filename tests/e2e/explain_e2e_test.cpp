@@ -721,5 +721,25 @@ TEST(ExplainTest, WritesNothingButStandardOutput) {
   EXPECT_EQ(listing(), before);
 }
 
+// A report that standard output does not take whole is an error, exit 1, one
+// message: a script never reads a cut table for a whole one.
+TEST(ExplainTest, AFailedWriteToStandardOutputIsAnError) {
+  if (kWindows) GTEST_SKIP() << "/dev/full is POSIX";
+  Sandbox box;
+  box.Write("vostel.cfg", ReadSource("examples/vostel.cfg"));
+  box.Write("fastecho.cfg", ReadSource("examples/fastecho.cfg"));
+  box.Write("msgarea.ctl", ReadSource("examples/msgarea.ctl"));
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-c", "vostel.cfg", "fastecho.cfg"},
+        std::vector<std::string>{"-f", "json", "fastecho.cfg"},
+        std::vector<std::string>{"--control", "msgarea.ctl"},
+        std::vector<std::string>{"-c", "vostel.cfg", "--against", "msgarea.ctl", "fastecho.cfg"}}) {
+    RunResult r = box.RunProgram(VOSTEL_EXPLAIN_BINARY, args,
+                                 {Stream::kCaptured, Stream::kFull, Stream::kCaptured});
+    EXPECT_EQ(r.exit_code, 1) << args[0] << " " << args[1];
+    EXPECT_EQ(r.err, "vostel-explain error: cannot write standard output\r\n") << args[1];
+  }
+}
+
 }  // namespace
 }  // namespace e2e
