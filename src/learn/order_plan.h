@@ -10,7 +10,8 @@
 // names follow at the end, under "*". Every list tried is judged by the
 // converter's own placement (PlaceTags): a line that places other areas, or
 // loses some of its own, tries another mask or is cut in two where its tags
-// part.
+// part; once each line places its areas alone, neighbours are joined and
+// masks cut back wherever the placement stays so.
 #pragma once
 
 #include <cstddef>
