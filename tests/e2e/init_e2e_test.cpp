@@ -2,10 +2,11 @@
 // example and on random FastEcho files (vostel converts with it, and
 // vostel-explain finds nothing to warn about), learning from the shipped
 // control file, from hand-written control files one irregularity at a time,
-// and the round trip over random setups, the bad inputs, and the output file
+// and the round trip over random and realistic setups, the bad inputs, and the output file
 // that is never written over without --force.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -465,6 +466,85 @@ std::multiset<std::string> Blocks(const std::string& ctl) {
   }
   if (!block.empty()) blocks.insert(block);
   return blocks;
+}
+
+// A FastEcho description of the kind sysops have: netmail (sometimes two
+// areas of one tag), the tosser's bad-mail and dupe areas, echoes of a few
+// networks with dotted tags, some *.MSG, some passed through.
+std::string RealisticFastEcho(std::mt19937& rng) {
+  const char* words[] = {"SYSOP", "TALK", "TEST", "CHAT", "FILES", "LINUX", "OS2", "BBS",
+                         "SOFT",  "NEWS", "HAM",  "PETS", "ADS",   "GAMES", "DEV"};
+  const char* nets[][2] = {{"FIDO", "F"}, {"R50", "R"}, {"ZONE2", "Z"}, {"LOC", "L"}, {"AMI", "A"}};
+  auto pick = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::string text = std::string("revision ") + (pick(2) ? "4" : "6") + "\n" +
+                     "area NETMAIL N msg netmail 0 0 C:\\FE\\NETMAIL Netmail\n";
+  if (pick(2)) text += "area NETMAIL N msg netmail 0 0 C:\\FE\\NETMAIL2 Netmail two\n";
+  text +=
+      "area BADMAIL N squish matrix 200 0 C:\\MAX\\MSG\\BADMAIL Bad mail\n"
+      "area DUPES N squish matrix 200 0 C:\\MAX\\MSG\\DUPES Duplicates\n";
+  std::set<std::string> tags;
+  const int limits[] = {0, 50, 200, 500, 65535};
+  const int days[] = {0, 7, 30, 65535};
+  for (int i = 8 + pick(33); i > 0; --i) {
+    const auto& net = nets[pick(5)];
+    std::string tag = std::string(net[0]) + "." + words[pick(15)];
+    if (pick(5) < 2) tag += std::string(".") + words[pick(15)];
+    if (!tags.insert(tag).second) continue;
+    std::string storage = pick(20) == 0 ? "passthru" : pick(5) == 0 ? "msg" : "squish";
+    std::string path = tag;
+    path.erase(std::remove(path.begin(), path.end(), '.'), path.end());
+    text += "area " + tag + " " + net[1] + " " + storage + " echomail " +
+            std::to_string(limits[pick(5)]) + " " + std::to_string(days[pick(4)]) +
+            " C:\\MAX\\MSG\\" + path.substr(0, 8) + " " + net[0] + " echo " + tag + "\n";
+  }
+  return text;
+}
+
+TEST(InitTest, RoundTripOverRealisticSetups) {
+  // The starter setup with the changes a sysop makes to it (a comment line
+  // in the tail, no Renum Days, a comment after Desc, other levels and an
+  // added line for some areas), its control file learned from: the whole
+  // file comes back, and the claim says so.
+  std::mt19937 rng(2026);
+  const int rounds = kWindows ? 20 : 150;
+  for (int round = 0; round < rounds; ++round) {
+    Sandbox box;
+    box.Write("fe.txt", RealisticFastEcho(rng));
+    ASSERT_EQ(box.RunProgram(MAKE_FASTECHO_BINARY, {"fe.txt", "fe.cfg"}).exit_code, 0);
+    ASSERT_EQ(Init(box, {"-o", "starter.cfg", "fe.cfg"}).exit_code, 0);
+    std::string setup = box.Read("starter.cfg");
+    auto replace = [&setup](const std::string& from, const std::string& to) {
+      if (std::size_t at = setup.find(from); at != std::string::npos)
+        setup.replace(at, from.size(), to);
+    };
+    if (rng() % 5 < 2) {
+      replace("#tail\r\nEnd MsgArea\r\n\r\n#end", "#tail\r\nEnd MsgArea\r\n\r\n; ----\r\n#end");
+    }
+    if (rng() % 5 < 2) {
+      for (std::size_t at;
+           (at = setup.find("    Renum Days %rendays%\r\n")) != std::string::npos;) {
+        setup.erase(at, 26);
+      }
+    }
+    if (rng() % 10 < 3)
+      replace("    Desc    %desc%\r\n", "    Desc    %desc%\r\n    ; kept by hand\r\n");
+    std::string exceptions;
+    std::istringstream areas(box.Read("fe.txt"));
+    for (std::string word, tag; areas >> word;) {
+      if (word != "area" || !(areas >> tag) || tag.find('.') == std::string::npos) continue;
+      if (rng() % 7 == 0) exceptions += tag + " *[    ACS|     Worthy]\r\n";
+      if (rng() % 20 == 0) exceptions += tag + " +[    Override MESSAGE Msg_Kill Sysop]\r\n";
+    }
+    replace("#exceptions\r\n", "#exceptions\r\n" + exceptions);
+    box.Write("s.cfg", setup);
+    std::string context = "round " + std::to_string(round) + "\n" + box.Read("fe.txt") + setup;
+    ASSERT_EQ(box.Run({"-cs.cfg", "fe.cfg", "m.ctl"}).exit_code, 0) << context;
+    RunResult init = Init(box, {"--from", "m.ctl", "-o", "l.cfg", "fe.cfg"});
+    EXPECT_EQ(init.exit_code, 0) << context << init.err;
+    EXPECT_NE(init.err.find("Maximus reads the same "), std::string::npos) << context << init.err;
+    ASSERT_EQ(box.Run({"-cl.cfg", "fe.cfg", "back.ctl"}).exit_code, 0) << context;
+    EXPECT_EQ(box.Read("back.ctl"), box.Read("m.ctl")) << context << box.Read("l.cfg");
+  }
 }
 
 TEST(InitTest, RoundTripOverRandomSetups) {
