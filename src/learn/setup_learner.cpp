@@ -165,8 +165,9 @@ void PlanOrder(LearnState& state) {
 }
 
 // How many listed items a listing holds before it ends with a summary by
-// reason.
+// reason, and how many of them the setup's head quotes.
 constexpr std::size_t kListedBeforeSummary = 20;
+constexpr std::size_t kHeadItemsMax = 100;
 
 // What a listed item says of its block or area, without the line, the block
 // and the values that differ from item to item: quoted texts as "...", line
@@ -405,7 +406,15 @@ std::string LearnedSetupText(std::string_view control_name, std::string_view fas
   if (!listed.empty() || !notes.empty()) {
     text.Blank();
     text.Comment("What this setup does not reproduce, and why:");
-    for (const std::string& item : listed) text.Comment(item);
+    // A long listing is said whole on standard error; here its first items.
+    std::size_t shown = std::min(listed.size(), kHeadItemsMax);
+    for (std::size_t i = 0; i < shown; ++i) text.Comment(listed[i]);
+    if (shown < listed.size()) {
+      text.Comment(
+          FormatToBuffer("... and %u more, listed on standard error when vostel-init "
+                         "learned this setup",
+                         listed.size() - shown));
+    }
     for (const std::string& note : notes) text.Comment(note);
   }
   text.Comment(std::string(summary) + ".");

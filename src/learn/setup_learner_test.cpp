@@ -211,20 +211,27 @@ TEST(SetupLearnerTest, AByteOrderMarkIsNamedAndTheRestLearned) {
 }
 
 TEST(SetupLearnerTest, ManyListingsEndWithOneLinePerReason) {
-  // 24 blocks of areas that FastEcho lacks, and two names too long.
+  // 104 blocks of areas that FastEcho lacks, and two names too long.
   std::string control = Block("A1", "A.ONE", "Normal") + Block("LONGNAME10", "A.TWO", "Normal") +
                         Block("LONGNAME11", "A.THREE", "Normal");
-  for (int i = 0; i < 24; ++i) {
+  for (int i = 0; i < 104; ++i) {
     control += Block("X" + std::to_string(i), "GONE." + std::to_string(i), "Normal");
   }
   LearnedSetup learned = LearnSetup(Crlf(control), "m.ctl", FastEcho(), "fe.cfg");
-  ASSERT_EQ(learned.listed.size(), 26u);
+  ASSERT_EQ(learned.listed.size(), 106u);
   std::vector<std::string> tail(learned.notes.end() - 2, learned.notes.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{
-                      "24 listed: no area of the FastEcho file has its tag or path; keep the block "
-                      "in a hand-kept file that the main control file includes beside this one",
-                      "2 listed: its name \"...\" has more than 9 characters, the most that vostel "
-                      "gives"}));
+  EXPECT_EQ(tail,
+            (std::vector<std::string>{
+                "104 listed: no area of the FastEcho file has its tag or path; keep the block "
+                "in a hand-kept file that the main control file includes beside this one",
+                "2 listed: its name \"...\" has more than 9 characters, the most that vostel "
+                "gives"}));
+  // The setup's head quotes the first 100 items.
+  EXPECT_NE(learned.text.find("\n; ... and 6 more, listed on standard error when vostel-init "
+                              "learned this setup\n"),
+            std::string::npos)
+      << learned.text.substr(0, 200);
+  EXPECT_EQ(learned.text.find("X103"), std::string::npos);
   LearnedSetup few = LearnSetup(Crlf(Block("A1", "A.ONE", "Normal") + Block("X", "GONE", "Normal")),
                                 "m.ctl", FastEcho(), "fe.cfg");
   for (const std::string& note : few.notes) EXPECT_EQ(note.find(" listed: "), std::string::npos);

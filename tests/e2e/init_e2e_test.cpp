@@ -2,8 +2,8 @@
 // example and on random FastEcho files (vostel converts with it, and
 // vostel-explain finds nothing to warn about), learning from the shipped
 // control file, from hand-written control files one irregularity at a time,
-// and the round trip over random and realistic setups, the bad inputs, and the output file
-// that is never written over without --force.
+// and the round trip over random and realistic setups, the bad inputs, and
+// the output file that is never written over without --force.
 #include <gtest/gtest.h>
 
 #include <algorithm>
