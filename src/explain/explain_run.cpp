@@ -20,15 +20,6 @@
 namespace vostel {
 namespace {
 
-// Every area record of the FastEcho file, in file order, kept or not.
-AreaList ReadEveryArea(ByteSource& source, const FastEchoHeader& header) {
-  AreaRecordReader records(source, header);
-  AreaList areas;
-  areas.reserve(header.area_count());
-  while (std::optional<AreaRec> area = records.Next()) areas.push_back(*area);
-  return areas;
-}
-
 // Whether the file's lines end in LF alone: it holds a line feed, and none
 // after a carriage return.
 bool EndsLinesInLfAlone(const std::string& path) {
@@ -138,7 +129,7 @@ int RunExplain(const std::vector<std::string>& args, Console& console,
       File fastecho = OpenFastEchoFile(options.fastecho_path, quiet);
       FileSource source(fastecho);
       FastEchoHeader header = ReadFastEchoHeader(source, quiet);
-      AreaTable table(ReadEveryArea(source, header), std::move(setup));
+      AreaTable table(ReadEveryAreaRecord(source, header), std::move(setup));
       switch (options.format) {
         case ExplainFormat::kTsv:
           OutTextOrFatal(console, FormatTsv(table));

@@ -95,6 +95,22 @@ const char* SkipReason(AreaFate fate) {
   }
 }
 
+AreaList ReadEveryAreaRecord(ByteSource& source, const FastEchoHeader& header) {
+  AreaRecordReader records(source, header);
+  AreaList areas;
+  areas.reserve(header.area_count());
+  while (std::optional<AreaRec> area = records.Next()) areas.push_back(*area);
+  return areas;
+}
+
+std::vector<std::size_t> KeptAreaIndexes(const AreaList& records, GroupMask included) {
+  std::vector<std::size_t> kept;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    if (FateOf(records[r], included) == AreaFate::kKept) kept.push_back(r);
+  }
+  return kept;
+}
+
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,
                            bool quiet_skipped, Console& console) {
   AreaRecordReader records(source, header);

@@ -66,6 +66,15 @@ AreaFate FateOf(const AreaRec& area, GroupMask included);
 // The reason that the skip notice gives; none for a kept or passthrough area.
 const char* SkipReason(AreaFate fate);
 
+// Every area record from the source, which stands at the first one, kept or
+// not, in file order. Their strings are views into the bytes the source
+// borrows out: for a source over the whole file.
+AreaList ReadEveryAreaRecord(ByteSource& source, const FastEchoHeader& header);
+
+// The indexes among `records` (every record, in file order) of the areas
+// kept when the `included` groups are: those that the reader below keeps.
+std::vector<std::size_t> KeptAreaIndexes(const AreaList& records, GroupMask included);
+
 // Reads every area record from the source, which stands at the first one.
 // Skipped areas are noted unless `quiet_skipped`; no area kept ends the run.
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,

@@ -198,8 +198,7 @@ void GatherGroups(LearnState& state) {
     if (!c.trouble) included |= GroupMask{1} << records[c.record].group;
   }
   std::vector<std::size_t> kept_of(records.size(), kNoIndex);
-  for (std::size_t r = 0; r < records.size(); ++r) {
-    if (FateOf(records[r], included) != AreaFate::kKept) continue;
+  for (std::size_t r : KeptAreaIndexes(records, included)) {
     kept_of[r] = state.kept_tags.size();
     state.kept_tags.push_back(records[r].tag);
     if (records[r].type > AT_MATRIX_LAST) state.groups[records[r].group].areatype_ok = false;

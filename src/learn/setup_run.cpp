@@ -47,17 +47,8 @@ SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view f
   ResolveOrder(setup, kept, flags, quiet, sink, &ends);
 
   // The kept areas' places among every record, as the reader keeps them.
-  std::vector<std::size_t> record_of;
-  {
-    MemorySource again(fastecho_bytes);
-    FastEchoHeader same = ReadFastEchoHeader(again, quiet);
-    AreaRecordReader records(again, same);
-    std::size_t index = 0;
-    while (std::optional<AreaRec> area = records.Next()) {
-      if (FateOf(*area, setup.included_groups) == AreaFate::kKept) record_of.push_back(index);
-      ++index;
-    }
-  }
+  std::vector<std::size_t> record_of =
+      KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
   SetupRunResult result;
   result.output = std::string(sink.bytes());
   result.blocks = std::move(ends.ends());
@@ -74,11 +65,7 @@ AreaList ReadEveryRecord(std::string_view fastecho_bytes) {
   NullConsole quiet;
   MemorySource source(fastecho_bytes);
   FastEchoHeader header = ReadFastEchoHeader(source, quiet);
-  AreaRecordReader records(source, header);
-  AreaList areas;
-  areas.reserve(header.area_count());
-  while (std::optional<AreaRec> area = records.Next()) areas.push_back(*area);
-  return areas;
+  return ReadEveryAreaRecord(source, header);
 }
 
 std::string WithCrLf(std::string_view text) {
