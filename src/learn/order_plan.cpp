@@ -493,41 +493,45 @@ bool KeepWhatHolds(std::span<const std::string_view> tags, std::span<const Order
 // next of fewer bytes.
 void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
              std::vector<Run>& runs, bool closing_line) {
-  for (int step = 0; step < 3; ++step) {
+  // Joins, pairs from the first run and from the second in turn, until two
+  // in a row keep none (at most kJoinSteps); then masks cut back.
+  constexpr int kJoinSteps = 6;
+  int idle = 0;
+  for (int step = 0; step < kJoinSteps && idle < 2; ++step) {
     std::vector<Change> changes;
-    if (step < 2) {
-      for (std::size_t r = 0; r < runs.size();) {
-        // Neighbours whose names step on, so that the join needs no
-        // name-only line.
-        bool join = r % 2 == static_cast<std::size_t>(step) && r + 1 < runs.size() &&
-                    wishes[runs[r + 1].begin].area > wishes[runs[r].end - 1].area &&
-                    Successor(wishes[runs[r].end - 1].name) == wishes[runs[r + 1].begin].name;
-        if (!join) {
-          changes.push_back(Change{{runs[r]}, std::nullopt});
-          ++r;
-          continue;
-        }
-        Run both = MakeRun(tags, wishes, runs[r].begin, runs[r + 1].end,
-                           std::min(runs[r].origin, runs[r + 1].origin));
-        Change change{{runs[r], runs[r + 1]}, std::nullopt};
-        if (LiteralBytes(both.mask) > 0) change.after = std::move(both);
-        changes.push_back(std::move(change));
-        r += 2;
+    const std::size_t parity = static_cast<std::size_t>(step % 2);
+    for (std::size_t r = 0; r < runs.size();) {
+      // Neighbours whose names step on, so that the join needs no
+      // name-only line.
+      bool join = r % 2 == parity && r + 1 < runs.size() &&
+                  wishes[runs[r + 1].begin].area > wishes[runs[r].end - 1].area &&
+                  Successor(wishes[runs[r].end - 1].name) == wishes[runs[r + 1].begin].name;
+      if (!join) {
+        changes.push_back(Change{{runs[r]}, std::nullopt});
+        ++r;
+        continue;
       }
-    } else {
-      for (const Run& run : runs) {
-        Change change{{run}, std::nullopt};
-        if (CanStepDown(run)) {
-          Run shorter = run;
-          ++shorter.level;
-          SetMask(tags, wishes, shorter);
-          if (shorter.mask.size() < run.mask.size()) change.after = std::move(shorter);
-        }
-        changes.push_back(std::move(change));
-      }
+      Run both = MakeRun(tags, wishes, runs[r].begin, runs[r + 1].end,
+                         std::min(runs[r].origin, runs[r + 1].origin));
+      Change change{{runs[r], runs[r + 1]}, std::nullopt};
+      if (LiteralBytes(both.mask) > 0) change.after = std::move(both);
+      changes.push_back(std::move(change));
+      r += 2;
     }
-    KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
+    idle = KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line) ? 0 : idle + 1;
   }
+  std::vector<Change> changes;
+  for (const Run& run : runs) {
+    Change change{{run}, std::nullopt};
+    if (CanStepDown(run)) {
+      Run shorter = run;
+      ++shorter.level;
+      SetMask(tags, wishes, shorter);
+      if (shorter.mask.size() < run.mask.size()) change.after = std::move(shorter);
+    }
+    changes.push_back(std::move(change));
+  }
+  KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
 }
 
 // A name that the areas at the end can start from: none of theirs steps into
