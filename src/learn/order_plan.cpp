@@ -471,11 +471,10 @@ bool KeepWhatHolds(std::span<const std::string_view> tags, std::span<const Order
     bool taken_back = false;
     for (Change& change : changes) {
       if (change.after) {
+        // The trial held the change's one run in place of its runs before.
         if (!oks[at]) {
           change.after.reset();
           taken_back = true;
-          at += change.before.size();
-          continue;
         }
         ++at;
       } else {
