@@ -258,6 +258,7 @@ void LearnForms(LearnState& state) {
     }
     Lines tail = TailOf(sources);
     std::vector<LineSpan> heads;
+    heads.reserve(sources.size());
     for (LineSpan lines : sources) heads.push_back(HeadOf(lines, tail));
     group.template_lines = Section(TemplateOf(heads));
     group.tail_lines = Section(tail);

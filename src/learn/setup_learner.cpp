@@ -214,6 +214,7 @@ std::vector<std::string> ReasonSummary(const std::vector<std::string>& listed) {
   std::stable_sort(counts.begin(), counts.end(),
                    [](const auto& a, const auto& b) { return a.second > b.second; });
   std::vector<std::string> lines;
+  lines.reserve(counts.size());
   for (const auto& [reason, count] : counts) {
     lines.push_back(FormatToBuffer("%u listed: %s", count, reason));
   }
