@@ -1,6 +1,6 @@
-// An area block worked out once for every area of its kind: for a group's
-// template and tail and an exception block (or none), the lines that stay and
-// the lines that the block adds, as one run of literal bytes and values.
+// Area blocks worked out once for every area of their kind: the template and
+// tail lines that an exception block's keys keep and the lines the block adds,
+// each a run of literal bytes and values, written as parts or joined in one.
 #pragma once
 
 #include <array>
