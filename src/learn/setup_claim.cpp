@@ -12,18 +12,30 @@ namespace vostel {
 namespace {
 
 // What vostel's code makes of the setup's bytes: the control file, or the
-// message it stops with.
+// message it stops with; and the setup it read, where it read one.
 struct SetupOutcome {
   std::string output;
   std::optional<std::string> error;
+  std::optional<Setup> setup;
+  // Its setup converts as the one of the outcome given to Convert: the run
+  // was not made again, and the output and error are that outcome's.
+  bool as_before = false;
 
-  bool operator==(const SetupOutcome&) const = default;
+  bool SameAs(const SetupOutcome& other) const {
+    return as_before || (output == other.output && error == other.error);
+  }
 };
 
-SetupOutcome Convert(std::string_view setup_bytes, std::string_view fastecho_bytes) {
+SetupOutcome Convert(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                     const SetupOutcome* before = nullptr) {
   SetupOutcome outcome;
   try {
-    outcome.output = RunSetupInMemory(setup_bytes, fastecho_bytes).output;
+    outcome.setup = ReadSetupInMemory(setup_bytes);
+    if (before && before->setup && SameConversion(*before->setup, *outcome.setup)) {
+      outcome.as_before = true;
+      return outcome;
+    }
+    outcome.output = RunReadSetup(*outcome.setup, fastecho_bytes).output;
   } catch (const Fatal& error) {
     outcome.error = error.message();
   }
@@ -206,8 +218,9 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
     claimed.clean = claim.clean && claimed.listed.empty();
     claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
                                     claimed.summary, learned.body);
-    SetupOutcome written = Convert(WithCrLf(claimed.text), fastecho_bytes);
-    if (written == outcome) return claimed;
+    // A setup read as the one converted converts as it did.
+    SetupOutcome written = Convert(WithCrLf(claimed.text), fastecho_bytes, &outcome);
+    if (written.SameAs(outcome)) return claimed;
     outcome = std::move(written);
     claim = ClaimOf(original, outcome, learned.listed_blocks);
   }

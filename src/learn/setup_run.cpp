@@ -1,5 +1,7 @@
 #include "learn/setup_run.h"
 
+#include <tuple>
+
 #include "base/option_flags.h"
 #include "fastecho/area_reader.h"
 #include "fastecho/header.h"
@@ -27,17 +29,38 @@ class BlockEnds : public WrittenAreaObserver {
   std::vector<RunBlock> ends_;  // `record` holds the index among the kept areas
 };
 
-}  // namespace
-
-SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes) {
+// The switches of the run: quiet about what it passes over.
+OptionFlags RunFlags() {
   OptionFlags flags;
   flags.quiet_not_found = true;
   flags.quiet_skipped = true;
+  return flags;
+}
+
+}  // namespace
+
+SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes) {
+  return RunReadSetup(ReadSetupInMemory(setup_bytes), fastecho_bytes);
+}
+
+Setup ReadSetupInMemory(std::string_view setup_bytes) {
   NullConsole quiet;
   MemorySource setup_source(setup_bytes);
   TextReader reader(setup_source);
-  Setup setup = ReadSetupText(reader, flags, quiet);
+  return ReadSetupText(reader, RunFlags(), quiet);
+}
 
+bool SameConversion(const Setup& a, const Setup& b) {
+  auto without_numbers = [](const Setup& setup) {
+    return std::tie(setup.access, setup.included_groups, setup.templates, setup.tails,
+                    setup.order_list, setup.exceptions, setup.file_id);
+  };
+  return without_numbers(a) == without_numbers(b);
+}
+
+SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes) {
+  OptionFlags flags = RunFlags();
+  NullConsole quiet;
   MemorySource source(fastecho_bytes);
   FastEchoHeader header = ReadFastEchoHeader(source, quiet);
   AreaList kept = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);

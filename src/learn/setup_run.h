@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/area.h"
+#include "setup/setup.h"
 
 namespace vostel {
 
@@ -27,6 +28,17 @@ struct SetupRunResult {
 // Every error of the run ends it as vostel's would: the Fatal with vostel's
 // message.
 SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes);
+
+// The same run in its two steps: the setup read from its bytes as vostel
+// reads it (quietly), then the conversion of the setup read.
+Setup ReadSetupInMemory(std::string_view setup_bytes);
+SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes);
+
+// Two setups that every conversion of one FastEcho file turns into the same
+// control file and the same error: all that the conversion reads is the same
+// (the setup-file line numbers of the order lines, which only vostel-explain
+// shows, aside).
+bool SameConversion(const Setup& a, const Setup& b);
 
 // Every area record of a FastEcho file, kept or not, in file order; errors
 // of the file end the run with vostel's messages.

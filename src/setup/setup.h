@@ -24,17 +24,23 @@ namespace vostel {
 // even when no line was stored in it.
 struct SlotSet {
   std::array<std::optional<StrPool>, kSlotCount> slots;
+
+  bool operator==(const SlotSet&) const = default;
 };
 
 struct ExceptionEntry {
   char action;  // one of "*+-$"
   std::string text;
+
+  bool operator==(const ExceptionEntry&) const = default;
 };
 
 // One exception line with its continuation lines.
 struct ExceptionBlock {
   std::string mask;
   std::vector<ExceptionEntry> entries;
+
+  bool operator==(const ExceptionBlock&) const = default;
 };
 
 struct Setup {

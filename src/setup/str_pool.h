@@ -25,6 +25,8 @@ class StrPool {
   std::size_t used() const { return used_; }
   std::size_t capacity() const { return capacity_; }
 
+  bool operator==(const StrPool&) const = default;
+
  private:
   std::size_t capacity_;
   std::string name_;
