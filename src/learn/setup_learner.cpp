@@ -12,6 +12,7 @@
 #include "learn/block_match.h"
 #include "learn/group_forms.h"
 #include "learn/learn_state.h"
+#include "learn/learned_check.h"
 #include "learn/learned_text.h"
 #include "learn/order_plan.h"
 #include "learn/setup_run.h"
@@ -21,18 +22,6 @@
 
 namespace vostel {
 namespace {
-
-// A block's lines as vostel wrote them, CR LF parted.
-std::vector<std::string_view> OutputLines(std::string_view bytes) {
-  std::vector<std::string_view> lines;
-  while (!bytes.empty()) {
-    std::size_t end = bytes.find("\r\n");
-    if (end == std::string_view::npos) end = bytes.size();
-    lines.push_back(bytes.substr(0, end));
-    bytes.remove_prefix(std::min(bytes.size(), end + 2));
-  }
-  return lines;
-}
 
 // Why a name cannot be wished, or none.
 std::optional<std::string> NameTrouble(std::string_view name) {
@@ -164,77 +153,8 @@ void PlanOrder(LearnState& state) {
   state.named = std::move(wish_common);
 }
 
-// How many listed items a listing holds before it ends with a summary by
-// reason, and how many of them the setup's head quotes.
-constexpr std::size_t kListedBeforeSummary = 20;
+// How many listed items the setup's head quotes.
 constexpr std::size_t kHeadItemsMax = 100;
-
-// What a listed item says of its block or area, without the line, the block
-// and the values that differ from item to item: quoted texts as "...", line
-// numbers as N, the name vostel gives cut.
-std::string ReasonOf(std::string_view item) {
-  auto after = [&item](std::string_view mark) {
-    std::size_t at = item.find(mark);
-    if (at != std::string_view::npos) item.remove_prefix(at + mark.size());
-  };
-  if (item.starts_with("line")) after(": ");
-  if (item.starts_with("block ") || item.starts_with("area ")) after("): ");
-  if (item.starts_with("not reproduced: ")) item.remove_prefix(16);
-  if (std::size_t named = item.find(", named "); named != std::string_view::npos) {
-    item = item.substr(0, named);
-  }
-  std::string reason;
-  for (std::size_t i = 0; i < item.size(); ++i) {
-    if (item[i] == '"') {
-      std::size_t close = item.find('"', i + 1);
-      if (close == std::string_view::npos) close = item.size();
-      reason += "\"...\"";
-      i = close;
-    } else if (item.substr(i).starts_with("line ") && i + 5 < item.size() && item[i + 5] >= '0' &&
-               item[i + 5] <= '9') {
-      reason += "line N";
-      i += 5;
-      while (i + 1 < item.size() && item[i + 1] >= '0' && item[i + 1] <= '9') ++i;
-    } else {
-      reason += item[i];
-    }
-  }
-  return reason;
-}
-
-// One line per reason of the listed items, the most frequent first.
-std::vector<std::string> ReasonSummary(const std::vector<std::string>& listed) {
-  std::vector<std::pair<std::string, std::size_t>> counts;
-  std::unordered_map<std::string, std::size_t> index;
-  for (const std::string& item : listed) {
-    auto [it, added] = index.try_emplace(ReasonOf(item), counts.size());
-    if (added) counts.emplace_back(it->first, 0);
-    ++counts[it->second].second;
-  }
-  std::stable_sort(counts.begin(), counts.end(),
-                   [](const auto& a, const auto& b) { return a.second > b.second; });
-  std::vector<std::string> lines;
-  lines.reserve(counts.size());
-  for (const auto& [reason, count] : counts) {
-    lines.push_back(FormatToBuffer("%u listed: %s", count, reason));
-  }
-  return lines;
-}
-
-// What becomes of the FastEcho file's areas that no block of the control
-// file is: `written` are written with their group's template; the others
-// vostel leaves out. None when every area has a block.
-std::optional<std::string> AreasWithoutBlocks(const LearnState& state, std::size_t written) {
-  std::size_t without = 0;
-  for (std::size_t c : state.common_of_record) without += c == kNoIndex;
-  if (without == 0) return std::nullopt;
-  std::size_t left_out = without - std::min(without, written);
-  return FormatToBuffer(
-      "the control file has blocks for %u of the FastEcho file's %u areas; of the other %u, "
-      "vostel writes %u with their group's learned template and leaves out %u (of groups "
-      "without a block here, passed through or of another storage)",
-      state.records.size() - without, state.records.size(), without, written, left_out);
-}
 
 }  // namespace
 
@@ -285,109 +205,9 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   for (CommonBlock& common : state.commons) std::vector<std::string>().swap(common.source);
   std::vector<std::string>().swap(state.exception_lines);
 
-  std::vector<CommonBlock>& commons = state.commons;
-  const AreaList& records = state.records;
-  std::vector<std::pair<std::uint64_t, std::string>>& listed = state.listed;
-  const std::vector<std::size_t>& block_of_record = state.common_of_record;
-  // The check: vostel's own code on the learned setup, in memory.
   LearnedSetup learned;
-  std::optional<SetupRunResult> run;
-  try {
-    run = RunSetupInMemory(WithCrLf(body), fastecho_bytes);
-  } catch (const Fatal& error) {
-    learned.notes.push_back("vostel stops on the learned setup: " + error.message());
-  }
-  std::vector<std::string> extras;
-  if (run) {
-    for (const RunBlock& written : run->blocks) {
-      std::size_t c = block_of_record[written.record];
-      if (c == kNoIndex) {
-        const AreaRec& area = records[written.record];
-        extras.push_back(FormatToBuffer(
-            "area %s (group %c): the control file has no block for it; vostel writes it with its "
-            "group's learned template, named %s",
-            area.tag, GroupChar(area.group), written.name));
-        continue;
-      }
-      CommonBlock& common = commons[c];
-      const SourceBlock& block = source.blocks[common.block];
-      std::vector<std::string_view> lines = OutputLines(
-          std::string_view(run->output).substr(written.begin, written.end - written.begin));
-      bool same = lines.size() == block.lines.size();
-      for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block.lines[i];
-      if (same) {
-        common.reproduced = true;
-        continue;
-      }
-      if (common.trouble) continue;
-      if (!common.named_by_tag && written.name != block.name) {
-        common.trouble = FormatToBuffer("vostel names it %s", written.name);
-        continue;
-      }
-      std::size_t i = 0;
-      while (i < lines.size() && i < block.lines.size() && lines[i] == block.lines[i]) ++i;
-      if (i < lines.size() && i < block.lines.size()) {
-        common.trouble =
-            FormatToBuffer("vostel writes its line %u as \"%s\", where the control file has \"%s\"",
-                           i + 1, lines[i], block.lines[i]);
-      } else {
-        common.trouble = FormatToBuffer("vostel writes %u lines for it, the control file has %u",
-                                        lines.size(), block.lines.size());
-      }
-    }
-  }
-  for (CommonBlock& common : commons) {
-    ++learned.common;
-    if (common.reproduced) {
-      ++learned.reproduced;
-      continue;
-    }
-    const SourceBlock& block = source.blocks[common.block];
-    listed.emplace_back(block.line_number,
-                        FormatToBuffer("line %u: block %s (%s): not reproduced: %s",
-                                       block.line_number, block.name, records[common.record].tag,
-                                       common.trouble.value_or("vostel writes no block for it")));
-  }
-  for (const OutsideText& text : source.outside) {
-    std::string where = text.first == text.last
-                            ? FormatToBuffer("line %u", text.first)
-                            : FormatToBuffer("lines %u-%u", text.first, text.last);
-    listed.emplace_back(text.first,
-                        FormatToBuffer("%s: text outside the blocks, which vostel does not write: "
-                                       "\"%s\"%s",
-                                       where, text.text, text.first == text.last ? "" : " ..."));
-  }
-  std::stable_sort(listed.begin(), listed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& item : listed) learned.listed.push_back(std::move(item.second));
-  for (std::string& extra : extras) learned.listed.push_back(std::move(extra));
-  if (source.lf_ends) {
-    learned.notes.push_back(
-        "the control file's lines end in LF alone, vostel's in CR LF: the "
-        "blocks are compared line by line");
-  }
-  if (std::optional<std::string> note = AreasWithoutBlocks(state, extras.size())) {
-    learned.notes.push_back(std::move(*note));
-  }
-  if (learned.listed.size() > kListedBeforeSummary) {
-    for (std::string& line : ReasonSummary(learned.listed))
-      learned.notes.push_back(std::move(line));
-  }
-  std::size_t missed = learned.common - learned.reproduced;
-  learned.summary =
-      FormatToBuffer("reproduces %u of %u blocks %s", learned.reproduced, learned.common,
-                     source.lf_ends ? "line by line" : "byte for byte");
-  if (missed != 0) learned.summary += FormatToBuffer("; %u listed above", missed);
-
-  // The blocks listed: the items at the line of a MsgArea line.
-  std::vector<std::uint64_t> block_lines;
-  for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
-  std::sort(block_lines.begin(), block_lines.end());
-  for (const auto& item : listed) {
-    if (std::binary_search(block_lines.begin(), block_lines.end(), item.first)) {
-      learned.listed_blocks.push_back(item.first);
-    }
-  }
+  std::vector<std::string> extras = CheckLearnedBlocks(state, body, fastecho_bytes, learned);
+  ListWhatDiffers(state, std::move(extras), learned);
   learned.body = std::move(body);
   learned.text = LearnedSetupText(control_name, fastecho_name, learned.listed, learned.notes,
                                   learned.summary, learned.body);
