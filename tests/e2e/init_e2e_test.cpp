@@ -242,6 +242,8 @@ TEST(InitTest, LearnsHandWrittenControlFilesOneIrregularityAtATime) {
        ""},
       {"no blank line between blocks",
        crlf(f1 + "MsgArea F2\n    Tag FIDO.TALK\nEnd MsgArea\n" + f3 + l1), ""},
+      {"an empty line before every block, as a template that begins with one writes it",
+       crlf("\n" + f1 + f2 + f3 + l1.substr(0, l1.size() - 1)), ""},
       {"a comment after every End, as a tail writes it, and one after a block's own",
        crlf(f1 + "; ----\n" + f2 + "; ----\n" + f3 + "; ----\n; the last echo\n" + l1 + "; ----\n"),
        ""},
