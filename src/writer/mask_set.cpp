@@ -383,12 +383,17 @@ bool MaskSet::Matcher::Tried(const CompiledMask& mask, std::string_view text) {
 MatchCount MaskSet::Matcher::BoundOf(std::uint32_t i) const {
   const MaskIndex::PruneBound* bounds = index_->bounds.data();
   if (bounds[i].base == MaskIndex::kNoBound) return std::numeric_limits<MatchCount>::max();
-  MatchCount bound = bounds[i].base;
+  // Places and what each adds are 32 bits wide, so a term's product never
+  // overflows 64 unsigned bits: the sum saturates by comparing, without a
+  // division for each term.
+  constexpr auto kMost = static_cast<std::uint64_t>(std::numeric_limits<MatchCount>::max());
+  std::uint64_t bound = bounds[i].base;
   const MaskIndex::PruneTerm* terms = index_->bound_terms.data();
   for (std::uint32_t k = bounds[i].terms; k < bounds[i + 1].terms; ++k) {
-    bound = SaturatingAdd(bound, SaturatingProduct(places_[terms[k].places], terms[k].per_attempt));
+    const std::uint64_t term = std::uint64_t{places_[terms[k].places]} * terms[k].per_attempt;
+    bound = term > kMost - bound ? kMost : bound + term;
   }
-  return bound;
+  return static_cast<MatchCount>(bound);
 }
 
 std::span<const std::uint32_t> MaskSet::Matcher::InOrderOfAdding(
