@@ -28,16 +28,35 @@ bool IsAsciiPunctuation(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The words of `text`, at most `limit` of them.
-std::vector<std::string_view> WordsOf(std::string_view text, std::size_t limit) {
-  std::vector<std::string_view> words;
+// Calls `word` with each word of `text`, at most `limit` of them.
+template <typename F>
+void ForEachWord(std::string_view text, std::size_t limit, F word) {
   std::size_t i = 0;
-  while (i < text.size() && words.size() < limit) {
+  for (std::size_t n = 0; i < text.size() && n < limit;) {
     while (i < text.size() && IsDelimiter(text[i])) ++i;
     std::size_t start = i;
     while (i < text.size() && !IsDelimiter(text[i])) ++i;
-    if (i > start) words.push_back(text.substr(start, i - start));
+    if (i > start) {
+      word(text.substr(start, i - start));
+      ++n;
+    }
   }
+}
+
+// The words of `text`, at most `limit` of them, into `words` (whose memory
+// is kept for the next piece).
+void WordsInto(std::string_view text, std::size_t limit, std::vector<std::string_view>& words) {
+  words.clear();
+  ForEachWord(text, limit, [&words](std::string_view w) { words.push_back(w); });
+}
+
+// The same in a vector of their own, with room for the few words of a
+// usual line from the start.
+std::vector<std::string_view> WordsOf(std::string_view text, std::size_t limit) {
+  constexpr std::size_t kUsualWords = 8;
+  std::vector<std::string_view> words;
+  words.reserve(std::min(limit, kUsualWords));
+  ForEachWord(text, limit, [&words](std::string_view w) { words.push_back(w); });
   return words;
 }
 
@@ -481,7 +500,10 @@ class ControlReader {
   // One piece of a line, as the active reader takes it.
   void Piece(std::size_t line, std::size_t begin, std::string_view text) {
     ControlPiece& piece = piece_;
+    std::vector<std::string_view> words = std::move(piece.words);
     piece = ControlPiece();
+    piece.words = std::move(words);
+    piece.words.clear();
     piece.line = line;
     piece.begin = begin;
     piece.text = text;
@@ -521,7 +543,7 @@ class ControlReader {
       }
     }
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-    piece.words = WordsOf(piece.read, piece.read.size());
+    WordsInto(piece.read, piece.read.size(), piece.words);
     piece.value = FromWord(piece.read, 2);
     if (piece.words.empty()) {
       piece.statement = piece.cut ? Statement::kComment : Statement::kNone;
@@ -624,7 +646,7 @@ class ControlReader {
     ControlPiece& piece = piece_;
     if (cut) piece.cut = CutAt(seen);
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-    piece.words = WordsOf(piece.read, 1);
+    WordsInto(piece.read, 1, piece.words);
     piece.statement = Statement::kNotRead;
     ++number_;
     if (!piece.words.empty() && EqualsIgnoringCase(piece.words[0], "End")) {
@@ -676,7 +698,7 @@ class ControlReader {
     record.last_piece = Index(index);
     piece.cut = CutAt(seen);
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-    piece.words = WordsOf(piece.read, kBlockWords);
+    WordsInto(piece.read, kBlockWords, piece.words);
     piece.value = FromWord(piece.read, 2);
     std::uint64_t n = number_++;
     if (piece.words.empty()) {
