@@ -1,10 +1,18 @@
 #include "learn/area_exceptions.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <variant>
+#include <vector>
 
 #include "learn/exception_learner.h"
 #include "rt/format.h"
 #include "template/template_expand.h"
+#include "writer/exceptions.h"
 
 namespace vostel {
 namespace {
@@ -18,47 +26,177 @@ bool FitsExceptionMask(std::string_view tag) {
   return true;
 }
 
+// The entries that turn an area's group's template and tail into its block
+// (none when nothing differs), or why no exception line can hold them.
+std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& state,
+                                                              const CommonBlock& common) {
+  const AreaRec& area = state.AreaOf(common);
+  const LearnedGroup& group = state.groups[area.group];
+  // A block whose lines as template lines are the template's and the
+  // tail's is what they write: nothing differs.
+  if (common.source.size() == group.template_lines.size() + group.tail_lines.size() &&
+      std::equal(group.template_lines.begin(), group.template_lines.end(), common.source.begin()) &&
+      std::equal(
+          group.tail_lines.begin(), group.tail_lines.end(),
+          common.source.begin() + static_cast<std::ptrdiff_t>(group.template_lines.size()))) {
+    return std::vector<std::string>();
+  }
+  ExpandContext context{area, state.access, common.name};
+  LearnedException learned = LearnException(group.template_lines, group.tail_lines,
+                                            state.BlockOf(common).lines, common.source, context);
+  if (learned.failure) return *learned.failure;
+  if (learned.entries.empty()) return std::vector<std::string>();
+  if (!FitsExceptionMask(area.tag)) {
+    return FormatToBuffer(
+        "its lines differ from its group's, and its tag \"%s\" "
+        "cannot stand as an exception line's mask",
+        area.tag);
+  }
+  if (!ExceptionLines(area.tag, learned.entries)) {
+    return std::string(
+        "its lines differ from its group's by more than an exception block holds "
+        "(4096 bytes, lines of 1021 characters)");
+  }
+  return std::move(learned.entries);
+}
+
+// Masks that stand for areas of one exception: "PREFIX.*" and "*.SUFFIX" at
+// each dot of a tag.
+std::vector<std::string> MasksOf(std::string_view tag) {
+  std::vector<std::string> masks;
+  if (!FitsExceptionMask(tag)) return masks;
+  for (std::size_t dot = tag.find('.'); dot != std::string_view::npos;
+       dot = tag.find('.', dot + 1)) {
+    if (dot > 0) {
+      std::string& prefix = masks.emplace_back(tag.substr(0, dot + 1));
+      prefix.push_back('*');
+    }
+    if (dot + 1 < tag.size()) {
+      std::string& suffix = masks.emplace_back(1, '*');
+      suffix.append(tag.substr(dot));
+    }
+  }
+  return masks;
+}
+
+constexpr int kNoException = -1;   // the area is to have none
+constexpr int kAnyException = -2;  // its block is not reproduced anyway: nothing goes on it
+
+// Of the masks of the tags, those that match at least two areas and only
+// areas that want exception `id`, by how many areas each matches; per area
+// the mask that matches most, in the order of the areas. None where the
+// writer's own choice of exception block would give an area another.
+std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string_view> tags,
+                                                     const std::vector<int>& wanted,
+                                                     std::vector<bool>& covered) {
+  struct Stat {
+    int id = kNoException;
+    std::size_t count = 0;
+    bool mixed = false;
+  };
+  std::unordered_map<std::string, Stat> stats;
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    for (std::string& mask : MasksOf(tags[k])) {
+      Stat& stat = stats[mask];
+      if (stat.count++ == 0) stat.id = wanted[k];
+      stat.mixed = stat.mixed || stat.id != wanted[k] || wanted[k] < 0;
+    }
+  }
+  std::vector<std::pair<std::string, int>> chosen;
+  std::unordered_map<std::string, std::size_t> chosen_at;
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    if (wanted[k] < 0) continue;
+    const std::string* best = nullptr;
+    std::size_t best_count = 1;
+    std::vector<std::string> masks = MasksOf(tags[k]);
+    for (const std::string& mask : masks) {
+      const Stat& stat = stats[mask];
+      if (!stat.mixed && stat.count > best_count) {
+        best = &mask;
+        best_count = stat.count;
+      }
+    }
+    if (!best) continue;
+    covered[k] = true;
+    if (chosen_at.try_emplace(*best, chosen.size()).second) chosen.emplace_back(*best, wanted[k]);
+  }
+  return chosen;
+}
+
+// Whether the writer, given the masks and the per-tag blocks of the areas
+// not covered, gives every area the exception it wants.
+bool WriterAgrees(std::span<const std::string_view> tags, const std::vector<int>& wanted,
+                  const std::vector<bool>& covered,
+                  const std::vector<std::pair<std::string, int>>& masks) {
+  std::vector<ExceptionBlock> blocks;
+  std::vector<int> id_of;
+  for (const auto& [mask, id] : masks) {
+    blocks.push_back(ExceptionBlock{mask, {}});
+    id_of.push_back(id);
+  }
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    if (wanted[k] < 0 || covered[k]) continue;
+    blocks.push_back(ExceptionBlock{std::string(tags[k]), {}});
+    id_of.push_back(wanted[k]);
+  }
+  ExceptionSelector selector(blocks);
+  MaskSet::Matcher matcher = selector.MakeMatcher();
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    if (wanted[k] == kAnyException) continue;
+    std::optional<std::size_t> block = selector.SelectIndex(tags[k], matcher);
+    int got = block ? id_of[*block] : kNoException;
+    if (got != wanted[k]) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void LearnExceptions(LearnState& state) {
+  // Each named area's entries, or why it can have none.
+  std::vector<std::vector<std::string>> kinds;  // the distinct entries
+  std::unordered_map<std::string, int> kind_of;
+  std::vector<int> wanted(state.kept_tags.size(), kNoException);
+  for (const CommonBlock& common : state.commons) {
+    if (common.kept != kNoIndex && common.trouble) wanted[common.kept] = kAnyException;
+  }
   for (std::size_t c : state.named) {
     CommonBlock& common = state.commons[c];
     if (common.trouble) continue;
-    const AreaRec& area = state.AreaOf(common);
-    const LearnedGroup& group = state.groups[area.group];
-    const SourceBlock& block = state.BlockOf(common);
-    // A block whose lines as template lines are the template's and the
-    // tail's is what they write: nothing differs.
-    if (common.source.size() == group.template_lines.size() + group.tail_lines.size() &&
-        std::equal(group.template_lines.begin(), group.template_lines.end(),
-                   common.source.begin()) &&
-        std::equal(
-            group.tail_lines.begin(), group.tail_lines.end(),
-            common.source.begin() + static_cast<std::ptrdiff_t>(group.template_lines.size()))) {
+    std::variant<std::string, std::vector<std::string>> found = EntriesOf(state, common);
+    if (std::string* trouble = std::get_if<std::string>(&found)) {
+      common.trouble = std::move(*trouble);
+      wanted[common.kept] = kAnyException;
       continue;
     }
-    ExpandContext context{area, state.access, common.name};
-    LearnedException learned =
-        LearnException(group.template_lines, group.tail_lines, block.lines, common.source, context);
-    if (learned.failure) {
-      common.trouble = *learned.failure;
-      continue;
-    }
-    if (learned.entries.empty()) continue;
-    if (!FitsExceptionMask(area.tag)) {
-      common.trouble = FormatToBuffer(
-          "its lines differ from its group's, and its tag \"%s\" "
-          "cannot stand as an exception line's mask",
-          area.tag);
-      continue;
-    }
-    std::optional<std::vector<std::string>> lines = ExceptionLines(area.tag, learned.entries);
-    if (!lines) {
-      common.trouble =
-          "its lines differ from its group's by more than an exception block holds "
-          "(4096 bytes, lines of 1021 characters)";
-      continue;
-    }
+    std::vector<std::string>& entries = std::get<std::vector<std::string>>(found);
+    if (entries.empty()) continue;
+    std::string key;
+    for (const std::string& entry : entries) key += entry + '\n';
+    auto [it, added] = kind_of.try_emplace(key, static_cast<int>(kinds.size()));
+    if (added) kinds.push_back(std::move(entries));
+    wanted[common.kept] = it->second;
+  }
+  // Areas of one exception under a mask where the writer agrees; the rest
+  // under their tags.
+  std::vector<bool> covered(wanted.size(), false);
+  std::vector<std::pair<std::string, int>> masks;
+  std::size_t with_exception = 0;
+  for (int id : wanted) with_exception += id >= 0;
+  if (kinds.size() < with_exception) masks = SharedMasks(state.kept_tags, wanted, covered);
+  if (!masks.empty() && !WriterAgrees(state.kept_tags, wanted, covered, masks)) {
+    masks.clear();
+    covered.assign(wanted.size(), false);
+  }
+  for (const auto& [mask, id] : masks) {
+    std::optional<std::vector<std::string>> lines = ExceptionLines(mask, kinds[id]);
+    state.exception_lines.insert(state.exception_lines.end(), lines->begin(), lines->end());
+  }
+  for (std::size_t c : state.named) {
+    CommonBlock& common = state.commons[c];
+    if (common.trouble || wanted[common.kept] < 0 || covered[common.kept]) continue;
+    std::optional<std::vector<std::string>> lines =
+        ExceptionLines(state.AreaOf(common).tag, kinds[wanted[common.kept]]);
     state.exception_lines.insert(state.exception_lines.end(), lines->begin(), lines->end());
   }
 }

@@ -1,7 +1,9 @@
 // The exception lines of a learned setup: for each area that the order list
 // names, the entries that turn its group's template and tail into its block,
-// under a mask that is its tag; an area whose differences no exception line
-// can hold gets the reason instead.
+// under a mask that is its tag, or under "PREFIX.*" or "*.SUFFIX" where the
+// areas that mask matches are all of one exception and the writer's own
+// choice of block agrees; an area whose differences no exception line can
+// hold gets the reason instead.
 #pragma once
 
 #include "learn/learn_state.h"

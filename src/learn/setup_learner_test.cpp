@@ -158,8 +158,8 @@ TEST(SetupLearnerTest, TheTemplateHoldsTheLinesMostBlocksShare) {
             "#template\nMsgArea %areanum%\n  Tag %tag%\n  Path %path%\n#end\n")
       << learned.text;
   EXPECT_EQ(Section(learned.text, "#exceptions"),
-            "#exceptions\nA.ONE +[  ; first]\nA.TWO +[  ; second]\nA.THREE +[  ; third]\n"
-            "B.ONE -[  Tag]\nB.TWO -[  Tag]\n#end\n")
+            "#exceptions\nB.* -[  Tag]\nA.ONE +[  ; first]\nA.TWO +[  ; second]\n"
+            "A.THREE +[  ; third]\n#end\n")
       << learned.text;
   EXPECT_EQ(learned.summary, "reproduces 5 of 5 blocks byte for byte");
 }
@@ -278,6 +278,30 @@ TEST(SetupLearnerTest, AreasOfOneTagStandTogetherUnderOneLineWhenTheirNamesStep)
   EXPECT_EQ(apart.listed.front(),
             "line 1: block 0 (NETMAIL): not reproduced: another area of the FastEcho file has its "
             "tag \"NETMAIL\", and an order line places both together");
+}
+
+TEST(SetupLearnerTest, AreasOfOneExceptionShareAMaskThatMatchesNoOther) {
+  // OLD.ONE and OLD.TWO add the same line: "OLD.*" matches them alone.
+  // A.ONE and A.TWO add another, but "A.*" and "*.ONE" match areas that add
+  // none or another: their lines keep their tags.
+  fetest::FastEchoPlan plan;
+  for (const char* tag : {"OLD.ONE", "OLD.TWO", "A.ONE", "A.TWO", "A.THREE", "A.FOUR", "A.FIVE"}) {
+    plan.areas.push_back(Area(tag, 0));
+  }
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  std::string control;
+  for (const fetest::Area& area : plan.areas) {
+    std::string extra = area.tag.starts_with("OLD.")                 ? "  ; old\n"
+                        : area.tag == "A.ONE" || area.tag == "A.TWO" ? "  ; new\n"
+                                                                     : "";
+    control += "MsgArea " + area.tag.substr(area.tag.find('.') + 1) + area.tag.substr(0, 1) +
+               "\n  Tag " + area.tag + "\n" + extra + "End\n";
+  }
+  LearnedSetup learned = LearnSetup(Crlf(control), "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(learned.summary, "reproduces 7 of 7 blocks byte for byte") << learned.text;
+  EXPECT_EQ(Section(learned.text, "#exceptions"),
+            "#exceptions\nOLD.* +[  ; old]\nA.ONE +[  ; new]\nA.TWO +[  ; new]\n#end\n")
+      << learned.text;
 }
 
 TEST(SetupLearnerTest, NoControlFileNoLearning) {
