@@ -94,9 +94,14 @@ AreaList ReadEveryRecord(std::string_view fastecho_bytes) {
 std::string WithCrLf(std::string_view text) {
   std::string out;
   out.reserve(text.size() + text.size() / 16);
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
+  while (!text.empty()) {
+    std::size_t lf = text.find('\n');
+    if (lf == std::string_view::npos) {
+      out += text;
+      break;
+    }
+    out.append(text.data(), lf).append("\r\n");
+    text.remove_prefix(lf + 1);
   }
   return out;
 }

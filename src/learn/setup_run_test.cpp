@@ -55,5 +55,13 @@ TEST(SetupRunTest, SetupsThatConvertAlikeAreTheSameConversion) {
   }
 }
 
+TEST(SetupRunTest, EveryLineFeedBecomesCrLf) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},           {"no line end", "no line end"}, {"a\n", "a\r\n"}, {"\n\n", "\r\n\r\n"},
+      {"a\nb", "a\r\nb"}, {"a\r\nb\n", "a\r\r\nb\r\n"},  // a CR of the text stays
+  };
+  for (const auto& [text, written] : cases) EXPECT_EQ(WithCrLf(text), written) << text;
+}
+
 }  // namespace
 }  // namespace vostel

@@ -185,7 +185,8 @@ enum class Key { kTag, kUpperTag, kPath, kDesc, kName };
 
 std::optional<std::string> KeyOf(const CompiledArea& area, Key key) {
   std::string_view tag = TrimEnd(area.value(AreaValue::kTag));
-  std::string path = PathKey(area.value(AreaValue::kPath));
+  // The path's key is made only for the passes that use it.
+  auto path_key = [&area] { return PathKey(area.value(AreaValue::kPath)); };
   switch (key) {
     case Key::kTag:
       if (!tag.empty()) return std::string(tag);
@@ -194,7 +195,7 @@ std::optional<std::string> KeyOf(const CompiledArea& area, Key key) {
       if (!tag.empty()) return Upper(tag);
       break;
     case Key::kPath:
-      if (!path.empty()) return path;
+      if (std::string path = path_key(); !path.empty()) return path;
       break;
     case Key::kDesc:
       if (tag.empty()) {
@@ -203,7 +204,7 @@ std::optional<std::string> KeyOf(const CompiledArea& area, Key key) {
       }
       break;
     case Key::kName:
-      if (tag.empty() && path.empty()) return area.name;
+      if (tag.empty() && path_key().empty()) return area.name;
       break;
   }
   return std::nullopt;

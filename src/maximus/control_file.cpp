@@ -72,6 +72,13 @@ std::string_view FromWord(std::string_view text, std::size_t n) {
   }
 }
 
+// `read` from the first byte of its second word on, found by the words
+// already split from it (as FromWord(read, 2) finds it).
+std::string_view FromSecondWord(std::string_view read, const std::vector<std::string_view>& words) {
+  if (words.size() < 2) return {};
+  return read.substr(static_cast<std::size_t>(words[1].data() - read.data()));
+}
+
 // A leading integer as C reads it (blanks, a sign, digits; else 0), modulo
 // 65536.
 std::uint16_t LeadingNumber(std::string_view text) {
@@ -544,7 +551,7 @@ class ControlReader {
     }
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
     WordsInto(piece.read, piece.read.size(), piece.words);
-    piece.value = FromWord(piece.read, 2);
+    piece.value = FromSecondWord(piece.read, piece.words);
     if (piece.words.empty()) {
       piece.statement = piece.cut ? Statement::kComment : Statement::kNone;
       ++number_;
@@ -699,7 +706,7 @@ class ControlReader {
     piece.cut = CutAt(seen);
     piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
     WordsInto(piece.read, kBlockWords, piece.words);
-    piece.value = FromWord(piece.read, 2);
+    piece.value = FromSecondWord(piece.read, piece.words);
     std::uint64_t n = number_++;
     if (piece.words.empty()) {
       piece.statement = piece.cut ? Statement::kComment : Statement::kNone;
@@ -926,11 +933,11 @@ ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
   switch (reader) {
     case Reader::kTop:
       piece.words = WordsOf(piece.read, piece.read.size());
-      piece.value = FromWord(piece.read, 2);
+      piece.value = FromSecondWord(piece.read, piece.words);
       break;
     case Reader::kBlock:
       piece.words = WordsOf(piece.read, kBlockWords);
-      piece.value = FromWord(piece.read, 2);
+      piece.value = FromSecondWord(piece.read, piece.words);
       break;
     case Reader::kPassedCut:
     case Reader::kPassed:
