@@ -82,52 +82,62 @@ std::vector<std::string> MasksOf(std::string_view tag) {
 constexpr int kNoException = -1;   // the area is to have none
 constexpr int kAnyException = -2;  // its block is not reproduced anyway: nothing goes on it
 
-// Of the masks of the tags, those that match at least two areas and only
-// areas that want exception `id`, by how many areas each matches; per area
-// the mask that matches most, in the order of the areas. None where the
-// writer's own choice of exception block would give an area another.
+// Of the masks of the tags, those that match no area that is to have no
+// exception, for the exception most of the areas they match want (at least
+// two); per area that wants it the mask that matches most, in the order of
+// the areas. An area that a chosen mask gives another exception keeps its
+// own line under its tag, which the writer prefers to any mask.
 std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string_view> tags,
                                                      const std::vector<int>& wanted,
                                                      std::vector<bool>& covered) {
   struct Stat {
-    int id = kNoException;
-    std::size_t count = 0;
-    bool mixed = false;
+    std::unordered_map<int, std::size_t> ids;
+    bool barred = false;  // it matches an area that is to have none
+    int best = kNoException;
+    std::size_t best_count = 0;
   };
   std::unordered_map<std::string, Stat> stats;
   for (std::size_t k = 0; k < tags.size(); ++k) {
     for (std::string& mask : MasksOf(tags[k])) {
       Stat& stat = stats[mask];
-      if (stat.count++ == 0) stat.id = wanted[k];
-      stat.mixed = stat.mixed || stat.id != wanted[k] || wanted[k] < 0;
+      if (wanted[k] < 0) {
+        stat.barred = true;
+        continue;
+      }
+      std::size_t n = ++stat.ids[wanted[k]];
+      if (n > stat.best_count) {
+        stat.best_count = n;
+        stat.best = wanted[k];
+      }
     }
   }
   std::vector<std::pair<std::string, int>> chosen;
   std::unordered_map<std::string, std::size_t> chosen_at;
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (wanted[k] < 0) continue;
-    const std::string* best = nullptr;
+    std::string best;
     std::size_t best_count = 1;
-    std::vector<std::string> masks = MasksOf(tags[k]);
-    for (const std::string& mask : masks) {
+    for (std::string& mask : MasksOf(tags[k])) {
       const Stat& stat = stats[mask];
-      if (!stat.mixed && stat.count > best_count) {
-        best = &mask;
-        best_count = stat.count;
+      if (!stat.barred && stat.best == wanted[k] && stat.best_count > best_count) {
+        best = std::move(mask);
+        best_count = stat.best_count;
       }
     }
-    if (!best) continue;
+    if (best.empty()) continue;
     covered[k] = true;
-    if (chosen_at.try_emplace(*best, chosen.size()).second) chosen.emplace_back(*best, wanted[k]);
+    if (chosen_at.try_emplace(best, chosen.size()).second) chosen.emplace_back(best, wanted[k]);
   }
   return chosen;
 }
 
-// Whether the writer, given the masks and the per-tag blocks of the areas
-// not covered, gives every area the exception it wants.
-bool WriterAgrees(std::span<const std::string_view> tags, const std::vector<int>& wanted,
-                  const std::vector<bool>& covered,
-                  const std::vector<std::pair<std::string, int>>& masks) {
+// The areas to which the writer, given the masks and the lines under the
+// tags of the areas not covered, gives another exception than they want;
+// none when it gives each its own.
+std::vector<std::size_t> WriterDisagrees(std::span<const std::string_view> tags,
+                                         const std::vector<int>& wanted,
+                                         const std::vector<bool>& covered,
+                                         const std::vector<std::pair<std::string, int>>& masks) {
   std::vector<ExceptionBlock> blocks;
   std::vector<int> id_of;
   for (const auto& [mask, id] : masks) {
@@ -141,13 +151,13 @@ bool WriterAgrees(std::span<const std::string_view> tags, const std::vector<int>
   }
   ExceptionSelector selector(blocks);
   MaskSet::Matcher matcher = selector.MakeMatcher();
+  std::vector<std::size_t> wrong;
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (wanted[k] == kAnyException) continue;
     std::optional<std::size_t> block = selector.SelectIndex(tags[k], matcher);
-    int got = block ? id_of[*block] : kNoException;
-    if (got != wanted[k]) return false;
+    if ((block ? id_of[*block] : kNoException) != wanted[k]) wrong.push_back(k);
   }
-  return true;
+  return wrong;
 }
 
 }  // namespace
@@ -184,9 +194,16 @@ void LearnExceptions(LearnState& state) {
   std::size_t with_exception = 0;
   for (int id : wanted) with_exception += id >= 0;
   if (kinds.size() < with_exception) masks = SharedMasks(state.kept_tags, wanted, covered);
-  if (!masks.empty() && !WriterAgrees(state.kept_tags, wanted, covered, masks)) {
-    masks.clear();
-    covered.assign(wanted.size(), false);
+  if (!masks.empty()) {
+    // An area the writer gives another exception keeps a line under its
+    // tag; where that is not enough, no masks.
+    for (std::size_t k : WriterDisagrees(state.kept_tags, wanted, covered, masks)) {
+      covered[k] = false;
+    }
+    if (!WriterDisagrees(state.kept_tags, wanted, covered, masks).empty()) {
+      masks.clear();
+      covered.assign(wanted.size(), false);
+    }
   }
   for (const auto& [mask, id] : masks) {
     std::optional<std::vector<std::string>> lines = ExceptionLines(mask, kinds[id]);

@@ -110,6 +110,23 @@ std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
   }
   if (EqualsIgnoringCase(keyword, "Tag")) return single(values.tag, "%tag%");
   if (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description")) {
+    if (words.size() > 1 && !StandsAt(line, value_at, values.desc)) {
+      // A description of the sysop's own that holds the tag ("FIDO.TALK
+      // (19)") holds %tag%.
+      auto part_of_tag = [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+               c == '.' || c == '_' || c == '-';
+      };
+      for (std::size_t at = values.tag.size() < 3 ? std::string_view::npos
+                                                  : line.find(values.tag, value_at);
+           at != std::string_view::npos; at = line.find(values.tag, at + 1)) {
+        std::size_t end = at + values.tag.size();
+        if ((at == value_at || !part_of_tag(line[at - 1])) &&
+            (end == line.size() || !part_of_tag(line[end]))) {
+          return WithToken(line, at, end, "%tag%");
+        }
+      }
+    }
     return single(values.desc, "%desc%");
   }
   if (EqualsIgnoringCase(keyword, "Path")) return single(values.path, "%path%");

@@ -283,24 +283,28 @@ TEST(SetupLearnerTest, AreasOfOneTagStandTogetherUnderOneLineWhenTheirNamesStep)
 TEST(SetupLearnerTest, AreasOfOneExceptionShareAMaskThatMatchesNoOther) {
   // OLD.ONE and OLD.TWO add the same line: "OLD.*" matches them alone.
   // A.ONE and A.TWO add another, but "A.*" and "*.ONE" match areas that add
-  // none or another: their lines keep their tags.
+  // none or another: their lines keep their tags. Most X areas add a third:
+  // "X.*", and X.FOUR, which adds a fourth, keeps its line under its tag.
   fetest::FastEchoPlan plan;
-  for (const char* tag : {"OLD.ONE", "OLD.TWO", "A.ONE", "A.TWO", "A.THREE", "A.FOUR", "A.FIVE"}) {
+  for (const char* tag : {"OLD.ONE", "OLD.TWO", "A.ONE", "A.TWO", "A.THREE", "A.FOUR", "A.FIVE",
+                          "X.ONE", "X.TWO", "X.THREE", "X.FOUR"}) {
     plan.areas.push_back(Area(tag, 0));
   }
   std::string fastecho = fetest::BuildFastEcho(plan);
   std::string control;
   for (const fetest::Area& area : plan.areas) {
-    std::string extra = area.tag.starts_with("OLD.")                 ? "  ; old\n"
-                        : area.tag == "A.ONE" || area.tag == "A.TWO" ? "  ; new\n"
-                                                                     : "";
+    std::string extra;
+    if (area.tag.starts_with("OLD.")) extra = "  ; old\n";
+    if (area.tag == "A.ONE" || area.tag == "A.TWO") extra = "  ; new\n";
+    if (area.tag.starts_with("X.")) extra = area.tag == "X.FOUR" ? "  ; four\n" : "  ; x\n";
     control += "MsgArea " + area.tag.substr(area.tag.find('.') + 1) + area.tag.substr(0, 1) +
                "\n  Tag " + area.tag + "\n" + extra + "End\n";
   }
   LearnedSetup learned = LearnSetup(Crlf(control), "m.ctl", fastecho, "fe.cfg");
-  EXPECT_EQ(learned.summary, "reproduces 7 of 7 blocks byte for byte") << learned.text;
+  EXPECT_EQ(learned.summary, "reproduces 11 of 11 blocks byte for byte") << learned.text;
   EXPECT_EQ(Section(learned.text, "#exceptions"),
-            "#exceptions\nOLD.* +[  ; old]\nA.ONE +[  ; new]\nA.TWO +[  ; new]\n#end\n")
+            "#exceptions\nOLD.* +[  ; old]\nX.* +[  ; x]\nA.ONE +[  ; new]\nA.TWO +[  ; new]\n"
+            "X.FOUR +[  ; four]\n#end\n")
       << learned.text;
 }
 
