@@ -145,7 +145,8 @@ const StatementRow* RowOf(Statement statement) {
 
 const StatementRow* RowNamed(std::string_view word) {
   for (const StatementRow& row : kBlockStatements) {
-    if (EqualsIgnoringCase(word, row.word)) return &row;
+    // The length first: most rows are passed over without a call.
+    if (word.size() == row.word.size() && EqualsIgnoringCase(word, row.word)) return &row;
   }
   return nullptr;
 }
@@ -220,7 +221,9 @@ std::string_view StatementKeyword(Statement statement) {
 
 std::optional<StyleWord> LookUpStyleWord(std::string_view word) {
   for (const StyleEntry& entry : kStyleTable) {
-    if (EqualsIgnoringCase(word, entry.word)) return entry.meaning;
+    if (word.size() == entry.word.size() && EqualsIgnoringCase(word, entry.word)) {
+      return entry.meaning;
+    }
   }
   return std::nullopt;
 }
@@ -343,21 +346,30 @@ void Apply(MsgAreaBlock& block, const StatementRow& row, const ControlPiece& pie
 }
 
 // The lengths of the strings that a statement adds to the area's heap.
-std::vector<std::size_t> HeapStrings(const StatementRow& row, const ControlPiece& piece,
-                                     char delimiter) {
+// The lengths of the strings a statement keeps on the area's heap: two at
+// most.
+struct HeapLengths {
+  std::array<std::size_t, 2> length{};
+  std::size_t count = 0;
+
+  const std::size_t* begin() const { return length.data(); }
+  const std::size_t* end() const { return length.data() + count; }
+};
+
+HeapLengths HeapStrings(const StatementRow& row, const ControlPiece& piece, char delimiter) {
   if (!row.heap) return {};
   switch (row.filter) {
     case Filter::kPath:
-      return {KeptPath(piece, delimiter).stored.size()};
+      return {{KeptPath(piece, delimiter).stored.size()}, 1};
     case Filter::kOrigin:
-      return {FromWord(piece.value, 3).size()};
+      return {{FromWord(piece.value, 3).size()}, 1};
     case Filter::kPair:
-      return {WordOf(piece, 1).size(), WordOf(piece, 2).size()};
+      return {{WordOf(piece, 1).size(), WordOf(piece, 2).size()}, 2};
     case Filter::kOverride:
       if (!OverrideKept(piece)) return {};
-      return {WordOf(piece, 1).size(), WordOf(piece, 3).size()};
+      return {{WordOf(piece, 1).size(), WordOf(piece, 3).size()}, 2};
     default:
-      return {piece.value.size()};
+      return {{piece.value.size()}, 1};
   }
 }
 

@@ -241,6 +241,27 @@ TEST(ControlFileTest, TheAreasItCompiles) {
   EXPECT_TRUE(file.messages().empty());
 }
 
+TEST(ControlFileTest, BothWordsOfAPairTakeRoomOnTheHeap) {
+  // The name takes 2 bytes after the one set aside, each line 2 + 101: the
+  // 20th line's second word no longer fits in 2048 bytes.
+  for (std::string_view keyword : {"MenuName", "Barricade"}) {
+    for (int lines : {19, 20}) {
+      std::string text = "MsgArea A\r\n";
+      for (int i = 0; i < lines; ++i) {
+        text += "  " + std::string(keyword) + " M " + std::string(100, 'x') + "\r\n";
+      }
+      ControlFile file(text + "End\r\n");
+      SCOPED_TRACE(std::string(keyword) + " " + std::to_string(lines));
+      std::vector<std::size_t> full;  // the lines where the heap is full
+      for (const ControlMessage& m : file.messages()) {
+        if (m.cause == MessageCause::kHeapFull) full.push_back(file.pieces()[m.piece].line);
+      }
+      // The 20th of them, line 21.
+      EXPECT_EQ(full, lines == 19 ? std::vector<std::size_t>{} : std::vector<std::size_t>{20});
+    }
+  }
+}
+
 TEST(ControlFileTest, WhatStopsTheReading) {
   // An area's strings past 2048 bytes: a fatal error, nothing read after it.
   ControlFile full("MsgArea A\r\n  Desc " + std::string(100, 'd') + "\r\n" + std::string(20, ' ') +
