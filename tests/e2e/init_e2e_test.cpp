@@ -553,8 +553,10 @@ TEST(InitTest, RoundTripOverRandomSetups) {
   std::mt19937 rng(515);
   std::map<std::string, int> reasons;
   int converted = 0, exact = 0, listed = 0, same_bytes = 0, unmatched_rounds = 0;
-  // Under wine every start of a program takes long: fewer rounds.
-  const int rounds = kWindows ? 60 : 300;
+  // Under wine every start of a program takes long: fewer rounds, but enough
+  // for the share below to be judged (the first 60 hold 37 setups whose
+  // blocks all have areas, too few for a bound of four in five).
+  const int rounds = kWindows ? 100 : 300;
   for (int round = 0; round < rounds; ++round) {
     std::string setup = RandomSetup(rng);
     Sandbox box;
