@@ -925,13 +925,23 @@ ControlLine ControlFile::LineAt(const ControlFile& file, std::size_t l) {
 }
 
 ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
+  auto after = std::upper_bound(file.line_pieces_.begin(), file.line_pieces_.end(), p);
+  return PieceOnLine(file, p, static_cast<std::size_t>(after - file.line_pieces_.begin()) - 1);
+}
+
+std::size_t ControlFile::LineOfPiece(std::size_t piece, std::size_t from) const {
+  std::size_t line = from;
+  while (line + 1 < line_starts_.size() && line_pieces_[line + 1] <= piece) ++line;
+  return line;
+}
+
+ControlPiece ControlFile::PieceOnLine(const ControlFile& file, std::size_t p, std::size_t l) {
   const PieceRecord& record = file.pieces_[p];
   ControlPiece piece;
-  auto after = std::upper_bound(file.line_pieces_.begin(), file.line_pieces_.end(), p);
-  piece.line = static_cast<std::size_t>(after - file.line_pieces_.begin()) - 1;
+  piece.line = l;
   std::string_view line = LineAt(file, piece.line).text;
   piece.begin = record.begin;
-  std::size_t end = p + 1 < *after ? file.pieces_[p + 1].begin : line.size();
+  std::size_t end = p + 1 < file.line_pieces_[l + 1] ? file.pieces_[p + 1].begin : line.size();
   piece.text = line.substr(piece.begin, end - piece.begin);
   piece.number = record.number;
   if (record.block != kNoIndex) piece.block = record.block;
@@ -981,12 +991,16 @@ MsgAreaBlock ControlFile::BlockAt(const ControlFile& file, std::size_t b) {
   block.last_piece = record.last_piece;
   if (record.end_piece != kNoIndex) block.end_piece = record.end_piece;
   block.first_line = msgarea.line;
+  // The block's pieces in file order: each one's line found by stepping on.
+  std::size_t line = msgarea.line;
   for (std::size_t p = record.msgarea_piece + 1; p <= record.last_piece; ++p) {
     if (file.pieces_[p].block != b) continue;
     const StatementRow* row = RowOf(file.pieces_[p].statement);
-    if (row) Apply(block, *row, PieceAt(file, p), p, file.path_delimiter_);
+    if (!row) continue;
+    line = file.LineOfPiece(p, line);
+    Apply(block, *row, PieceOnLine(file, p, line), p, file.path_delimiter_);
   }
-  block.last_line = PieceAt(file, record.last_piece).line;
+  block.last_line = file.LineOfPiece(record.last_piece, line);
   if (record.closed) {
     Close(block, file.path_delimiter_);
   } else {

@@ -374,6 +374,12 @@ class ControlFile {
   void Read(const ControlReadOptions& options, ControlReadState& state);
   static ControlLine LineAt(const ControlFile& file, std::size_t line);
   static ControlPiece PieceAt(const ControlFile& file, std::size_t piece);
+  // The same where the piece's line is known (pieces read in file order
+  // find it by stepping on from the one before).
+  static ControlPiece PieceOnLine(const ControlFile& file, std::size_t piece, std::size_t line);
+  // The line of `piece`: the last line that starts at or before it, looked
+  // for from line `from` on.
+  std::size_t LineOfPiece(std::size_t piece, std::size_t from) const;
   static MsgAreaBlock BlockAt(const ControlFile& file, std::size_t block);
 
   // What is kept of a piece: the rest is worked out from the bytes.
