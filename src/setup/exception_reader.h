@@ -25,13 +25,23 @@ class ExceptionReader {
   void EndSection();
 
  private:
+  // Opens a block for the line's first word, its mask; false for a line
+  // without words. `pos` is left behind the mask.
+  bool OpenBlock(std::string_view line, std::size_t& pos);
+  // Reads the entry at `pos` (its action) and takes `pos` behind its closing
+  // mark; false when the text runs to the end of the line.
+  bool ReadEntry(std::string_view line, std::size_t& pos);
   void StoreBlock();
 
   std::vector<ExceptionBlock>& blocks_;
   bool show_;
   Console& console_;
-  StrPool pool_{kExceptionCapacity, "exceptions"};
+  // The block's bytes: each entry costs its action and its text.
+  StrBudget budget_{kExceptionCapacity, "exceptions"};
   std::optional<ExceptionBlock> open_;
+  // The open block's entries, gathered here (their room kept from block to
+  // block) and moved into the block at once when it is stored.
+  std::vector<ExceptionEntry> entries_;
   bool continuation_ = false;
 };
 

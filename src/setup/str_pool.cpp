@@ -4,11 +4,15 @@
 
 namespace vostel {
 
-void StrPool::Append(std::string_view text) {
-  std::size_t needed = used_ + text.size() + 1;
+void StrBudget::Take(std::size_t length) {
+  std::size_t needed = used_ + length + 1;
   if (needed > capacity_) FatalError("%s too long", name_);
-  strings_.emplace_back(text);
   used_ = needed;
+}
+
+void StrPool::Append(std::string_view text) {
+  budget_.Take(text.size());
+  strings_.emplace_back(text);
 }
 
 }  // namespace vostel
