@@ -8,9 +8,21 @@
 namespace vostel {
 namespace {
 
-constexpr std::string_view kActions = "*+-$";
-constexpr std::string_view kOpening = "({[";
-constexpr std::string_view kClosing = ")}]";
+bool IsAction(char c) { return c == '*' || c == '+' || c == '-' || c == '$'; }
+
+// The mark that closes a text opened by `c`, or NUL when `c` opens none.
+char ClosingMark(char c) {
+  switch (c) {
+    case '(':
+      return ')';
+    case '{':
+      return '}';
+    case '[':
+      return ']';
+    default:
+      return '\0';
+  }
+}
 
 }  // namespace
 
@@ -48,18 +60,17 @@ bool ExceptionReader::OpenBlock(std::string_view line, std::size_t& pos) {
 
 bool ExceptionReader::ReadEntry(std::string_view line, std::size_t& pos) {
   char action = line[pos];
-  if (kActions.find(action) == std::string_view::npos) {
+  if (!IsAction(action)) {
     FatalError(
         "action must be one of: '+' (add),\n\t\t\t\t     '*' (replace end),\n\t\t\t\t     '$' "
         "(replace all),\n\t\t\t\t     '-' (delete)\nline: %s",
         line.substr(pos));
   }
   ++pos;
-  std::size_t kind = pos < line.size() ? kOpening.find(line[pos]) : std::string_view::npos;
-  if (kind == std::string_view::npos) {
+  char closing = pos < line.size() ? ClosingMark(line[pos]) : '\0';
+  if (closing == '\0') {
     FatalError("exception line must be in '[]', '{}', or '()'\n\tline: %s", line.substr(pos));
   }
-  char closing = kClosing[kind];
   ++pos;
   while (pos < line.size() && line[pos] == closing) ++pos;
   std::size_t end = line.find(closing, pos);
