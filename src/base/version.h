@@ -6,7 +6,7 @@
 
 namespace vostel {
 
-inline constexpr char kVersion[] = "1.2";
+inline constexpr char kVersion[] = "1.3";
 
 // The build's date and time.
 std::string BuildStamp();
