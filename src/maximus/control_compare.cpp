@@ -324,6 +324,9 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::vector<std::size_t> match_of_before(before.areas.size(), kNone);
   std::vector<std::size_t> match_of_after(after.areas.size(), kNone);
+  // The next area of `before` with the same key in the pass that runs (each
+  // pass links the areas it puts in its chains afresh).
+  std::vector<std::size_t> next_of(before.areas.size(), kNone);
   // Each key twice: with the name first, so that of areas that share a key
   // those that keep their name pair up.
   for (int pass = 0; pass < 10; ++pass) {
@@ -334,11 +337,19 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
       if (k && with_name) *k += '\0' + area.name;
       return k;
     };
-    // The areas of `before` not yet matched, by key, in file order.
-    std::unordered_map<std::string, std::pair<std::vector<std::size_t>, std::size_t>> free;
+    // The areas of `before` not yet matched, by key, in file order: the
+    // first and last of each key, and each one's next in `next_of`.
+    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> free;
     for (std::size_t b = 0; b < before.areas.size(); ++b) {
       if (match_of_before[b] != kNone) continue;
-      if (std::optional<std::string> k = key_of(before.areas[b])) free[*k].first.push_back(b);
+      std::optional<std::string> k = key_of(before.areas[b]);
+      if (!k) continue;
+      next_of[b] = kNone;
+      auto [it, first] = free.try_emplace(std::move(*k), b, b);
+      if (!first) {
+        next_of[it->second.second] = b;
+        it->second.second = b;
+      }
     }
     if (free.empty()) continue;
     for (std::size_t a = 0; a < after.areas.size(); ++a) {
@@ -347,9 +358,10 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
       if (!k) continue;
       auto it = free.find(*k);
       if (it == free.end()) continue;
-      auto& [candidates, next] = it->second;
-      if (next == candidates.size()) continue;
-      std::size_t b = candidates[next++];
+      std::size_t& candidate = it->second.first;
+      if (candidate == kNone) continue;
+      std::size_t b = candidate;
+      candidate = next_of[b];
       match_of_before[b] = a;
       match_of_after[a] = b;
     }

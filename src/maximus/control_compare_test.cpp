@@ -88,6 +88,17 @@ TEST(ControlCompareTest, AreasMatchedAndComparedAsTheCompilerReadsThem) {
        "MsgArea P\n  Tag SAME\nEnd\nMsgArea Q\n  Tag SAME\nEnd\n",
        "MsgArea Q\n  Tag SAME\nEnd\nMsgArea P\n  Tag SAME\nEnd\n", "~P =2"},
       {"blank lines after End belong to the block", kA + "\n" + kB, kA + kB, "=1"},
+      // Of several areas that share a key, each takes the next not yet
+      // matched, in file order, in the same pass.
+      {"areas that share a path, all renamed",
+       "MsgArea X1\n  Path C:\\S\nEnd\nMsgArea X2\n  Path C:\\S\nEnd\n",
+       "MsgArea Y1\n  Path C:\\S\nEnd\nMsgArea Y2\n  Path C:\\S\nEnd\n", "X1>Y1 X2>Y2 =0"},
+      // Two areas that shared a tag, then one path each: the second is not
+      // the next of the first by path.
+      {"areas that shared one key are not linked by the next",
+       "MsgArea P\n  Tag T\n  Path C:\\P1\nEnd\nMsgArea Q\n  Tag T\n  Path C:\\P2\nEnd\n",
+       "MsgArea R\n  Tag U\n  Path C:\\P1\nEnd\nMsgArea S\n  Tag V\n  Path C:\\P1\nEnd\n",
+       "-Q P>R P:Tag=T>U +S =0"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Compared(c.before, c.after), c.expected) << c.name;
