@@ -79,7 +79,7 @@ bool ExceptionReader::ReadEntry(std::string_view line, std::size_t& pos) {
   if (show_) console_.Out("\t%s%s\n", std::string_view(&action, 1), text);
   budget_.Take(1);
   budget_.Take(text.size());
-  entries_.push_back(ExceptionEntry{action, std::string(text)});
+  entries_.emplace_back(action, std::string(text));
   if (end == std::string_view::npos) return false;
   pos = end + 1;
   return true;
