@@ -7,48 +7,16 @@
 #include <unistd.h>
 #endif
 
-#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "scratch_dir_test.h"
 
 namespace vostel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileReplaceTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vostel_file_replace_test_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  std::string Get(const std::string& name) const {
-    std::ifstream in(dir_ / name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::string Listing() const {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
-      names.push_back(e.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    std::string listing;
-    for (const std::string& name : names) listing += (listing.empty() ? "" : " ") + name;
-    return listing;
-  }
-  fs::path dir_;
-};
+class FileReplaceTest : public ScratchDirTest {};
 
 // While the file is written the target keeps its old text, and the new text
 // waits under the temporary name; afterwards only the target is there.

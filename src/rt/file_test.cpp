@@ -5,27 +5,14 @@
 #include <filesystem>
 #include <fstream>
 
+#include "scratch_dir_test.h"
+
 namespace vostel {
 namespace {
 
 namespace fs = std::filesystem;
 
-class FileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vostel_file_test_" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
-  void Put(const std::string& name, const std::string& bytes) const {
-    std::ofstream(dir_ / name, std::ios::binary) << bytes;
-  }
-  fs::path dir_;
-};
+class FileTest : public ScratchDirTest {};
 
 TEST_F(FileTest, ReadsAndMovesForward) {
   Put("in.bin", "0123456789");
