@@ -1,7 +1,5 @@
 #include "setup/exception_reader.h"
 
-#include <iterator>
-
 #include "base/fatal.h"
 #include "rt/words.h"
 
@@ -51,9 +49,9 @@ bool ExceptionReader::OpenBlock(std::string_view line, std::size_t& pos) {
   if (!mask) return false;
   if (show_) console_.Out("exceptions for [%s]:\n", *mask);
   budget_.Clear();
-  entries_.clear();
   open_.emplace();
   open_->mask = std::string(*mask);
+  open_->entries.reserve(last_entry_count_);
   pos = words.position();
   return true;
 }
@@ -79,7 +77,7 @@ bool ExceptionReader::ReadEntry(std::string_view line, std::size_t& pos) {
   if (show_) console_.Out("\t%s%s\n", std::string_view(&action, 1), text);
   budget_.Take(1);
   budget_.Take(text.size());
-  entries_.emplace_back(action, std::string(text));
+  open_->entries.emplace_back(action, std::string(text));
   if (end == std::string_view::npos) return false;
   pos = end + 1;
   return true;
@@ -94,9 +92,7 @@ void ExceptionReader::EndSection() {
 
 void ExceptionReader::StoreBlock() {
   if (!open_) return;
-  open_->entries.assign(std::make_move_iterator(entries_.begin()),
-                        std::make_move_iterator(entries_.end()));
-  entries_.clear();
+  last_entry_count_ = open_->entries.size();
   blocks_.push_back(std::move(*open_));
   open_.reset();
 }

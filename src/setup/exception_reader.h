@@ -39,9 +39,9 @@ class ExceptionReader {
   // The block's bytes: each entry costs its action and its text.
   StrBudget budget_{kExceptionCapacity, "exceptions"};
   std::optional<ExceptionBlock> open_;
-  // The open block's entries, gathered here (their room kept from block to
-  // block) and moved into the block at once when it is stored.
-  std::vector<ExceptionEntry> entries_;
+  // The entries of the block stored last: a new block takes room for as many
+  // at once, as blocks of a setup tend to be alike.
+  std::size_t last_entry_count_ = 0;
   bool continuation_ = false;
 };
 
