@@ -149,8 +149,12 @@ TEST(SetupReaderTest, PoolsFillExactly) {
   std::string block = "#exceptions\nMASK";
   for (int i = 0; i < 4; ++i) block += " +[" + std::string(1000, 'e') + "] \\\n";
   // 4 x (2 + 1001) = 4012 bytes so far; 84 are left: 2 + 81 + 1.
-  EXPECT_NO_THROW(Read(kMinimal + block + "+[" + std::string(81, 'f') + "]\n"));
+  std::string full = block + "+[" + std::string(81, 'f') + "]\n";
+  EXPECT_NO_THROW(Read(kMinimal + full));
   EXPECT_FATAL(Read(kMinimal + block + "+[" + std::string(82, 'f') + "]\n"), "exceptions too long");
+  // Each block has the whole capacity: a second full block follows the first.
+  vostel::Setup two = Read(kMinimal + full + full.substr(full.find('\n') + 1));
+  EXPECT_EQ(two.exceptions.size(), 2u);
 }
 
 TEST(SetupReaderTest, OrderLines) {
