@@ -77,7 +77,7 @@ bool ExceptionReader::ReadEntry(std::string_view line, std::size_t& pos) {
   if (show_) console_.Out("\t%s%s\n", std::string_view(&action, 1), text);
   budget_.Take(1);
   budget_.Take(text.size());
-  open_->entries.emplace_back(action, std::string(text));
+  open_->entries.push_back(ExceptionEntry{action, std::string(text)});
   if (end == std::string_view::npos) return false;
   pos = end + 1;
   return true;
