@@ -318,12 +318,19 @@ CompiledControl CompileControl(std::string_view bytes) {
   return compiled;
 }
 
-ControlComparison CompareControls(const CompiledControl& before, const CompiledControl& after) {
-  ControlComparison result;
-  result.line_for_line = before.lf_ends;
-  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> match_of_before(before.areas.size(), kNone);
-  std::vector<std::size_t> match_of_after(after.areas.size(), kNone);
+namespace {
+
+constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+
+// Which area of the other file each area is, or kNone: by each key in turn,
+// the first free area of `before` with the key for each area of `after`.
+struct Matches {
+  std::vector<std::size_t> of_before, of_after;
+};
+
+Matches MatchAreas(const CompiledControl& before, const CompiledControl& after) {
+  Matches m{std::vector<std::size_t>(before.areas.size(), kNone),
+            std::vector<std::size_t>(after.areas.size(), kNone)};
   // The next area of `before` with the same key in the pass that runs (each
   // pass links the areas it puts in its chains afresh).
   std::vector<std::size_t> next_of(before.areas.size(), kNone);
@@ -341,7 +348,7 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
     // first and last of each key, and each one's next in `next_of`.
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> free;
     for (std::size_t b = 0; b < before.areas.size(); ++b) {
-      if (match_of_before[b] != kNone) continue;
+      if (m.of_before[b] != kNone) continue;
       std::optional<std::string> k = key_of(before.areas[b]);
       if (!k) continue;
       next_of[b] = kNone;
@@ -353,7 +360,7 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
     }
     if (free.empty()) continue;
     for (std::size_t a = 0; a < after.areas.size(); ++a) {
-      if (match_of_after[a] != kNone) continue;
+      if (m.of_after[a] != kNone) continue;
       std::optional<std::string> k = key_of(after.areas[a]);
       if (!k) continue;
       auto it = free.find(*k);
@@ -362,40 +369,54 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
       if (candidate == kNone) continue;
       std::size_t b = candidate;
       candidate = next_of[b];
-      match_of_before[b] = a;
-      match_of_after[a] = b;
+      m.of_before[b] = a;
+      m.of_after[a] = b;
     }
   }
+  return m;
+}
+
+// What differs between the two areas of a pair: name, values, lines.
+void DescribePair(const CompiledControl& before, const CompiledControl& after, bool line_for_line,
+                  AreaPair& pair) {
+  const CompiledArea& old_area = before.areas[pair.before];
+  const CompiledArea& new_area = after.areas[pair.after];
+  pair.renamed = old_area.name != new_area.name;
+  if (old_area.values != new_area.values) {
+    for (std::size_t v = 0; v < kAreaValueCount; ++v) {
+      AreaValue value = static_cast<AreaValue>(v);
+      std::string_view old_value = old_area.value(value), new_value = new_area.value(value);
+      if (old_value != new_value) pair.changes.push_back(ValueChange{value, old_value, new_value});
+    }
+  }
+  std::string_view old_bytes = before.bytes.substr(old_area.begin, old_area.end - old_area.begin);
+  std::string_view new_bytes = after.bytes.substr(new_area.begin, new_area.end - new_area.begin);
+  pair.same_lines =
+      line_for_line ? LineTexts(old_bytes) == LineTexts(new_bytes) : old_bytes == new_bytes;
+}
+
+}  // namespace
+
+ControlComparison CompareControls(const CompiledControl& before, const CompiledControl& after) {
+  ControlComparison result;
+  result.line_for_line = before.lf_ends;
+  Matches matches = MatchAreas(before, after);
   for (std::size_t b = 0; b < before.areas.size(); ++b) {
-    if (match_of_before[b] == kNone) {
+    if (matches.of_before[b] == kNone) {
       result.removed.push_back(b);
       continue;
     }
     AreaPair pair;
     pair.before = b;
-    pair.after = match_of_before[b];
+    pair.after = matches.of_before[b];
     result.pairs.push_back(pair);
   }
   for (std::size_t a = 0; a < after.areas.size(); ++a) {
-    if (match_of_after[a] == kNone) result.added.push_back(a);
+    if (matches.of_after[a] == kNone) result.added.push_back(a);
   }
   MarkMoved(result.pairs);
   for (AreaPair& pair : result.pairs) {
-    const CompiledArea& old_area = before.areas[pair.before];
-    const CompiledArea& new_area = after.areas[pair.after];
-    pair.renamed = old_area.name != new_area.name;
-    if (old_area.values != new_area.values) {
-      for (std::size_t v = 0; v < kAreaValueCount; ++v) {
-        AreaValue value = static_cast<AreaValue>(v);
-        std::string_view old_value = old_area.value(value), new_value = new_area.value(value);
-        if (old_value != new_value)
-          pair.changes.push_back(ValueChange{value, old_value, new_value});
-      }
-    }
-    std::string_view old_bytes = before.bytes.substr(old_area.begin, old_area.end - old_area.begin);
-    std::string_view new_bytes = after.bytes.substr(new_area.begin, new_area.end - new_area.begin);
-    pair.same_lines = result.line_for_line ? LineTexts(old_bytes) == LineTexts(new_bytes)
-                                           : old_bytes == new_bytes;
+    DescribePair(before, after, result.line_for_line, pair);
     result.renamed += pair.renamed;
     result.moved += pair.moved;
     result.changed += !pair.changes.empty();
