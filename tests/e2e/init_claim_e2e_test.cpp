@@ -15,10 +15,8 @@ RunResult Init(const Sandbox& box, const std::vector<std::string>& args) {
 
 std::string ThreeAreas() {
   std::vector<fetest::Area> areas;
-  auto area = [](std::string tag, std::uint8_t group, std::string path, std::string desc) {
-    fetest::Area a;
-    a.tag = std::move(tag);
-    a.group = group;
+  auto area = [](const std::string& tag, std::uint8_t group, std::string path, std::string desc) {
+    fetest::Area a = EchoArea(tag, group);
     a.path = std::move(path);
     a.desc = std::move(desc);
     return a;

@@ -159,10 +159,8 @@ TEST(InitTest, LearnsAllBlocksOfTheShippedControlFile) {
 // Small FastEcho file for the hand-written control files.
 std::string HandFastEcho() {
   std::vector<fetest::Area> areas;
-  auto area = [](std::string tag, std::uint8_t group, std::string path, std::string desc) {
-    fetest::Area a;
-    a.tag = std::move(tag);
-    a.group = group;
+  auto area = [](const std::string& tag, std::uint8_t group, std::string path, std::string desc) {
+    fetest::Area a = EchoArea(tag, group);
     a.path = std::move(path);
     a.desc = std::move(desc);
     a.renmax = 100;
