@@ -1,6 +1,7 @@
 #include "rt/text_file.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vostel {
 namespace {
@@ -23,8 +24,13 @@ int TextReader::ReadLine(std::size_t limit, std::string& line) {
     const std::size_t room = line.size() < limit ? limit - line.size() - 1 : 0;
     const char* const run = buffer_.data() + position_;
     const std::size_t most = std::min(count_, room);
-    std::size_t plain = 0;
-    while (plain < most && run[plain] != '\n' && run[plain] != kCtrlZ) ++plain;
+    std::size_t plain = most;
+    if (const void* lf = std::memchr(run, '\n', plain)) {
+      plain = static_cast<std::size_t>(static_cast<const char*>(lf) - run);
+    }
+    if (const void* mark = std::memchr(run, kCtrlZ, plain)) {
+      plain = static_cast<std::size_t>(static_cast<const char*>(mark) - run);
+    }
     if (plain != 0) {
       line.append(run, plain);
       position_ += plain;
