@@ -7,19 +7,20 @@ namespace {
 
 // The empty lines that stand before every block's MsgArea line where the
 // file begins with nothing else: they are each block's first lines, as a
-// template that begins with empty lines writes them.
-std::size_t LeadingEmptyLines(const ControlSequence<ControlLine>& lines,
-                              const ControlSequence<MsgAreaBlock>& blocks) {
-  if (blocks.size() == 0) return 0;
-  std::size_t lead = blocks[0].first_line;
+// template that begins with empty lines writes them. `first_lines` are the
+// blocks' MsgArea lines.
+std::size_t LeadingEmptyLines(const std::vector<std::string_view>& texts,
+                              const std::vector<std::size_t>& first_lines) {
+  if (first_lines.empty()) return 0;
+  std::size_t lead = first_lines[0];
   for (std::size_t l = 0; l < lead; ++l) {
-    if (!lines[l].text.empty()) return 0;
+    if (!texts[l].empty()) return 0;
   }
-  for (std::size_t b = 1; b < blocks.size() && lead != 0; ++b) {
+  for (std::size_t b = 1; b < first_lines.size() && lead != 0; ++b) {
     std::size_t empty = 0;
-    std::size_t first = blocks[b].first_line;
-    while (empty < lead && first - empty > blocks[b - 1].first_line + 1 &&
-           lines[first - empty - 1].text.empty()) {
+    std::size_t first = first_lines[b];
+    while (empty < lead && first - empty > first_lines[b - 1] + 1 &&
+           texts[first - empty - 1].empty()) {
       ++empty;
     }
     lead = empty;
@@ -32,35 +33,45 @@ std::size_t LeadingEmptyLines(const ControlSequence<ControlLine>& lines,
 SourceText ReadSourceBlocks(const ControlFile& file) {
   SourceText source;
   const ControlSequence<ControlLine> lines = file.lines();
-  for (const ControlLine& line : lines) source.lf_ends = source.lf_ends || line.end == LineEnd::kLf;
-  std::vector<bool> inside(lines.size(), false);
+  source.line_texts.reserve(lines.size());
+  for (const ControlLine& line : lines) {
+    source.lf_ends = source.lf_ends || line.end == LineEnd::kLf;
+    source.line_texts.push_back(line.text);
+  }
+  const std::vector<std::string_view>& texts = source.line_texts;
+  // Each block worked out once: what learning keeps of it, and its MsgArea
+  // line, which the spans of lines are made from.
   const ControlSequence<MsgAreaBlock> blocks = file.blocks();
-  const std::size_t lead = LeadingEmptyLines(lines, blocks);
-  for (std::size_t b = 0; b < blocks.size(); ++b) {
-    const MsgAreaBlock& block = blocks[b];
-    SourceBlock learned;
+  std::vector<std::size_t> first_lines;
+  first_lines.reserve(blocks.size());
+  source.blocks.reserve(blocks.size());
+  for (const MsgAreaBlock& block : blocks) {
+    SourceBlock& learned = source.blocks.emplace_back();
     learned.name = block.name_word;
     learned.line_number = lines[block.first_line].number;
     if (block.tag) learned.tag = block.tag->text;
     if (block.path) learned.path = block.path->text;
     if (block.desc) learned.desc = block.desc->text;
-    // The lines up to the next MsgArea line are the area's part of the file:
-    // vostel writes them from its template, exceptions and tail.
-    std::size_t begin = block.first_line - lead;
-    std::size_t end = b + 1 < blocks.size() ? blocks[b + 1].first_line - lead : lines.size();
-    learned.lines.reserve(end > begin ? end - begin : 0);
-    for (std::size_t l = begin; l < end; ++l) {
-      learned.lines.push_back(lines[l].text);
-      inside[l] = true;
-    }
-    source.blocks.push_back(std::move(learned));
+    first_lines.push_back(block.first_line);
   }
-  for (std::size_t l = 0; l < lines.size(); ++l) {
-    if (inside[l] || IsBlankText(lines[l].text)) continue;
-    if (!source.outside.empty() && source.outside.back().last + 1 == lines[l].number) {
-      source.outside.back().last = lines[l].number;
+  // The lines up to the next MsgArea line are the area's part of the file:
+  // vostel writes them from its template, exceptions and tail. The blocks'
+  // parts follow one another to the end of the file.
+  const std::size_t lead = LeadingEmptyLines(texts, first_lines);
+  const std::span<const std::string_view> all(texts);
+  for (std::size_t b = 0; b < source.blocks.size(); ++b) {
+    std::size_t begin = first_lines[b] - lead;
+    std::size_t end = b + 1 < first_lines.size() ? first_lines[b + 1] - lead : texts.size();
+    source.blocks[b].lines = all.subspan(begin, end - begin);
+  }
+  const std::size_t before_blocks = first_lines.empty() ? texts.size() : first_lines[0] - lead;
+  for (std::size_t l = 0; l < before_blocks; ++l) {
+    if (IsBlankText(texts[l])) continue;
+    std::uint64_t number = lines[l].number;
+    if (!source.outside.empty() && source.outside.back().last + 1 == number) {
+      source.outside.back().last = number;
     } else {
-      source.outside.push_back(OutsideText{lines[l].number, lines[l].number, lines[l].text});
+      source.outside.push_back(OutsideText{number, number, texts[l]});
     }
   }
   return source;

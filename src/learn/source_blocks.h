@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -15,10 +16,10 @@
 namespace vostel {
 
 struct SourceBlock {
-  std::string_view name;                // the MsgArea line's second word as written
-  std::vector<std::string_view> lines;  // texts of its lines, without line ends
-  std::uint64_t line_number = 0;        // of its MsgArea line
-  std::optional<std::string_view> tag;  // the compiler's values
+  std::string_view name;                    // the MsgArea line's second word as written
+  std::span<const std::string_view> lines;  // texts of its lines, without line ends
+  std::uint64_t line_number = 0;            // of its MsgArea line
+  std::optional<std::string_view> tag;      // the compiler's values
   std::optional<std::string_view> path;
   std::optional<std::string_view> desc;
 };
@@ -30,10 +31,20 @@ struct OutsideText {
   std::string_view text;              // the first line of the run
 };
 
+// The blocks' lines are views into `line_texts`, which a move keeps where it
+// is; a copy would point into the original, so there is none.
 struct SourceText {
+  SourceText() = default;
+  SourceText(SourceText&&) noexcept = default;
+  SourceText& operator=(SourceText&&) noexcept = default;
+  SourceText(const SourceText&) = delete;
+  SourceText& operator=(const SourceText&) = delete;
+
   std::vector<SourceBlock> blocks;
   std::vector<OutsideText> outside;
   bool lf_ends = false;  // some line ends in LF alone
+  // The text of every line of the file, without its line end, in file order.
+  std::vector<std::string_view> line_texts;
 };
 
 // The blocks of `file` in file order; views into it.
