@@ -34,16 +34,19 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   const LearnedGroup& group = state.groups[area.group];
   // A block whose lines as template lines are the template's and the
   // tail's is what they write: nothing differs.
-  if (common.source.size() == group.template_lines.size() + group.tail_lines.size() &&
-      std::equal(group.template_lines.begin(), group.template_lines.end(), common.source.begin()) &&
-      std::equal(
-          group.tail_lines.begin(), group.tail_lines.end(),
-          common.source.begin() + static_cast<std::ptrdiff_t>(group.template_lines.size()))) {
+  TemplateLineIds source = state.SourceOf(common);
+  if (source.size() == group.template_ids.size() + group.tail_ids.size() &&
+      std::equal(group.template_ids.begin(), group.template_ids.end(), source.begin()) &&
+      std::equal(group.tail_ids.begin(), group.tail_ids.end(),
+                 source.begin() + static_cast<std::ptrdiff_t>(group.template_ids.size()))) {
     return std::vector<std::string>();
   }
+  std::vector<std::string_view> sources;
+  sources.reserve(source.size());
+  for (TemplateLineId id : source) sources.push_back(state.template_pool[id]);
   ExpandContext context{area, state.access, common.name};
   LearnedException learned = LearnException(group.template_lines, group.tail_lines,
-                                            state.BlockOf(common).lines, common.source, context);
+                                            state.BlockOf(common).lines, sources, context);
   if (learned.failure) return *learned.failure;
   if (learned.entries.empty()) return std::vector<std::string>();
   if (!FitsExceptionMask(area.tag)) {

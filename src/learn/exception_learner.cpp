@@ -51,10 +51,10 @@ std::optional<Key> KeyFor(const std::string& source, const std::string& line,
 // values as tokens) is `source`, behind `skip` bytes of the line and
 // `source_skip` of the source: the tokens where they give the line's bytes,
 // else the line as literal text.
-std::string AddedText(std::string_view line, std::size_t skip, const std::string* source,
+std::string AddedText(std::string_view line, std::size_t skip, const std::string_view* source,
                       std::size_t source_skip, const ExpandContext& context) {
   if (source && source->size() >= source_skip) {
-    std::string_view rest = std::string_view(*source).substr(source_skip);
+    std::string_view rest = source->substr(source_skip);
     if (ExpandTemplateLine(rest, context) == line.substr(skip)) return TemplateEntryText(rest);
   }
   return LiteralEntryText(line.substr(skip));
@@ -66,14 +66,14 @@ std::string AddedText(std::string_view line, std::size_t skip, const std::string
 // a deleted line does.
 std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
                                                 std::span<const std::string_view> added,
-                                                std::span<const std::string> sources,
+                                                std::span<const std::string_view> sources,
                                                 const std::string* spare_key,
                                                 const ExpandContext& context) {
   std::vector<std::string> adds;
   std::vector<bool> used(keys.size(), false);
   for (std::size_t a = 0; a < added.size(); ++a) {
     std::string_view line = added[a];
-    const std::string* source = a < sources.size() ? &sources[a] : nullptr;
+    const std::string_view* source = a < sources.size() ? &sources[a] : nullptr;
     std::optional<std::string> entry;
     if (line.empty()) {
       // "$" replaces the lines of its key by what follows the bar: an empty
@@ -102,7 +102,7 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
           !line.starts_with(key.expanded)) {
         continue;
       }
-      const std::string* keyed_source =
+      const std::string_view* keyed_source =
           source && source->starts_with(key.prefix) ? source : nullptr;
       entry = WrittenEntry(
           '*', key.source + "|" +
@@ -129,11 +129,11 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
 LearnedException LearnException(std::span<const std::string> template_lines,
                                 std::span<const std::string> tail_lines,
                                 std::span<const std::string_view> block,
-                                std::span<const std::string> block_sources,
+                                std::span<const std::string_view> block_sources,
                                 const ExpandContext& context) {
   auto sources_of = [&](std::size_t at, std::size_t count) {
     return block_sources.size() == block.size() ? block_sources.subspan(at, count)
-                                                : std::span<const std::string>();
+                                                : std::span<const std::string_view>();
   };
   std::vector<std::string> front, back;  // expanded for the area
   for (const std::string& line : template_lines) front.push_back(ExpandTemplateLine(line, context));

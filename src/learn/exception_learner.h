@@ -28,7 +28,7 @@ struct LearnedException {
 LearnedException LearnException(std::span<const std::string> template_lines,
                                 std::span<const std::string> tail_lines,
                                 std::span<const std::string_view> block,
-                                std::span<const std::string> block_sources,
+                                std::span<const std::string_view> block_sources,
                                 const ExpandContext& context);
 
 // The exception line (and its continuation lines) for an area's entries,

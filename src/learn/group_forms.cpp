@@ -18,65 +18,62 @@ bool FitsSection(std::string_view line) {
   return !EqualsIgnoringCase(FirstWord(line), "#end");
 }
 
-std::string Joined(std::span<const std::string> lines) {
-  std::string joined;
-  for (const std::string& line : lines) {
-    joined += line;
-    joined += '\n';
+// An id run as a hash key: equal runs are equal lines.
+struct IdsHash {
+  std::size_t operator()(TemplateLineIds ids) const {
+    std::size_t h = ids.size();
+    for (TemplateLineId id : ids) h = (h ^ id) * 0x100000001b3ULL;
+    return h;
   }
-  return joined;
-}
+};
+struct IdsEqual {
+  bool operator()(TemplateLineIds a, TemplateLineIds b) const {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+};
+template <typename V>
+using IdsMap = std::unordered_map<TemplateLineIds, V, IdsHash, IdsEqual>;
+
+using Ids = std::vector<TemplateLineId>;
 
 // The entries an exception needs to turn template `a` into block `b`, as
 // learning writes them: the block's first lines that the template gives in
 // order are kept; the template's other lines are deleted and the block's
 // other lines added, a deletion and an addition at one key in one entry. No
 // key deletes an empty line alone: where one goes, every line goes and
-// every line of the block is added. `empty` tells the ids of empty lines.
-std::size_t ExceptionCost(const std::vector<std::size_t>& a, const std::vector<std::size_t>& b,
-                          const std::vector<bool>& empty) {
+// every line of the block is added.
+std::size_t ExceptionCost(TemplateLineIds a, TemplateLineIds b, const TemplateLinePool& pool) {
   std::size_t kept = 0;
   bool empty_goes = false;
   for (std::size_t j = 0; j < a.size(); ++j) {
     if (kept < b.size() && a[j] == b[kept]) {
       ++kept;
     } else {
-      empty_goes = empty_goes || empty[a[j]];
+      empty_goes = empty_goes || pool[a[j]].empty();
     }
   }
   if (empty_goes) return b.size() + 1;
   return std::max(a.size() - kept, b.size() - kept);
 }
 
-using Lines = std::vector<std::string>;
-using LineSpan = std::span<const std::string>;
-
 // A distinct form of a group's blocks: how many blocks have it, the first
-// that does, and its lines as ids.
+// that does, and its lines.
 struct Form {
   std::size_t count, first;
-  std::vector<std::size_t> ids;
+  TemplateLineIds ids;
 };
 
-// The distinct forms of the texts, the most frequent first; `empty` tells
-// the ids of empty lines.
-std::vector<Form> FormsOf(const std::vector<LineSpan>& texts, std::vector<bool>& empty) {
-  std::unordered_map<std::string, std::size_t> form_of;  // joined lines -> index
-  std::unordered_map<std::string_view, std::size_t> line_ids;
+// The distinct forms of the texts, the most frequent first.
+std::vector<Form> FormsOf(const std::vector<TemplateLineIds>& texts) {
+  IdsMap<std::size_t> form_of;  // lines -> index
   std::vector<Form> forms;
   for (std::size_t t = 0; t < texts.size(); ++t) {
-    auto [it, added] = form_of.try_emplace(Joined(texts[t]), forms.size());
+    auto [it, added] = form_of.try_emplace(texts[t], forms.size());
     if (!added) {
       ++forms[it->second].count;
       continue;
     }
-    Form form{1, t, {}};
-    for (const std::string& line : texts[t]) {
-      auto [id, added_line] = line_ids.try_emplace(line, line_ids.size());
-      if (added_line) empty.push_back(line.empty());
-      form.ids.push_back(id->second);
-    }
-    forms.push_back(std::move(form));
+    forms.push_back(Form{1, t, texts[t]});
   }
   std::sort(forms.begin(), forms.end(), [](const Form& a, const Form& b) {
     return a.count != b.count ? a.count > b.count : a.first < b.first;
@@ -96,21 +93,20 @@ bool IsCommentOrEmpty(std::string_view line) {
 // fewest exception entries turn into all of them, without the comments and
 // empty lines that fewer than most texts keep (give in order as their first
 // lines): a comment run that few blocks hold is theirs to add.
-Lines TemplateOf(const std::vector<LineSpan>& texts) {
-  std::vector<bool> empty;
-  std::vector<Form> all = FormsOf(texts, empty);
+Ids TemplateOf(const std::vector<TemplateLineIds>& texts, const TemplateLinePool& pool) {
+  std::vector<Form> all = FormsOf(texts);
   constexpr std::size_t kCandidates = 8;
   std::size_t best = 0;
   std::size_t best_cost = static_cast<std::size_t>(-1);
   for (std::size_t k = 0; k < all.size() && k < kCandidates; ++k) {
     std::size_t cost = 0;
-    for (const Form& other : all) cost += other.count * ExceptionCost(all[k].ids, other.ids, empty);
+    for (const Form& other : all) cost += other.count * ExceptionCost(all[k].ids, other.ids, pool);
     if (cost < best_cost) {
       best_cost = cost;
       best = k;
     }
   }
-  const std::vector<std::size_t>& chosen = all[best].ids;
+  TemplateLineIds chosen = all[best].ids;
   std::vector<std::size_t> keeping(chosen.size(), 0);
   for (const Form& other : all) {
     std::size_t kept = 0;
@@ -120,24 +116,25 @@ Lines TemplateOf(const std::vector<LineSpan>& texts) {
       keeping[j] += other.count;
     }
   }
-  Lines lines;
-  LineSpan text = texts[all[best].first];
+  Ids lines;
   for (std::size_t j = 0; j < chosen.size(); ++j) {
-    if (keeping[j] * 2 > texts.size() || !IsCommentOrEmpty(text[j])) lines.push_back(text[j]);
+    if (keeping[j] * 2 > texts.size() || !IsCommentOrEmpty(pool[chosen[j]])) {
+      lines.push_back(chosen[j]);
+    }
   }
   return lines;
 }
 
 // Where a block's own last lines begin: at its last End line; its end when
 // it has none.
-std::size_t OwnTailStart(LineSpan lines) {
+std::size_t OwnTailStart(TemplateLineIds lines, const TemplateLinePool& pool) {
   for (std::size_t i = lines.size(); i-- > 0;) {
-    if (EqualsIgnoringCase(FirstWord(lines[i]), "End")) return i;
+    if (EqualsIgnoringCase(FirstWord(pool[lines[i]]), "End")) return i;
   }
   return lines.size();
 }
 
-bool EndsWith(LineSpan lines, LineSpan tail) {
+bool EndsWith(TemplateLineIds lines, TemplateLineIds tail) {
   return lines.size() >= tail.size() &&
          std::equal(tail.begin(), tail.end(),
                     lines.end() - static_cast<std::ptrdiff_t>(tail.size()));
@@ -146,47 +143,55 @@ bool EndsWith(LineSpan lines, LineSpan tail) {
 // The group's tail: of the blocks' own last lines (from their last End
 // line on), those that most blocks end with alike; fewer lines when fewer
 // than half the blocks end so.
-Lines TailOf(const std::vector<LineSpan>& sources) {
-  std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> counts;  // count, first
+Ids TailOf(const std::vector<TemplateLineIds>& sources, const TemplateLinePool& pool) {
+  IdsMap<std::pair<std::size_t, std::size_t>> counts;  // count, first
   std::size_t best = 0, best_count = 0;
   for (std::size_t b = 0; b < sources.size(); ++b) {
-    LineSpan own = sources[b].subspan(OwnTailStart(sources[b]));
-    auto& [count, first] = counts.try_emplace(Joined(own), 0, b).first->second;
+    TemplateLineIds own = sources[b].subspan(OwnTailStart(sources[b], pool));
+    auto& [count, first] = counts.try_emplace(own, 0, b).first->second;
     if (++count > best_count || (count == best_count && first < best)) {
       best_count = count;
       best = first;
     }
   }
-  LineSpan tail = sources[best].subspan(OwnTailStart(sources[best]));
+  TemplateLineIds tail = sources[best].subspan(OwnTailStart(sources[best], pool));
   for (; !tail.empty(); tail = tail.subspan(1)) {
     std::size_t sharing = 0;
-    for (LineSpan other : sources) sharing += EndsWith(other, tail);
+    for (TemplateLineIds other : sources) sharing += EndsWith(other, tail);
     if (sharing * 2 >= sources.size()) break;
   }
-  return Lines(tail.begin(), tail.end());
+  return Ids(tail.begin(), tail.end());
 }
 
 // A block's lines before the tail: without the tail where it ends so, else
 // without its own last lines when the tail begins with an End line, as its
 // own do.
-LineSpan HeadOf(LineSpan lines, const Lines& tail) {
+TemplateLineIds HeadOf(TemplateLineIds lines, const Ids& tail, const TemplateLinePool& pool) {
   if (tail.empty()) return lines;
   if (EndsWith(lines, tail)) return lines.first(lines.size() - tail.size());
-  if (!EqualsIgnoringCase(FirstWord(tail.front()), "End")) return lines;
-  return lines.first(OwnTailStart(lines));
+  if (!EqualsIgnoringCase(FirstWord(pool[tail.front()]), "End")) return lines;
+  return lines.first(OwnTailStart(lines, pool));
 }
 
 // The lines a section can hold: lines it cannot hold are left to the
 // exceptions, and a text that passes the slot's bytes loses its last lines.
-Lines Section(LineSpan lines) {
-  Lines kept;
+Ids Section(const Ids& lines, const TemplateLinePool& pool) {
+  Ids kept;
   std::size_t bytes = 0;
-  for (const std::string& line : lines) {
+  for (TemplateLineId id : lines) {
+    std::string_view line = pool[id];
     if (!FitsSection(line) || bytes + line.size() + 1 > kSlotCapacity) continue;
     bytes += line.size() + 1;
-    kept.push_back(line);
+    kept.push_back(id);
   }
   return kept;
+}
+
+std::vector<std::string> Texts(const Ids& ids, const TemplateLinePool& pool) {
+  std::vector<std::string> texts;
+  texts.reserve(ids.size());
+  for (TemplateLineId id : ids) texts.emplace_back(pool[id]);
+  return texts;
 }
 
 }  // namespace
@@ -234,6 +239,7 @@ void LearnLevels(LearnState& state) {
 }
 
 void LearnForms(LearnState& state) {
+  TemplateLinePool& pool = state.template_pool;
   for (LearnedGroup& group : state.groups) {
     if (group.commons.empty()) continue;
     // Blocks named by their tags, where most of the group's are, write the
@@ -243,7 +249,6 @@ void LearnForms(LearnState& state) {
       by_tag += state.BlockOf(state.commons[c]).name == state.AreaOf(state.commons[c]).tag;
     }
     group.named_by_tag = by_tag * 2 > group.commons.size();
-    std::vector<LineSpan> sources;
     for (std::size_t c : group.commons) {
       CommonBlock& common = state.commons[c];
       const SourceBlock& block = state.BlockOf(common);
@@ -251,17 +256,25 @@ void LearnForms(LearnState& state) {
       AreaValues values =
           ValuesOf(state.AreaOf(common), common.named_by_tag ? "" : block.name, group.access);
       if (!group.areatype_ok) values.areatype = {};
+      common.source_at = state.template_ids.size();
       for (std::string_view line : block.lines) {
-        common.source.push_back(TemplateLineFor(line, values));
+        state.template_ids.push_back(pool.Intern(TemplateLineFor(line, values)));
       }
-      sources.push_back(common.source);
     }
-    Lines tail = TailOf(sources);
-    std::vector<LineSpan> heads;
+  }
+  for (LearnedGroup& group : state.groups) {
+    if (group.commons.empty()) continue;
+    std::vector<TemplateLineIds> sources;
+    sources.reserve(group.commons.size());
+    for (std::size_t c : group.commons) sources.push_back(state.SourceOf(state.commons[c]));
+    Ids tail = TailOf(sources, pool);
+    std::vector<TemplateLineIds> heads;
     heads.reserve(sources.size());
-    for (LineSpan lines : sources) heads.push_back(HeadOf(lines, tail));
-    group.template_lines = Section(TemplateOf(heads));
-    group.tail_lines = Section(tail);
+    for (TemplateLineIds lines : sources) heads.push_back(HeadOf(lines, tail, pool));
+    group.template_ids = Section(TemplateOf(heads, pool), pool);
+    group.tail_ids = Section(tail, pool);
+    group.template_lines = Texts(group.template_ids, pool);
+    group.tail_lines = Texts(group.tail_ids, pool);
   }
 }
 

@@ -17,6 +17,7 @@
 #include "base/area.h"
 #include "base/limits.h"
 #include "learn/source_blocks.h"
+#include "learn/template_line_pool.h"
 
 namespace vostel {
 
@@ -28,7 +29,9 @@ struct CommonBlock {
   std::size_t record = 0;
   std::size_t kept = kNoIndex;  // index among the areas vostel keeps
   std::optional<std::string> trouble;
-  std::vector<std::string> source;  // its lines as template lines
+  // Its lines as template lines: ids in the state's template_ids from
+  // source_at on, one for each line of its block.
+  std::size_t source_at = 0;
   // Its MsgArea line names it by its tag, written as %tag%: the order list
   // gives it `name`, which no line writes.
   bool named_by_tag = false;
@@ -43,6 +46,7 @@ struct LearnedGroup {
   bool areatype_ok = true;           // no area of a type that %areatype% has no word for
   bool named_by_tag = false;         // most of its blocks are named by their tags
   std::vector<std::string> template_lines, tail_lines;
+  std::vector<TemplateLineId> template_ids, tail_ids;  // the same lines in the pool
 };
 
 struct LearnState {
@@ -59,11 +63,22 @@ struct LearnState {
   std::vector<std::string> order_lines;
   std::vector<std::size_t> named;  // the commons that the order list names, in its order
   std::vector<std::string> exception_lines;
+  TemplateLinePool template_pool;            // the blocks' lines as template lines
+  std::vector<TemplateLineId> template_ids;  // of the grouped commons, a run each
 
   const SourceBlock& BlockOf(const CommonBlock& common) const {
     return source.blocks[common.block];
   }
   const AreaRec& AreaOf(const CommonBlock& common) const { return records[common.record]; }
+  // A grouped common's lines as template lines.
+  TemplateLineIds SourceOf(const CommonBlock& common) const {
+    return TemplateLineIds(template_ids).subspan(common.source_at, BlockOf(common).lines.size());
+  }
+  // Lets go of the template lines, which only the forms and exceptions read.
+  void ReleaseTemplateLines() {
+    template_pool = TemplateLinePool();
+    std::vector<TemplateLineId>().swap(template_ids);
+  }
 };
 
 }  // namespace vostel

@@ -202,7 +202,7 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   LearnExceptions(state);
   std::string body = LearnedSetupBody(state, control_name);
   // What the check does not read is let go before it runs.
-  for (CommonBlock& common : state.commons) std::vector<std::string>().swap(common.source);
+  state.ReleaseTemplateLines();
   std::vector<std::string>().swap(state.exception_lines);
 
   LearnedSetup learned;
