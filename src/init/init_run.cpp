@@ -64,6 +64,8 @@ int Run(const std::vector<std::string>& args, Console& console) {
   CheckOutputPath(options);
   std::optional<std::string> fastecho = ReadWholeFile(options.fastecho_path);
   if (!fastecho) FatalError("FASTECHO config not found");
+  // Read before the control file, so that an error of the FastEcho file
+  // comes first; the learner takes them over.
   AreaList records = ReadEveryRecord(*fastecho);
 
   std::string text;
@@ -72,8 +74,9 @@ int Run(const std::vector<std::string>& args, Console& console) {
     std::optional<std::string> control = ReadWholeFile(*options.from);
     if (!control) FatalError("cannot open control file (%s)", *options.from);
     ClaimedSetup claimed =
-        ClaimLearnedSetup(LearnSetup(*control, *options.from, *fastecho, options.fastecho_path),
-                          *control, *options.from, *fastecho, options.fastecho_path);
+        ClaimLearnedSetup(LearnSetup(std::move(*control), *options.from, *fastecho,
+                                     options.fastecho_path, std::move(records)),
+                          *options.from, *fastecho, options.fastecho_path);
     for (const std::string& item : claimed.listed) console.Err("%s\n", item);
     for (const std::string& note : claimed.notes) console.Err("%s\n", note);
     console.Err("%s\n", claimed.summary);

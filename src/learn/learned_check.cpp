@@ -108,7 +108,7 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
   // vostel's own code on the learned setup, in memory.
   std::optional<SetupRunResult> run;
   try {
-    run = RunSetupInMemory(WithCrLf(body), fastecho_bytes);
+    run = RunSetupInMemory(WithCrLf(body), fastecho_bytes, &records);
   } catch (const Fatal& error) {
     learned.notes.push_back("vostel stops on the learned setup: " + error.message());
   }

@@ -197,9 +197,17 @@ Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
 
 }  // namespace
 
-ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_bytes,
-                               std::string_view control_name, std::string_view fastecho_bytes,
-                               std::string_view fastecho_name) {
+ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_name,
+                               std::string_view fastecho_bytes, std::string_view fastecho_name) {
+  // The bytes the sysop has: those the learner read, but for a byte-order
+  // mark, which the learner leaves out.
+  const LearnedControl& control = *learned.control;
+  std::string marked;
+  std::string_view control_bytes = control.file.bytes();
+  if (control.marked) {
+    marked = std::string(LearnedControl::kByteOrderMark) + std::string(control_bytes);
+    control_bytes = marked;
+  }
   CompiledControl original = CompileControl(control_bytes);
   // The claim goes into the setup's head, and the check runs on the setup
   // with its head: the claim of the learner's own text first, then the

@@ -31,8 +31,8 @@ struct ClaimedSetup {
 // Checks the learned setup against the control file it was learned from and
 // gives the setup with the checked claim at its head; the check runs on the
 // bytes that are written, the claim included.
-ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_bytes,
-                               std::string_view control_name, std::string_view fastecho_bytes,
-                               std::string_view fastecho_name);
+// The control file is the one `learned` keeps, read as the sysop has it.
+ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_name,
+                               std::string_view fastecho_bytes, std::string_view fastecho_name);
 
 }  // namespace vostel

@@ -24,8 +24,9 @@ const std::string kBody =
     "#order\nA.* A1\n#end\n";
 
 // A learned setup with the given text (head and body) and body.
-LearnedSetup Learned(std::string text, std::string body) {
+LearnedSetup Learned(std::string text, std::string body, std::string control) {
   LearnedSetup learned;
+  learned.control = std::make_shared<const LearnedControl>(std::move(control));
   learned.text = std::move(text);
   learned.body = std::move(body);
   learned.summary = "reproduces 2 of 2 blocks byte for byte";
@@ -75,10 +76,22 @@ TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
        "Maximus reads the same 2 areas from both files; 1 of 2 blocks byte for byte, 1 listed "
        "above",
        false},
+      // The learner reads the file without its mark; the claim reads it as
+      // the sysop has it, where the compiler takes the first line for a word
+      // it does not know.
+      {"a byte-order mark",
+       kBody,
+       kBody,
+       "\xEF\xBB\xBF" + control,
+       {"Maximus reads area A1 (A.ONE) from the learned setup's control file, not from the "
+        "control file"},
+       "Maximus reads other areas from the two files (1 area added, 0 removed, 0 renamed, 0 "
+       "moved, 0 changed, 1 unchanged, listed above); 1 of 1 blocks byte for byte",
+       false},
   };
   for (const Case& c : cases) {
     ClaimedSetup claimed =
-        ClaimLearnedSetup(Learned(c.text, c.body), c.control, "m.ctl", FastEcho(), "fe.cfg");
+        ClaimLearnedSetup(Learned(c.text, c.body, c.control), "m.ctl", FastEcho(), "fe.cfg");
     EXPECT_EQ(claimed.listed, c.listed) << c.name;
     EXPECT_EQ(claimed.summary, c.summary) << c.name;
     EXPECT_EQ(claimed.clean, c.clean) << c.name;

@@ -156,26 +156,39 @@ void PlanOrder(LearnState& state) {
 // How many listed items the setup's head quotes.
 constexpr std::size_t kHeadItemsMax = 100;
 
+bool BeginsWithMark(std::string_view bytes) {
+  return bytes.substr(0, LearnedControl::kByteOrderMark.size()) == LearnedControl::kByteOrderMark;
+}
+
+std::string WithoutMark(std::string bytes) {
+  if (BeginsWithMark(bytes)) bytes.erase(0, LearnedControl::kByteOrderMark.size());
+  return bytes;
+}
+
 }  // namespace
 
-LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control_name,
-                        std::string_view fastecho_bytes, std::string_view fastecho_name) {
+LearnedControl::LearnedControl(std::string bytes)
+    : marked(BeginsWithMark(bytes)), file(WithoutMark(std::move(bytes))) {}
+
+LearnedSetup LearnSetup(std::string control_bytes, std::string_view control_name,
+                        std::string_view fastecho_bytes, std::string_view fastecho_name,
+                        std::optional<AreaList> records) {
   if (control_bytes.empty()) FatalError("the control file is empty (%s)", control_name);
   if (control_bytes.find('\0') != std::string_view::npos) {
     FatalError("the control file is not a text file: it holds NUL bytes (%s)", control_name);
   }
   // The compiler reads a byte-order mark as part of the first line's first
   // word; vostel writes none. The rest is learned, and the mark listed.
-  constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-  bool marked = control_bytes.starts_with(kByteOrderMark);
-  if (marked) control_bytes.remove_prefix(kByteOrderMark.size());
-  ControlFile file{std::string(control_bytes)};
-  SourceText source = ReadSourceBlocks(file);
+  auto control = std::make_shared<const LearnedControl>(std::move(control_bytes));
+  SourceText source = ReadSourceBlocks(control->file);
   if (source.blocks.empty()) {
     FatalError("the control file holds no MsgArea block (%s)", control_name);
   }
-  LearnedSetup learned = LearnFromBlocks(source, control_name, fastecho_bytes, fastecho_name);
-  if (marked) {
+  if (!records) records = ReadEveryRecord(fastecho_bytes);
+  LearnedSetup learned =
+      LearnFromBlocks(source, control_name, fastecho_bytes, fastecho_name, std::move(*records));
+  learned.control = std::move(control);
+  if (learned.control->marked) {
     learned.listed.insert(
         learned.listed.begin(),
         "line 1: the control file begins with a UTF-8 byte-order mark (EF BB BF), which the "
@@ -188,9 +201,10 @@ LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control
 }
 
 LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_name,
-                             std::string_view fastecho_bytes, std::string_view fastecho_name) {
+                             std::string_view fastecho_bytes, std::string_view fastecho_name,
+                             AreaList records) {
   LearnState state(source);
-  state.records = ReadEveryRecord(fastecho_bytes);
+  state.records = std::move(records);
   MatchBlocks(state);
   if (state.commons.empty()) {
     FatalError("no block of the control file is an area of the FastEcho file (%s)", control_name);

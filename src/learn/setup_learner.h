@@ -9,13 +9,31 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/area.h"
 #include "learn/source_blocks.h"
+#include "maximus/control_file.h"
 
 namespace vostel {
+
+// The control file as the learner reads it, kept for the claim, which reads
+// the same bytes: the sysop's file, without the UTF-8 byte-order mark it may
+// begin with (vostel writes none; the compiler reads it as part of the first
+// word).
+struct LearnedControl {
+  static constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+  // The bytes as the sysop has them, moved in.
+  explicit LearnedControl(std::string bytes);
+
+  bool marked = false;  // the sysop's file begins with the mark, which `file` lacks
+  ControlFile file;
+};
 
 struct LearnedSetup {
   std::string text;                 // the setup file, line feeds as line ends
@@ -27,13 +45,18 @@ struct LearnedSetup {
   std::size_t reproduced = 0;       // of them, those vostel writes the same
   // The MsgArea line numbers of the blocks that `listed` names, rising.
   std::vector<std::uint64_t> listed_blocks;
+  // The control file learned from.
+  std::shared_ptr<const LearnedControl> control;
 };
 
-// Learns from the control file's bytes (named `control_name`) and the
-// FastEcho file's bytes. A control file that is empty, not text or without a
-// MsgArea block, and a FastEcho file that does not read, end the run.
-LearnedSetup LearnSetup(std::string_view control_bytes, std::string_view control_name,
-                        std::string_view fastecho_bytes, std::string_view fastecho_name);
+// Learns from the control file's bytes (named `control_name`), which the
+// result keeps, and the FastEcho file's bytes, with every area record of it
+// where they have been read already. A control file that is empty, not text
+// or without a MsgArea block, and a FastEcho file that does not read, end
+// the run.
+LearnedSetup LearnSetup(std::string control_bytes, std::string_view control_name,
+                        std::string_view fastecho_bytes, std::string_view fastecho_name,
+                        std::optional<AreaList> records = std::nullopt);
 
 // The setup file's text: the comments at its head (where it comes from,
 // what is listed and the last line, `summary`) and the body.
@@ -42,8 +65,10 @@ std::string LearnedSetupText(std::string_view control_name, std::string_view fas
                              const std::vector<std::string>& notes, std::string_view summary,
                              std::string_view body);
 
-// The same from blocks already read.
+// The same from blocks already read and every area record of the FastEcho
+// file.
 LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_name,
-                             std::string_view fastecho_bytes, std::string_view fastecho_name);
+                             std::string_view fastecho_bytes, std::string_view fastecho_name,
+                             AreaList records);
 
 }  // namespace vostel

@@ -39,8 +39,9 @@ OptionFlags RunFlags() {
 
 }  // namespace
 
-SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes) {
-  return RunReadSetup(ReadSetupInMemory(setup_bytes), fastecho_bytes);
+SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                                const AreaList* every_record) {
+  return RunReadSetup(ReadSetupInMemory(setup_bytes), fastecho_bytes, every_record);
 }
 
 Setup ReadSetupInMemory(std::string_view setup_bytes) {
@@ -58,7 +59,8 @@ bool SameConversion(const Setup& a, const Setup& b) {
   return without_numbers(a) == without_numbers(b);
 }
 
-SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes) {
+SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
+                            const AreaList* every_record) {
   OptionFlags flags = RunFlags();
   NullConsole quiet;
   MemorySource source(fastecho_bytes);
@@ -71,7 +73,8 @@ SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes)
 
   // The kept areas' places among every record, as the reader keeps them.
   std::vector<std::size_t> record_of =
-      KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
+      every_record ? KeptAreaIndexes(*every_record, setup.included_groups)
+                   : KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
   SetupRunResult result;
   result.output = std::string(sink.bytes());
   result.blocks = std::move(ends.ends());

@@ -26,13 +26,16 @@ struct SetupRunResult {
 };
 
 // Every error of the run ends it as vostel's would: the Fatal with vostel's
-// message.
-SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes);
+// message. `every_record`, where given, is ReadEveryRecord of the FastEcho
+// file, read already.
+SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                                const AreaList* every_record = nullptr);
 
 // The same run in its two steps: the setup read from its bytes as vostel
 // reads it (quietly), then the conversion of the setup read.
 Setup ReadSetupInMemory(std::string_view setup_bytes);
-SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes);
+SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
+                            const AreaList* every_record = nullptr);
 
 // Two setups that every conversion of one FastEcho file turns into the same
 // control file and the same error: all that the conversion reads is the same
