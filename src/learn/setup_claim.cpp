@@ -199,16 +199,17 @@ Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
 
 ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_name,
                                std::string_view fastecho_bytes, std::string_view fastecho_name) {
-  // The bytes the sysop has: those the learner read, but for a byte-order
-  // mark, which the learner leaves out.
+  // The bytes the sysop has, as the compiler reads them: the file the
+  // learner read, but for a byte-order mark, which the learner leaves out.
   const LearnedControl& control = *learned.control;
   std::string marked;
-  std::string_view control_bytes = control.file.bytes();
+  CompiledControl original;
   if (control.marked) {
-    marked = std::string(LearnedControl::kByteOrderMark) + std::string(control_bytes);
-    control_bytes = marked;
+    marked = std::string(LearnedControl::kByteOrderMark) + std::string(control.file.bytes());
+    original = CompileControl(marked);
+  } else {
+    original = CompileControl(control.file);
   }
-  CompiledControl original = CompileControl(control_bytes);
   // The claim goes into the setup's head, and the check runs on the setup
   // with its head: the claim of the learner's own text first, then the
   // text with that claim, until converting it gives what the claim was

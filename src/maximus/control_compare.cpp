@@ -275,10 +275,9 @@ std::string_view CompiledArea::value(AreaValue which) const {
   return rest.substr(0, rest.find('\0'));
 }
 
-CompiledControl CompileControl(std::string_view bytes) {
+CompiledControl CompileControl(const ControlFile& file) {
   CompiledControl compiled;
-  compiled.bytes = bytes;
-  ControlFile file{std::string(bytes)};
+  compiled.bytes = file.bytes();
   const ControlSequence<ControlLine> lines = file.lines();
   for (const ControlLine& line : lines) compiled.lf_ends |= line.end == LineEnd::kLf;
   std::optional<std::size_t> stopped_in;
@@ -308,7 +307,14 @@ CompiledControl CompileControl(std::string_view bytes) {
     area.lines = LinesOf(file, block);
     compiled.areas.push_back(std::move(area));
   }
-  // The views of the lines point into the reader's copy: move them to `bytes`.
+  return compiled;
+}
+
+CompiledControl CompileControl(std::string_view bytes) {
+  ControlFile file{std::string(bytes)};
+  CompiledControl compiled = CompileControl(file);
+  // The views point into the reader's copy: move them to `bytes`.
+  compiled.bytes = bytes;
   const char* copy = file.bytes().data();
   for (CompiledArea& area : compiled.areas) {
     for (ValueLine& line : area.lines) {

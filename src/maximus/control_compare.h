@@ -62,7 +62,8 @@ struct CompiledArea {
 
 // The areas of a whole file, read as the compiler reads it: a block without
 // End takes the lines that follow, the first Ctrl-Z ends the file, long
-// lines are split. Views into the bytes given, which must outlive it.
+// lines are split. Views into the bytes given (or the bytes of the file
+// given), which must outlive it.
 struct CompiledControl {
   std::string_view bytes;
   std::vector<CompiledArea> areas;  // in file order, those the compiler writes
@@ -74,6 +75,8 @@ struct CompiledControl {
 };
 
 CompiledControl CompileControl(std::string_view bytes);
+// The same from a file read already (with the reader's default options).
+CompiledControl CompileControl(const ControlFile& file);
 
 // An area of both files whose values differ.
 struct ValueChange {

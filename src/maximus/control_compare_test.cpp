@@ -109,23 +109,33 @@ TEST(ControlCompareTest, ValuesAndTheirLines) {
   std::string bytes =
       "; areas\nMsgArea A\n  Style Echo\n  Renum Max 70000\n  Style Pvt\n  Origin 2:5020/1 . My "
       "BBS\n  Tag FIDO.A\nEnd\n";
-  CompiledControl file = CompileControl(bytes);
-  ASSERT_EQ(file.areas.size(), 1u);
-  const CompiledArea& a = file.areas[0];
-  EXPECT_EQ(a.line, 2u);
-  EXPECT_EQ(a.value(AreaValue::kStyle), "Squish Pvt Echo");
-  EXPECT_EQ(a.value(AreaValue::kRenumMax), "4464");
-  EXPECT_EQ(a.value(AreaValue::kOrigin), "2:5020/1 . My BBS");
-  EXPECT_EQ(a.value(AreaValue::kAcs), "");
-  std::string lines;
-  for (const ValueLine& l : a.lines) {
-    lines += std::string(AreaValueName(l.value)) + "@" + std::to_string(l.number) + "=" +
-             std::string(l.text) + ";";
+  // Compiled from the bytes, and from the same bytes read already: the
+  // views point into the bytes each was given.
+  ControlFile read{bytes};
+  for (CompiledControl file : {CompileControl(bytes), CompileControl(read)}) {
+    const bool from_file = file.bytes.data() == read.bytes().data();
+    SCOPED_TRACE(from_file ? "from the file read" : "from the bytes");
+    EXPECT_EQ(file.bytes, bytes);
+    ASSERT_EQ(file.areas.size(), 1u);
+    const CompiledArea& a = file.areas[0];
+    EXPECT_EQ(a.line, 2u);
+    EXPECT_EQ(a.value(AreaValue::kStyle), "Squish Pvt Echo");
+    EXPECT_EQ(a.value(AreaValue::kRenumMax), "4464");
+    EXPECT_EQ(a.value(AreaValue::kOrigin), "2:5020/1 . My BBS");
+    EXPECT_EQ(a.value(AreaValue::kAcs), "");
+    std::string lines;
+    for (const ValueLine& l : a.lines) {
+      lines += std::string(AreaValueName(l.value)) + "@" + std::to_string(l.number) + "=" +
+               std::string(l.text) + ";";
+      EXPECT_TRUE(l.text.data() >= file.bytes.data() &&
+                  l.text.data() + l.text.size() <= file.bytes.data() + file.bytes.size())
+          << l.text;
+    }
+    EXPECT_EQ(lines,
+              "Style@3=  Style Echo;Renum Max@4=  Renum Max 70000;Style@5=  Style Pvt;Origin@6=  "
+              "Origin 2:5020/1 . My BBS;Tag@7=  Tag FIDO.A;");
+    EXPECT_EQ(bytes.substr(a.begin, a.end - a.begin), bytes.substr(8));
   }
-  EXPECT_EQ(lines,
-            "Style@3=  Style Echo;Renum Max@4=  Renum Max 70000;Style@5=  Style Pvt;Origin@6=  "
-            "Origin 2:5020/1 . My BBS;Tag@7=  Tag FIDO.A;");
-  EXPECT_EQ(bytes.substr(a.begin, a.end - a.begin), bytes.substr(8));
 }
 
 TEST(ControlCompareTest, TheCompilerStoppingIsADifference) {
