@@ -5,12 +5,14 @@
 #include <span>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "learn/exception_learner.h"
 #include "rt/format.h"
+#include "rt/parallel.h"
 #include "template/template_expand.h"
 #include "writer/exceptions.h"
 
@@ -163,32 +165,78 @@ std::vector<std::size_t> WriterDisagrees(std::span<const std::string_view> tags,
   return wrong;
 }
 
+using Found = std::variant<std::string, std::vector<std::string>>;  // trouble or entries
+
+// The distinct entries of the areas, each held once, by the order in which
+// they are first found.
+class Kinds {
+ public:
+  Kinds() = default;
+  Kinds(const Kinds&) = delete;  // its set's hash and equality point at its entries
+  Kinds& operator=(const Kinds&) = delete;
+  int Id(std::vector<std::string>&& entries) {
+    kinds_.push_back(std::move(entries));
+    auto [it, added] = ids_.insert(static_cast<int>(kinds_.size() - 1));
+    if (!added) kinds_.pop_back();
+    return *it;
+  }
+  const std::vector<std::string>& operator[](int id) const { return kinds_[id]; }
+  std::size_t size() const { return kinds_.size(); }
+
+ private:
+  struct Hash {
+    const std::vector<std::vector<std::string>>* kinds;
+    std::size_t operator()(int id) const {
+      std::size_t h = 0;
+      for (const std::string& entry : (*kinds)[id]) {
+        h = (h ^ std::hash<std::string>()(entry)) * 0x100000001b3ULL;
+      }
+      return h;
+    }
+  };
+  struct Equal {
+    const std::vector<std::vector<std::string>>* kinds;
+    bool operator()(int a, int b) const { return (*kinds)[a] == (*kinds)[b]; }
+  };
+  std::vector<std::vector<std::string>> kinds_;
+  std::unordered_set<int, Hash, Equal> ids_{0, Hash{&kinds_}, Equal{&kinds_}};
+};
+
 }  // namespace
 
 void LearnExceptions(LearnState& state) {
-  // Each named area's entries, or why it can have none.
-  std::vector<std::vector<std::string>> kinds;  // the distinct entries
-  std::unordered_map<std::string, int> kind_of;
+  // Each named area's entries, or why it can have none, found a window of
+  // areas at a time, in parallel, and taken in the areas' order.
+  constexpr std::size_t kWindow = 8192;
+  constexpr std::size_t kAreasPerChunk = 64;
+  Kinds kinds;
   std::vector<int> wanted(state.kept_tags.size(), kNoException);
   for (const CommonBlock& common : state.commons) {
     if (common.kept != kNoIndex && common.trouble) wanted[common.kept] = kAnyException;
   }
-  for (std::size_t c : state.named) {
-    CommonBlock& common = state.commons[c];
-    if (common.trouble) continue;
-    std::variant<std::string, std::vector<std::string>> found = EntriesOf(state, common);
-    if (std::string* trouble = std::get_if<std::string>(&found)) {
-      common.trouble = std::move(*trouble);
-      wanted[common.kept] = kAnyException;
-      continue;
+  std::vector<std::optional<Found>> found;
+  for (std::size_t at = 0; at < state.named.size(); at += kWindow) {
+    std::span<const std::size_t> named =
+        std::span<const std::size_t>(state.named)
+            .subspan(at, std::min(kWindow, state.named.size() - at));
+    found.assign(named.size(), std::nullopt);
+    ParallelFor(named.size(), kAreasPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+      for (std::size_t i = begin; i < end; ++i) {
+        const CommonBlock& common = state.commons[named[i]];
+        if (!common.trouble) found[i] = EntriesOf(state, common);
+      }
+    });
+    for (std::size_t i = 0; i < named.size(); ++i) {
+      if (!found[i]) continue;
+      CommonBlock& common = state.commons[named[i]];
+      if (std::string* trouble = std::get_if<std::string>(&*found[i])) {
+        common.trouble = std::move(*trouble);
+        wanted[common.kept] = kAnyException;
+        continue;
+      }
+      std::vector<std::string>& entries = std::get<std::vector<std::string>>(*found[i]);
+      if (!entries.empty()) wanted[common.kept] = kinds.Id(std::move(entries));
     }
-    std::vector<std::string>& entries = std::get<std::vector<std::string>>(found);
-    if (entries.empty()) continue;
-    std::string key;
-    for (const std::string& entry : entries) key += entry + '\n';
-    auto [it, added] = kind_of.try_emplace(key, static_cast<int>(kinds.size()));
-    if (added) kinds.push_back(std::move(entries));
-    wanted[common.kept] = it->second;
   }
   // Areas of one exception under a mask where the writer agrees; the rest
   // under their tags.

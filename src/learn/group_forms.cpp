@@ -1,12 +1,14 @@
 #include "learn/group_forms.h"
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <unordered_map>
 
 #include "base/keyword.h"
 #include "fastecho/area_reader.h"
 #include "learn/line_tokens.h"
+#include "rt/parallel.h"
 
 namespace vostel {
 namespace {
@@ -194,6 +196,45 @@ std::vector<std::string> Texts(const Ids& ids, const TemplateLinePool& pool) {
   return texts;
 }
 
+// The lines of the commons as template lines, `lines` in all, into the
+// state's pool and template_ids. Each chunk of blocks puts its lines in a
+// pool of its own; the chunks' pools are merged in block order, so that the
+// ids are the same however many workers made them.
+void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
+                     std::size_t lines) {
+  constexpr std::size_t kBlocksPerChunk = 512;
+  struct Chunk {
+    std::size_t end;
+    TemplateLinePool pool;
+  };
+  std::vector<std::unique_ptr<Chunk>> chunks(commons.size());  // at the chunk's first block
+  state.template_ids.assign(lines, 0);
+  ParallelFor(
+      commons.size(), kBlocksPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+        auto chunk = std::make_unique<Chunk>(Chunk{end, {}});
+        for (std::size_t i = begin; i < end; ++i) {
+          const CommonBlock& common = state.commons[commons[i]];
+          const AreaRec& area = state.AreaOf(common);
+          const LearnedGroup& group = state.groups[area.group];
+          const SourceBlock& block = state.BlockOf(common);
+          AreaValues values = ValuesOf(area, common.named_by_tag ? "" : block.name, group.access);
+          if (!group.areatype_ok) values.areatype = {};
+          TemplateLineId* id = state.template_ids.data() + common.source_at;
+          for (std::string_view line : block.lines) {
+            *id++ = chunk->pool.Intern(TemplateLineFor(line, values));
+          }
+        }
+        chunks[begin] = std::move(chunk);
+      });
+  for (std::size_t begin = 0; begin < commons.size();) {
+    std::unique_ptr<Chunk> chunk = std::move(chunks[begin]);
+    std::vector<TemplateLineId> ids = state.template_pool.Merge(chunk->pool);
+    for (; begin < chunk->end; ++begin) {
+      for (TemplateLineId& id : state.SourceIdsOf(state.commons[commons[begin]])) id = ids[id];
+    }
+  }
+}
+
 }  // namespace
 
 void GatherGroups(LearnState& state) {
@@ -239,11 +280,11 @@ void LearnLevels(LearnState& state) {
 }
 
 void LearnForms(LearnState& state) {
-  TemplateLinePool& pool = state.template_pool;
+  // Blocks named by their tags, where most of the group's are, write the
+  // name as %tag%.
+  std::vector<std::size_t> grouped;  // the commons of the groups, group by group
+  std::size_t lines = 0;
   for (LearnedGroup& group : state.groups) {
-    if (group.commons.empty()) continue;
-    // Blocks named by their tags, where most of the group's are, write the
-    // name as %tag%.
     std::size_t by_tag = 0;
     for (std::size_t c : group.commons) {
       by_tag += state.BlockOf(state.commons[c]).name == state.AreaOf(state.commons[c]).tag;
@@ -251,17 +292,15 @@ void LearnForms(LearnState& state) {
     group.named_by_tag = by_tag * 2 > group.commons.size();
     for (std::size_t c : group.commons) {
       CommonBlock& common = state.commons[c];
-      const SourceBlock& block = state.BlockOf(common);
-      common.named_by_tag = group.named_by_tag && block.name == state.AreaOf(common).tag;
-      AreaValues values =
-          ValuesOf(state.AreaOf(common), common.named_by_tag ? "" : block.name, group.access);
-      if (!group.areatype_ok) values.areatype = {};
-      common.source_at = state.template_ids.size();
-      for (std::string_view line : block.lines) {
-        state.template_ids.push_back(pool.Intern(TemplateLineFor(line, values)));
-      }
+      common.named_by_tag =
+          group.named_by_tag && state.BlockOf(common).name == state.AreaOf(common).tag;
+      common.source_at = lines;
+      lines += state.BlockOf(common).lines.size();
+      grouped.push_back(c);
     }
   }
+  TemplateLinesOf(state, grouped, lines);
+  TemplateLinePool& pool = state.template_pool;
   for (LearnedGroup& group : state.groups) {
     if (group.commons.empty()) continue;
     std::vector<TemplateLineIds> sources;
@@ -270,7 +309,7 @@ void LearnForms(LearnState& state) {
     Ids tail = TailOf(sources, pool);
     std::vector<TemplateLineIds> heads;
     heads.reserve(sources.size());
-    for (TemplateLineIds lines : sources) heads.push_back(HeadOf(lines, tail, pool));
+    for (TemplateLineIds source : sources) heads.push_back(HeadOf(source, tail, pool));
     group.template_ids = Section(TemplateOf(heads, pool), pool);
     group.tail_ids = Section(tail, pool);
     group.template_lines = Texts(group.template_ids, pool);

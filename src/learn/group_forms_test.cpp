@@ -5,6 +5,7 @@
 #include "fastecho_builder.h"
 #include "learn/setup_learner.h"
 #include "learn/setup_run.h"
+#include "rt/parallel.h"
 
 namespace vostel {
 namespace {
@@ -48,6 +49,54 @@ TEST(GroupFormsTest, TheTemplateAndTailAreWhatMostBlocksShareWhereverTheOthersSt
       EXPECT_EQ(Section(learned.text, "#tail"), "#tail\nEnd\n\n#end\n") << control;
       EXPECT_EQ(learned.reproduced, 3u) << control;
     }
+  }
+}
+
+TEST(GroupFormsTest, LearningGivesTheSameSetupOnOneWorkerOrMany) {
+  // Blocks of three groups that differ from their templates in many ways:
+  // each chunk of a few blocks holds lines the others lack, and the
+  // exceptions of the areas fall into kinds that some areas share.
+  fetest::FastEchoPlan plan;
+  std::string control;
+  for (int i = 0; i < 300; ++i) {
+    // Group C's blocks are named by their tags, the others' names step.
+    const char letter = static_cast<char>('A' + i / 100);
+    std::string tag = std::string(1, letter) + ".AREA" + std::to_string(100 + i);
+    fetest::Area area = Area(tag);
+    area.group = static_cast<std::uint8_t>(i / 100);
+    plan.areas.push_back(area);
+    control += "MsgArea " + (letter == 'C' ? tag : letter + std::to_string(i % 100 + 1)) + "\n";
+    control += i % 7 == 0 ? "  ACS Worthy\n" : "  ACS Normal\n";
+    if (i % 11 == 0) control += "  ; note " + std::to_string(i % 4) + "\n";
+    control += "  Tag " + tag + "\n  Path /msg/" + tag + "\n";
+    control +=
+        i % 4 == 0 ? "  Desc About " + tag + "\n" : "  Desc own " + std::to_string(i % 6) + "\n";
+    control += "End\n";
+    if (i % 9 == 0) control += "; after " + std::to_string(i % 2) + "\n";
+    control += "\n";
+  }
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  control = WithCrLf(control);
+  auto learn = [&](ParallelForTesting testing) {
+    SetParallelForTesting(testing);
+    LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
+    SetParallelForTesting(std::nullopt);
+    return learned;
+  };
+  LearnedSetup alone = learn({1, 1000});
+  EXPECT_EQ(alone.reproduced, 300u);
+  for (auto& l : alone.listed) {
+    std::cerr << l << "\n";
+  }
+  std::cerr << alone.text;
+  EXPECT_NE(alone.text.find("\n#template C\n"), std::string::npos) << alone.text;
+  for (ParallelForTesting testing : {ParallelForTesting{4, 3}, ParallelForTesting{3, 7}}) {
+    LearnedSetup shared = learn(testing);
+    EXPECT_EQ(shared.text, alone.text)
+        << testing.workers << " workers, chunks of " << testing.chunk;
+    EXPECT_EQ(shared.listed, alone.listed);
+    EXPECT_EQ(shared.notes, alone.notes);
+    EXPECT_EQ(shared.summary, alone.summary);
   }
 }
 

@@ -74,6 +74,10 @@ struct LearnState {
   TemplateLineIds SourceOf(const CommonBlock& common) const {
     return TemplateLineIds(template_ids).subspan(common.source_at, BlockOf(common).lines.size());
   }
+  std::span<TemplateLineId> SourceIdsOf(const CommonBlock& common) {
+    return std::span<TemplateLineId>(template_ids)
+        .subspan(common.source_at, BlockOf(common).lines.size());
+  }
   // Lets go of the template lines, which only the forms and exceptions read.
   void ReleaseTemplateLines() {
     template_pool = TemplateLinePool();
