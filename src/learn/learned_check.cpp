@@ -106,14 +106,12 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
   const AreaList& records = state.records;
   const std::vector<std::size_t>& block_of_record = state.common_of_record;
   // vostel's own code on the learned setup, in memory.
-  std::optional<SetupRunResult> run;
-  try {
-    run = RunSetupInMemory(WithCrLf(body), fastecho_bytes, &records);
-  } catch (const Fatal& error) {
-    learned.notes.push_back("vostel stops on the learned setup: " + error.message());
-  }
+  learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, &records);
+  const SetupConversion& check = learned.check;
+  if (check.error) learned.notes.push_back("vostel stops on the learned setup: " + *check.error);
   std::vector<std::string> extras;
-  if (run) {
+  if (!check.error) {
+    const SetupRunResult* run = &check.run;
     for (const RunBlock& written : run->blocks) {
       std::size_t c = block_of_record[written.record];
       if (c == kNoIndex) {
@@ -151,6 +149,8 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
       }
     }
   }
+  // The claim reads the control file written, not where its blocks stand.
+  std::vector<RunBlock>().swap(learned.check.run.blocks);
   return extras;
 }
 

@@ -11,37 +11,6 @@
 namespace vostel {
 namespace {
 
-// What vostel's code makes of the setup's bytes: the control file, or the
-// message it stops with; and the setup it read, where it read one.
-struct SetupOutcome {
-  std::string output;
-  std::optional<std::string> error;
-  std::optional<Setup> setup;
-  // Its setup converts as the one of the outcome given to Convert: the run
-  // was not made again, and the output and error are that outcome's.
-  bool as_before = false;
-
-  bool SameAs(const SetupOutcome& other) const {
-    return as_before || (output == other.output && error == other.error);
-  }
-};
-
-SetupOutcome Convert(std::string_view setup_bytes, std::string_view fastecho_bytes,
-                     const SetupOutcome* before = nullptr) {
-  SetupOutcome outcome;
-  try {
-    outcome.setup = ReadSetupInMemory(setup_bytes);
-    if (before && before->setup && SameConversion(*before->setup, *outcome.setup)) {
-      outcome.as_before = true;
-      return outcome;
-    }
-    outcome.output = RunReadSetup(*outcome.setup, fastecho_bytes).output;
-  } catch (const Fatal& error) {
-    outcome.error = error.message();
-  }
-  return outcome;
-}
-
 std::string TagOf(const CompiledArea& area) {
   std::string_view tag = area.value(AreaValue::kTag);
   return tag.empty() ? std::string("without a tag") : std::string(tag);
@@ -103,7 +72,8 @@ struct Claim {
   bool clean = false;
 };
 
-Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
+// `outcome` is a conversion made, not one `as_before`.
+Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
               const std::vector<std::uint64_t>& listed_blocks) {
   Claim claim;
   std::size_t areas = original.areas.size();
@@ -118,7 +88,8 @@ Claim ClaimOf(const CompiledControl& original, const SetupOutcome& outcome,
   }
   // The same bytes are read the same: the file is compared with itself.
   std::optional<CompiledControl> other;
-  if (outcome.output != original.bytes) other = CompileControl(outcome.output);
+  const std::string& output = outcome.run.output;
+  if (output != original.bytes) other = CompileControl(output);
   const CompiledControl& again = other ? *other : original;
   ControlComparison c = CompareControls(original, again);
   auto listed = [&](std::uint64_t line) {
@@ -214,10 +185,14 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // with its head: the claim of the learner's own text first, then the
   // text with that claim, until converting it gives what the claim was
   // made of (a head whose comments vostel reads as comments changes
-  // nothing, so one more round settles it).
-  std::string text = learned.text;
-  SetupOutcome outcome = Convert(WithCrLf(text), fastecho_bytes);
-  Claim claim = ClaimOf(original, outcome, learned.listed_blocks);
+  // nothing, so one more round settles it). A setup read as the one
+  // converted before converts as it did: the learner's check of its body
+  // is the first conversion where the text reads as the body does.
+  SetupConversion first =
+      ConvertSetup(WithCrLf(learned.text), fastecho_bytes, nullptr, &learned.check);
+  SetupConversion latest;
+  const SetupConversion* outcome = first.as_before ? &learned.check : &first;
+  Claim claim = ClaimOf(original, *outcome, learned.listed_blocks);
   for (int round = 0; round < 4; ++round) {
     ClaimedSetup claimed;
     claimed.listed = learned.listed;
@@ -227,11 +202,15 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
     claimed.clean = claim.clean && claimed.listed.empty();
     claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
                                     claimed.summary, learned.body);
-    // A setup read as the one converted converts as it did.
-    SetupOutcome written = Convert(WithCrLf(claimed.text), fastecho_bytes, &outcome);
-    if (written.SameAs(outcome)) return claimed;
-    outcome = std::move(written);
-    claim = ClaimOf(original, outcome, learned.listed_blocks);
+    SetupConversion written =
+        ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, nullptr, outcome);
+    if (written.as_before ||
+        (written.run.output == outcome->run.output && written.error == outcome->error)) {
+      return claimed;
+    }
+    latest = std::move(written);
+    outcome = &latest;
+    claim = ClaimOf(original, *outcome, learned.listed_blocks);
   }
   FatalError(
       "the check of the learned setup does not settle: its comments change what vostel "

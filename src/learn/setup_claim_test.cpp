@@ -24,9 +24,13 @@ const std::string kBody =
     "#order\nA.* A1\n#end\n";
 
 // A learned setup with the given text (head and body) and body.
-LearnedSetup Learned(std::string text, std::string body, std::string control) {
+// `checked`, where not empty, is the setup that the learner's check
+// converted.
+LearnedSetup Learned(std::string text, std::string body, std::string control,
+                     const std::string& checked) {
   LearnedSetup learned;
   learned.control = std::make_shared<const LearnedControl>(std::move(control));
+  if (!checked.empty()) learned.check = ConvertSetup(WithCrLf(checked), FastEcho());
   learned.text = std::move(text);
   learned.body = std::move(body);
   learned.summary = "reproduces 2 of 2 blocks byte for byte";
@@ -42,6 +46,7 @@ TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
     std::vector<std::string> listed;
     std::string summary;
     bool clean;
+    std::string checked = "";
   } cases[] = {
       {"every block back",
        kBody,
@@ -50,6 +55,25 @@ TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
        {},
        "Maximus reads the same 2 areas from both files; 2 of 2 blocks byte for byte",
        true},
+      // The check's conversion stands for the text's only where the text
+      // reads as a setup that converts the same.
+      {"the check converted the body as the text reads",
+       kBody,
+       kBody,
+       control,
+       {},
+       "Maximus reads the same 2 areas from both files; 2 of 2 blocks byte for byte",
+       true,
+       kBody},
+      {"the check converted another setup",
+       kBody,
+       kBody,
+       control,
+       {},
+       "Maximus reads the same 2 areas from both files; 2 of 2 blocks byte for byte",
+       true,
+       "#groups A\n#template\nMsgArea %areanum%\n  Tag %tag%\n#end\n#tail\nEnd\n#end\n"
+       "#order\nA.* B1\n#end\n"},
       // The learner's own text stops vostel; the text with the claim's head
       // does not, and the claim is made of that one.
       {"a head that the claim's head mends",
@@ -90,8 +114,8 @@ TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
        false},
   };
   for (const Case& c : cases) {
-    ClaimedSetup claimed =
-        ClaimLearnedSetup(Learned(c.text, c.body, c.control), "m.ctl", FastEcho(), "fe.cfg");
+    ClaimedSetup claimed = ClaimLearnedSetup(Learned(c.text, c.body, c.control, c.checked), "m.ctl",
+                                             FastEcho(), "fe.cfg");
     EXPECT_EQ(claimed.listed, c.listed) << c.name;
     EXPECT_EQ(claimed.summary, c.summary) << c.name;
     EXPECT_EQ(claimed.clean, c.clean) << c.name;

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/area.h"
+#include "learn/setup_run.h"
 #include "learn/source_blocks.h"
 #include "maximus/control_file.h"
 
@@ -47,6 +48,9 @@ struct LearnedSetup {
   std::vector<std::uint64_t> listed_blocks;
   // The control file learned from.
   std::shared_ptr<const LearnedControl> control;
+  // The check's conversion of `body` (without where its blocks stand),
+  // which the claim takes where the setup with its head converts the same.
+  SetupConversion check;
 };
 
 // Learns from the control file's bytes (named `control_name`), which the

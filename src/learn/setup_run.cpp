@@ -2,6 +2,7 @@
 
 #include <tuple>
 
+#include "base/fatal.h"
 #include "base/option_flags.h"
 #include "fastecho/area_reader.h"
 #include "fastecho/header.h"
@@ -49,6 +50,22 @@ Setup ReadSetupInMemory(std::string_view setup_bytes) {
   MemorySource setup_source(setup_bytes);
   TextReader reader(setup_source);
   return ReadSetupText(reader, RunFlags(), quiet);
+}
+
+SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                             const AreaList* every_record, const SetupConversion* before) {
+  SetupConversion conversion;
+  try {
+    conversion.setup = ReadSetupInMemory(setup_bytes);
+    if (before && before->setup && SameConversion(*before->setup, *conversion.setup)) {
+      conversion.as_before = true;
+      return conversion;
+    }
+    conversion.run = RunReadSetup(*conversion.setup, fastecho_bytes, every_record);
+  } catch (const Fatal& error) {
+    conversion.error = error.message();
+  }
+  return conversion;
 }
 
 bool SameConversion(const Setup& a, const Setup& b) {

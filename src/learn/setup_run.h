@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,25 @@ SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view f
 Setup ReadSetupInMemory(std::string_view setup_bytes);
 SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
                             const AreaList* every_record = nullptr);
+
+// vostel's code on a setup's bytes: the setup read, where it reads, and the
+// control file written or the message vostel stops with.
+struct SetupConversion {
+  std::optional<Setup> setup;
+  SetupRunResult run;                // none written where vostel stops
+  std::optional<std::string> error;  // the message of the Fatal it stops with
+  // The setup converts as the one of `before` given to ConvertSetup does:
+  // the run is not made again, and `run` and `error` are empty; those of
+  // `before` are this one's.
+  bool as_before = false;
+};
+
+// The setup read and converted, as RunSetupInMemory does; an error ends
+// nothing but is kept in the result. Where `before` read a setup that
+// converts as the one read now (SameConversion), the conversion is not run.
+SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                             const AreaList* every_record = nullptr,
+                             const SetupConversion* before = nullptr);
 
 // Two setups that every conversion of one FastEcho file turns into the same
 // control file and the same error: all that the conversion reads is the same
