@@ -5,6 +5,7 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/ascii_text.h"
 #include "base/fatal.h"
@@ -179,12 +180,18 @@ struct Run {
   // The first run it was cut from, or the first of those it joins: pieces
   // of one run are never joined again.
   std::size_t origin = 0;
+  // Its mask was stepped down in the round before; how often such a step
+  // lost areas of its own, counted over the runs it was cut from; whether a
+  // step down was taken back, so that its mask stays.
+  bool stepped = false;
+  std::size_t lost_after_step = 0;
+  bool settled = false;
   std::size_t size() const { return end - begin; }
 };
 
 // Whether the run has a next mask that still holds a literal byte ("*", the
 // last, takes every area that no other line does).
-bool CanStepDown(const Run& run) { return !run.wild && run.level + 2 < run.levels; }
+bool CanStepDown(const Run& run) { return !run.wild && !run.settled && run.level + 2 < run.levels; }
 
 Shape ShapeOf(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
               std::size_t begin, std::size_t end) {
@@ -204,7 +211,10 @@ void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> 
 
 Run MakeRun(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
             std::size_t begin, std::size_t end, std::size_t origin) {
-  Run run{begin, end, 0, 1, {}, false, false, false, origin};
+  Run run;
+  run.begin = begin;
+  run.end = end;
+  run.origin = origin;
   SetMask(tags, wishes, run);
   return run;
 }
@@ -375,6 +385,22 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
     bool changed = false;
     for (std::size_t r = 0; r < runs.size(); ++r) {
       Run& run = runs[r];
+      const bool stepped = std::exchange(run.stepped, false);
+      // A mask stepped down that now loses areas, or takes some that no
+      // wish names, is worse than the one before. The first time, the run
+      // is cut as any other; where its pieces do it again, the cut only
+      // trims an area a round and the pieces step down again, without end:
+      // the mask before is taken back and kept, so that the other side of
+      // its conflicts is blamed.
+      if (stepped && cut[r]) ++run.lost_after_step;
+      if (careful && stepped && cut[r] && run.lost_after_step > 1) {
+        --run.level;
+        SetMask(tags, wishes, run);
+        run.settled = true;
+        next.push_back(std::move(run));
+        changed = true;
+        continue;
+      }
       bool blamed = takes[r] || cut[r] || (!blamed_can_change && !oks[r]);
       if (oks[r] || run.literal || !blamed) {
         next.push_back(std::move(run));
@@ -389,6 +415,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       if (takes[r] && !cut[r] && CanStepDown(run)) {
         ++run.level;
         SetMask(tags, wishes, run);
+        run.stepped = true;
         next.push_back(std::move(run));
         continue;
       }
@@ -405,8 +432,10 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
         }
       }
       std::size_t at = BestCut(tags, wishes, run);
-      next.push_back(MakeRun(tags, wishes, run.begin, at, run.origin));
-      next.push_back(MakeRun(tags, wishes, at, run.end, run.origin));
+      for (auto [begin, end] : {std::pair{run.begin, at}, std::pair{at, run.end}}) {
+        Run& piece = next.emplace_back(MakeRun(tags, wishes, begin, end, run.origin));
+        piece.lost_after_step = run.lost_after_step;
+      }
     }
     runs = JoinRuns(tags, wishes, std::move(next));
     if (!changed) return oks;  // the runs as they were
@@ -533,6 +562,100 @@ void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> 
   KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
 }
 
+// The masks shorter than one tag that still match it, of fewest literal
+// bytes first, each once: its beginning cut back to a dot (FIDO.EU.*), its
+// end from a dot on (*.TALK), both (FIDO.*.TALK), a dotted word inside
+// (*.EU.*). None without a literal byte.
+std::vector<std::string> CutBacks(std::string_view tag) {
+  std::vector<std::size_t> dots;
+  for (std::size_t i = 0; i < tag.size(); ++i) {
+    if (tag[i] == '.') dots.push_back(i);
+  }
+  std::vector<std::string> masks;
+  for (std::size_t d : dots) {
+    if (d + 1 < tag.size()) masks.push_back(Joined({tag.substr(0, d + 1), "*"}));
+    if (d > 0) masks.push_back(Joined({"*", tag.substr(d)}));
+  }
+  for (std::size_t i = 0; i < dots.size(); ++i) {
+    for (std::size_t j = i + 1; j < dots.size(); ++j) {
+      if (dots[i] > 0 && dots[j] + 1 < tag.size()) {
+        masks.push_back(Joined({"*", tag.substr(dots[i], dots[j] - dots[i] + 1), "*"}));
+      }
+      masks.push_back(Joined({tag.substr(0, dots[i] + 1), "*", tag.substr(dots[j])}));
+    }
+  }
+  std::stable_sort(masks.begin(), masks.end(), [](const std::string& a, const std::string& b) {
+    return LiteralBytes(a) < LiteralBytes(b);
+  });
+  std::vector<std::string> once;
+  for (std::string& mask : masks) {
+    if (mask.size() < tag.size() && std::find(once.begin(), once.end(), mask) == once.end()) {
+      once.push_back(std::move(mask));
+    }
+  }
+  return once;
+}
+
+// For lines that take `over` bytes too many: masks cut back further, in
+// steps, while the converter's placement still places every run alone. A
+// run of one area tries the masks shorter than its tag, of fewest literal
+// bytes first, until one holds; a longer run steps down its own masks
+// while each holds. Stops once `over` bytes are saved; the bytes saved.
+std::size_t Shorten(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                    std::vector<Run>& runs, bool closing_line, std::size_t over) {
+  constexpr int kShortenSteps = 12;
+  std::vector<std::vector<std::string>> cut_backs(runs.size());
+  std::vector<std::size_t> tried(runs.size(), 0);
+  std::vector<bool> done(runs.size(), false);
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (runs[r].size() == 1) cut_backs[r] = CutBacks(runs[r].mask);
+  }
+  std::size_t saved = 0;
+  for (int step = 0; step < kShortenSteps && saved < over; ++step) {
+    std::vector<Change> changes;
+    std::vector<std::optional<std::string>> proposed(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const Run& run = runs[r];
+      Change& change = changes.emplace_back(Change{{run}, std::nullopt});
+      if (done[r]) continue;
+      if (run.size() == 1) {
+        if (tried[r] == cut_backs[r].size()) {
+          done[r] = true;
+          continue;
+        }
+        Run shorter = run;
+        shorter.mask = cut_backs[r][tried[r]++];
+        change.after = std::move(shorter);
+      } else if (CanStepDown(run)) {
+        Run shorter = run;
+        ++shorter.level;
+        SetMask(tags, wishes, shorter);
+        if (shorter.mask.size() < run.mask.size()) change.after = std::move(shorter);
+      }
+      if (change.after) {
+        proposed[r] = change.after->mask;
+      } else {
+        done[r] = true;
+      }
+    }
+    std::vector<std::size_t> sizes(runs.size());
+    for (std::size_t r = 0; r < runs.size(); ++r) sizes[r] = runs[r].mask.size();
+    KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
+    bool any = false;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      if (!proposed[r]) continue;
+      any = true;
+      const bool kept = runs[r].mask == *proposed[r];
+      if (kept) saved += sizes[r] - runs[r].mask.size();
+      // The first cut-back of a one-area run that holds is its shortest;
+      // a longer run that no longer holds keeps the mask before.
+      if (runs[r].size() == 1 ? kept : !kept) done[r] = true;
+    }
+    if (!any) break;
+  }
+  return saved;
+}
+
 // A name that the areas at the end can start from: none of theirs steps into
 // a wished name.
 std::string RestName(std::span<const OrderWish> wishes, const std::vector<Run>& runs,
@@ -629,11 +752,22 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
     std::vector<bool> pure = Purify(tags, wishes, runs, closing_line);
     // Lines that place their areas alone: fewer and shorter ones that
     // still do.
-    if (round == 0 && std::find(pure.begin(), pure.end(), false) == pure.end()) {
+    const bool all_pure = std::find(pure.begin(), pure.end(), false) == pure.end();
+    if (round == 0 && all_pure) {
       Compact(tags, wishes, runs, closing_line);
       pure.assign(runs.size(), true);
     }
     OrderPlan plan = PlanText(tags, wishes, runs, pure, wished_count, line_bytes);
+    // Lines a little too long for the order list: masks cut back further.
+    // Where that is not enough, the lines are given up from the runs as
+    // they were.
+    if (round == 0 && all_pure && plan.bytes > capacity) {
+      std::vector<Run> shortened = runs;
+      if (Shorten(tags, wishes, shortened, closing_line, plan.bytes - capacity) >=
+          plan.bytes - capacity) {
+        return PlanText(tags, wishes, shortened, pure, wished_count, line_bytes);
+      }
+    }
     if (plan.bytes <= capacity) return plan;
     // Keeps the lines that fit with room for the closing line; the areas of
     // the others follow the rest.

@@ -191,28 +191,43 @@ TEST(OrderPlanTest, VostelPlacesAndNamesAsPlannedOnRandomWishes) {
 TEST(OrderPlanTest, AListOfExactlyTheOrderListsBytesIsKeptWhole) {
   // Areas wished in the reverse of the file's order: a literal line each,
   // of the tag and its line end (the names step on from "1", so no line
-  // names one). 64 lines of 32 bytes fill the 2048; a byte more does not fit.
-  for (std::size_t extra : {0u, 1u}) {
+  // names one). 64 lines of 32 bytes fill the 2048. A byte more: a tag of
+  // one word has no shorter mask, and a line is given up; dotted tags are
+  // cut back, each to its end from the dot ("AREA.*" on every line would
+  // place every area under the first of them).
+  struct Case {
+    const char* head;
+    std::size_t extra;
+    bool whole;
+    const char* last_line;  // the line of area 0, the last wished
+  };
+  const Case cases[] = {
+      {"AREA", 0, true, "AREA1000XXXXXXXXXXXXXXXXXXXXXXX"},
+      {"AREA", 1, false, "* NEW1"},
+      {"AREA.", 1, true, "*.1000XXXXXXXXXXXXXXXXXXXXXXX"},
+  };
+  for (const Case& c : cases) {
     std::vector<std::string> storage;
     for (int i = 0; i < 64; ++i) {
-      std::string tag = "AREA." + std::to_string(1000 + i);
-      tag.resize(i == 0 ? 31 + extra : 31, 'X');
+      std::string tag = c.head + std::to_string(1000 + i);
+      tag.resize(i == 0 ? 31 + c.extra : 31, 'X');
       storage.push_back(tag);
     }
     std::vector<std::string_view> tags(storage.begin(), storage.end());
     std::vector<OrderWish> wishes;
     for (std::size_t i = 0; i < 64; ++i) wishes.push_back(OrderWish{63 - i, std::to_string(i + 1)});
     OrderPlan plan = PlanOrderList(tags, wishes);
+    const std::string context = std::string(c.head) + " +" + std::to_string(c.extra);
     std::size_t kept = 0;
     for (WishFate fate : plan.fates) kept += fate == WishFate::kKept;
-    if (extra == 0) {
-      EXPECT_EQ(plan.bytes, 2048u);
-      EXPECT_EQ(plan.lines.size(), 64u);
-      EXPECT_EQ(kept, 64u);
+    EXPECT_LE(plan.bytes, 2048u) << context;
+    EXPECT_EQ(plan.lines.back(), c.last_line) << context;
+    if (c.whole) {
+      EXPECT_EQ(plan.lines.size(), 64u) << context;
+      EXPECT_EQ(kept, 64u) << context;
     } else {
-      EXPECT_LE(plan.bytes, 2048u);
-      EXPECT_LT(kept, 64u);
-      EXPECT_EQ(plan.fates.back(), WishFate::kNoRoom);
+      EXPECT_LT(kept, 64u) << context;
+      EXPECT_EQ(plan.fates.back(), WishFate::kNoRoom) << context;
     }
   }
 }
@@ -237,10 +252,14 @@ Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count, std::size_
 TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // Lists of some 45 lines; then lists that fill the order list's 2048
   // bytes with literal tags, of which the learned lines must fit too (154
-  // fits only once neighbouring lines are joined and masks cut back).
+  // fits only once neighbouring lines are joined and masks cut back; in 15
+  // a run of two of the original's lines steps down to a mask that loses
+  // areas, again and again after each cut, unless the step is taken back;
+  // 169, 194 and 534 place every run alone in a few bytes too many, 534 in
+  // one, until masks are cut back further).
   std::vector<std::pair<unsigned, std::size_t>> cases;
   for (unsigned seed = 1; seed <= 12; ++seed) cases.emplace_back(seed, 0);
-  for (unsigned seed : {101u, 102u, 103u, 104u, 105u, 154u})
+  for (unsigned seed : {101u, 102u, 103u, 104u, 105u, 154u, 15u, 169u, 194u, 534u})
     cases.emplace_back(seed, kOrderListCapacity);
   for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
