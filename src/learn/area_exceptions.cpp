@@ -65,23 +65,30 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   return std::move(learned.entries);
 }
 
-// Masks that stand for areas of one exception: "PREFIX.*" and "*.SUFFIX" at
-// each dot of a tag.
-std::vector<std::string> MasksOf(std::string_view tag) {
-  std::vector<std::string> masks;
-  if (!FitsExceptionMask(tag)) return masks;
+// A mask that stands for areas of one exception, "PREFIX.*" or "*.SUFFIX":
+// its part before the star or after it, a view into a tag.
+struct MaskKey {
+  std::string_view part;  // "PREFIX." or ".SUFFIX"
+  bool suffix;
+  bool operator==(const MaskKey&) const = default;
+  std::string Mask() const { return suffix ? "*" + std::string(part) : std::string(part) + "*"; }
+};
+struct MaskKeyHash {
+  std::size_t operator()(const MaskKey& key) const {
+    return std::hash<std::string_view>()(key.part) ^ static_cast<std::size_t>(key.suffix);
+  }
+};
+
+// The masks at each dot of a tag, in turn: "PREFIX.*" where the dot has a
+// part before it, "*.SUFFIX" where it has one after it.
+template <typename F>
+void ForEachMaskOf(std::string_view tag, F&& f) {
+  if (!FitsExceptionMask(tag)) return;
   for (std::size_t dot = tag.find('.'); dot != std::string_view::npos;
        dot = tag.find('.', dot + 1)) {
-    if (dot > 0) {
-      std::string& prefix = masks.emplace_back(tag.substr(0, dot + 1));
-      prefix.push_back('*');
-    }
-    if (dot + 1 < tag.size()) {
-      std::string& suffix = masks.emplace_back(1, '*');
-      suffix.append(tag.substr(dot));
-    }
+    if (dot > 0) f(MaskKey{tag.substr(0, dot + 1), false});
+    if (dot + 1 < tag.size()) f(MaskKey{tag.substr(dot), true});
   }
-  return masks;
 }
 
 constexpr int kNoException = -1;   // the area is to have none
@@ -101,37 +108,39 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
     int best = kNoException;
     std::size_t best_count = 0;
   };
-  std::unordered_map<std::string, Stat> stats;
+  std::unordered_map<MaskKey, Stat, MaskKeyHash> stats;
   for (std::size_t k = 0; k < tags.size(); ++k) {
-    for (std::string& mask : MasksOf(tags[k])) {
+    ForEachMaskOf(tags[k], [&](MaskKey mask) {
       Stat& stat = stats[mask];
       if (wanted[k] < 0) {
         stat.barred = true;
-        continue;
+        return;
       }
       std::size_t n = ++stat.ids[wanted[k]];
       if (n > stat.best_count) {
         stat.best_count = n;
         stat.best = wanted[k];
       }
-    }
+    });
   }
   std::vector<std::pair<std::string, int>> chosen;
-  std::unordered_map<std::string, std::size_t> chosen_at;
+  std::unordered_map<MaskKey, std::size_t, MaskKeyHash> chosen_at;
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (wanted[k] < 0) continue;
-    std::string best;
+    std::optional<MaskKey> best;
     std::size_t best_count = 1;
-    for (std::string& mask : MasksOf(tags[k])) {
+    ForEachMaskOf(tags[k], [&](MaskKey mask) {
       const Stat& stat = stats[mask];
       if (!stat.barred && stat.best == wanted[k] && stat.best_count > best_count) {
-        best = std::move(mask);
+        best = mask;
         best_count = stat.best_count;
       }
-    }
-    if (best.empty()) continue;
+    });
+    if (!best) continue;
     covered[k] = true;
-    if (chosen_at.try_emplace(best, chosen.size()).second) chosen.emplace_back(best, wanted[k]);
+    if (chosen_at.try_emplace(*best, chosen.size()).second) {
+      chosen.emplace_back(best->Mask(), wanted[k]);
+    }
   }
   return chosen;
 }
