@@ -31,6 +31,7 @@ bool FitsExceptionMask(std::string_view tag) {
 // The entries that turn an area's group's template and tail into its block
 // (none when nothing differs), or why no exception line can hold them.
 std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& state,
+                                                              const ExceptionForms& forms,
                                                               const CommonBlock& common) {
   const AreaRec& area = state.AreaOf(common);
   const LearnedGroup& group = state.groups[area.group];
@@ -47,8 +48,7 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   sources.reserve(source.size());
   for (TemplateLineId id : source) sources.push_back(state.template_pool[id]);
   ExpandContext context{area, state.access, common.name};
-  LearnedException learned = LearnException(group.template_lines, group.tail_lines,
-                                            state.BlockOf(common).lines, sources, context);
+  LearnedException learned = LearnException(forms, state.BlockOf(common).lines, sources, context);
   if (learned.failure) return *learned.failure;
   if (learned.entries.empty()) return std::vector<std::string>();
   if (!FitsExceptionMask(area.tag)) {
@@ -223,6 +223,11 @@ void LearnExceptions(LearnState& state) {
   for (const CommonBlock& common : state.commons) {
     if (common.kept != kNoIndex && common.trouble) wanted[common.kept] = kAnyException;
   }
+  std::vector<std::optional<ExceptionForms>> forms(kGroupCount);
+  for (std::size_t c : state.named) {
+    unsigned g = state.AreaOf(state.commons[c]).group;
+    if (!forms[g]) forms[g].emplace(state.groups[g].template_lines, state.groups[g].tail_lines);
+  }
   std::vector<std::optional<Found>> found;
   for (std::size_t at = 0; at < state.named.size(); at += kWindow) {
     std::span<const std::size_t> named =
@@ -232,7 +237,8 @@ void LearnExceptions(LearnState& state) {
     ParallelFor(named.size(), kAreasPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         const CommonBlock& common = state.commons[named[i]];
-        if (!common.trouble) found[i] = EntriesOf(state, common);
+        if (common.trouble) continue;
+        found[i] = EntriesOf(state, *forms[state.AreaOf(common).group], common);
       }
     });
     for (std::size_t i = 0; i < named.size(); ++i) {

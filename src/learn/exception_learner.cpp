@@ -1,5 +1,8 @@
 #include "learn/exception_learner.h"
 
+#include <algorithm>
+
+#include "base/fatal.h"
 #include "base/limits.h"
 #include "learn/setup_text.h"
 #include "rt/words.h"
@@ -27,22 +30,100 @@ struct Key {
   std::string prefix;    // as the template line has it
 };
 
-// The shortest leading words of `source` (a template line) that delete
-// `line` and none of `kept`.
-std::optional<Key> KeyFor(const std::string& source, const std::string& line,
-                          const std::vector<const std::string*>& kept,
-                          const ExpandContext& context) {
+// A template or tail line expanded for the area, and where each of its
+// pieces begins in the expansion: the expansion of its leading words is a
+// prefix of the line's own, as no token holds a blank.
+struct ExpandedLine {
+  const CompiledLine* compiled;
+  std::string_view text;        // the expansion
+  std::size_t first_piece = 0;  // in the expansion's piece starts
+};
+
+class Expansion {
+ public:
+  Expansion(const ExceptionForms& forms, const ExpandContext& context) {
+    for (const auto* lines : {&forms.front(), &forms.back()}) {
+      for (const CompiledLine& line : *lines) Add(line, context);
+    }
+    // The views are made once the bytes no longer move.
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (!lines_[i].text.data()) {
+        lines_[i].text = std::string_view(bytes_).substr(at, ends_[i] - at);
+        at = ends_[i];
+      }
+    }
+    front_.assign(lines_.begin(),
+                  lines_.begin() + static_cast<std::ptrdiff_t>(forms.front().size()));
+    back_.assign(lines_.begin() + static_cast<std::ptrdiff_t>(forms.front().size()), lines_.end());
+  }
+  const std::vector<ExpandedLine>& front() const { return front_; }
+  const std::vector<ExpandedLine>& back() const { return back_; }
+
+  // The expansion of the line's first `length` bytes, `length` at the end
+  // of a word.
+  std::string Prefix(const ExpandedLine& line, std::size_t length,
+                     const ExpandContext& context) const {
+    const std::string& text = line.compiled->text();
+    if (length == text.size()) return std::string(line.text);
+    const auto& pieces = line.compiled->pieces();
+    for (std::size_t p = 0; p < pieces.size(); ++p) {
+      const CompiledLine::Piece& piece = pieces[p];
+      if (length < piece.offset || length >= piece.offset + piece.length) continue;
+      if (piece.token != 0) break;
+      std::size_t out =
+          line.text.data() == text.data() ? piece.offset : starts_[line.first_piece + p];
+      return std::string(line.text.substr(0, out + length - piece.offset));
+    }
+    return ExpandTemplateLine(std::string_view(text).substr(0, length), context);
+  }
+
+ private:
+  void Add(const CompiledLine& line, const ExpandContext& context) {
+    ExpandedLine expanded{&line, {}, starts_.size()};
+    // A line without tokens expands to itself.
+    if (const std::string* literal = line.literal()) {
+      expanded.text = *literal;
+    } else {
+      std::size_t begin = bytes_.size();
+      for (const CompiledLine::Piece& piece : line.pieces()) {
+        starts_.push_back(bytes_.size() - begin);
+        if (piece.token == 0) {
+          bytes_.append(line.text(), piece.offset, piece.length);
+          continue;
+        }
+        std::size_t at = bytes_.size();
+        bytes_.resize(at + std::max(ValueBound(context), context.area_name.size()));
+        char* end = ExpandTokenTo(piece.token, context, bytes_.data() + at);
+        bytes_.resize(static_cast<std::size_t>(end - bytes_.data()));
+      }
+      if (line.error()) throw Fatal(*line.error());
+    }
+    lines_.push_back(expanded);
+    ends_.push_back(bytes_.size());
+  }
+
+  std::string bytes_;
+  std::vector<std::size_t> starts_, ends_;
+  std::vector<ExpandedLine> lines_, front_, back_;
+};
+
+// The shortest leading words of `line`'s template line that delete it and
+// none of `kept`.
+std::optional<Key> KeyFor(const Expansion& expansion, const ExpandedLine& line,
+                          const std::vector<std::string_view>& kept, const ExpandContext& context) {
+  const std::string& source = line.compiled->text();
   std::size_t at = 0;
   while (at < source.size()) {
     while (at < source.size() && (source[at] == ' ' || source[at] == '\t')) ++at;
     if (at == source.size()) break;
     while (at < source.size() && source[at] != ' ' && source[at] != '\t') ++at;
-    std::string prefix = source.substr(0, at);
-    std::string expanded = ExpandTemplateLine(prefix, context);
-    if (!HasMoreThanBlanks(expanded) || !KeyMatches(expanded, line)) continue;
+    std::string expanded = expansion.Prefix(line, at, context);
+    if (!HasMoreThanBlanks(expanded) || !KeyMatches(expanded, line.text)) continue;
     bool spares_kept = true;
-    for (const std::string* k : kept) spares_kept = spares_kept && !KeyMatches(expanded, *k);
-    if (spares_kept) return Key{TemplateEntryText(prefix), expanded, prefix};
+    for (std::string_view k : kept) spares_kept = spares_kept && !KeyMatches(expanded, k);
+    std::string_view prefix = std::string_view(source).substr(0, at);
+    if (spares_kept) return Key{TemplateEntryText(prefix), expanded, std::string(prefix)};
   }
   return std::nullopt;
 }
@@ -126,8 +207,15 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
 
 }  // namespace
 
-LearnedException LearnException(std::span<const std::string> template_lines,
-                                std::span<const std::string> tail_lines,
+ExceptionForms::ExceptionForms(std::span<const std::string> template_lines,
+                               std::span<const std::string> tail_lines) {
+  front_.reserve(template_lines.size());
+  back_.reserve(tail_lines.size());
+  for (const std::string& line : template_lines) front_.emplace_back(line);
+  for (const std::string& line : tail_lines) back_.emplace_back(line);
+}
+
+LearnedException LearnException(const ExceptionForms& forms,
                                 std::span<const std::string_view> block,
                                 std::span<const std::string_view> block_sources,
                                 const ExpandContext& context) {
@@ -135,14 +223,16 @@ LearnedException LearnException(std::span<const std::string> template_lines,
     return block_sources.size() == block.size() ? block_sources.subspan(at, count)
                                                 : std::span<const std::string_view>();
   };
-  std::vector<std::string> front, back;  // expanded for the area
-  for (const std::string& line : template_lines) front.push_back(ExpandTemplateLine(line, context));
-  for (const std::string& line : tail_lines) back.push_back(ExpandTemplateLine(line, context));
+  const Expansion expansion(forms, context);
+  const std::vector<ExpandedLine>& front = expansion.front();
+  const std::vector<ExpandedLine>& back = expansion.back();
   const std::size_t n = block.size();
   {
     bool same = front.size() + back.size() == n;
-    for (std::size_t i = 0; same && i < front.size(); ++i) same = front[i] == block[i];
-    for (std::size_t i = 0; same && i < back.size(); ++i) same = back[i] == block[front.size() + i];
+    for (std::size_t i = 0; same && i < front.size(); ++i) same = front[i].text == block[i];
+    for (std::size_t i = 0; same && i < back.size(); ++i) {
+      same = back[i].text == block[front.size() + i];
+    }
     if (same) return {};
   }
   bool storable = true;
@@ -153,8 +243,8 @@ LearnedException LearnException(std::span<const std::string> template_lines,
   std::optional<std::string> spare_key;
   for (const char* candidate : {"~", "`", "^", "=", "!", "@", "&"}) {
     bool matches = false;
-    for (const std::string& line : front) matches = matches || KeyMatches(candidate, line);
-    for (const std::string& line : back) matches = matches || KeyMatches(candidate, line);
+    for (const ExpandedLine& line : front) matches = matches || KeyMatches(candidate, line.text);
+    for (const ExpandedLine& line : back) matches = matches || KeyMatches(candidate, line.text);
     if (!matches) {
       spare_key = candidate;
       break;
@@ -165,38 +255,37 @@ LearnedException LearnException(std::span<const std::string> template_lines,
   // The block's last lines that the tail gives, latest first.
   std::vector<std::size_t> tail_match;  // tail index of block[n - 1 - k]
   for (std::size_t j = back.size(); tail_match.size() < n && j > 0; --j) {
-    if (back[j - 1] == block[n - 1 - tail_match.size()]) tail_match.push_back(j - 1);
+    if (back[j - 1].text == block[n - 1 - tail_match.size()]) tail_match.push_back(j - 1);
   }
   for (std::size_t s = tail_match.size() + 1; s-- > 0;) {
     // The block's first lines that the template gives, earliest first.
     std::vector<std::size_t> front_match;
     for (std::size_t j = 0; j < front.size() && front_match.size() < n - s; ++j) {
-      if (front[j] == block[front_match.size()]) front_match.push_back(j);
+      if (front[j].text == block[front_match.size()]) front_match.push_back(j);
     }
     for (std::size_t i = front_match.size() + 1; i-- > 0;) {
       std::span<const std::string_view> added = block.subspan(i, n - s - i);
       std::vector<bool> keep_front(front.size(), false), keep_back(back.size(), false);
       for (std::size_t k = 0; k < i; ++k) keep_front[front_match[k]] = true;
       for (std::size_t k = 0; k < s; ++k) keep_back[tail_match[k]] = true;
-      std::vector<const std::string*> kept;
+      std::vector<std::string_view> kept;
       for (std::size_t j = 0; j < front.size(); ++j) {
-        if (keep_front[j]) kept.push_back(&front[j]);
+        if (keep_front[j]) kept.push_back(front[j].text);
       }
       for (std::size_t j = 0; j < back.size(); ++j) {
-        if (keep_back[j]) kept.push_back(&back[j]);
+        if (keep_back[j]) kept.push_back(back[j].text);
       }
       std::vector<Key> keys;
       bool keyed = true;
-      auto delete_unkept = [&](std::span<const std::string> sources,
-                               const std::vector<std::string>& lines,
+      auto delete_unkept = [&](const std::vector<ExpandedLine>& lines,
                                const std::vector<bool>& keep) {
         for (std::size_t j = 0; keyed && j < lines.size(); ++j) {
           if (keep[j]) continue;
           // A line that an earlier key deletes needs no key of its own.
           bool gone = false;
-          for (const Key& key : keys) gone = gone || KeyMatches(key.expanded, lines[j]);
+          for (const Key& key : keys) gone = gone || KeyMatches(key.expanded, lines[j].text);
           if (gone) continue;
-          std::optional<Key> key = KeyFor(sources[j], lines[j], kept, context);
+          std::optional<Key> key = KeyFor(expansion, lines[j], kept, context);
           if (key) {
             keys.push_back(*key);
           } else {
@@ -204,8 +293,8 @@ LearnedException LearnException(std::span<const std::string> template_lines,
           }
         }
       };
-      delete_unkept(template_lines, front, keep_front);
-      delete_unkept(tail_lines, back, keep_back);
+      delete_unkept(front, keep_front);
+      delete_unkept(back, keep_back);
       if (!keyed) continue;
       if (std::optional<std::vector<std::string>> entries =
               Entries(keys, added, sources_of(i, added.size()), spare, context)) {

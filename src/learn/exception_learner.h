@@ -21,12 +21,24 @@ struct LearnedException {
   std::optional<std::string> failure;  // why no entries give the block
 };
 
-// `template_lines` and `tail_lines` as the setup file holds them, `block`
-// the lines the area's block is to have, `block_sources` the same lines as
-// template lines (the area's values as tokens), which the added lines are
-// written as where they give the same bytes; none for literal lines only.
-LearnedException LearnException(std::span<const std::string> template_lines,
-                                std::span<const std::string> tail_lines,
+// A group's template and tail lines as the setup file holds them, compiled
+// once for all the areas of the group.
+class ExceptionForms {
+ public:
+  ExceptionForms(std::span<const std::string> template_lines,
+                 std::span<const std::string> tail_lines);
+  const std::vector<CompiledLine>& front() const { return front_; }
+  const std::vector<CompiledLine>& back() const { return back_; }
+
+ private:
+  std::vector<CompiledLine> front_, back_;
+};
+
+// `block` the lines the area's block is to have, `block_sources` the same
+// lines as template lines (the area's values as tokens), which the added
+// lines are written as where they give the same bytes; none for literal
+// lines only.
+LearnedException LearnException(const ExceptionForms& forms,
                                 std::span<const std::string_view> block,
                                 std::span<const std::string_view> block_sources,
                                 const ExpandContext& context);

@@ -26,7 +26,7 @@ struct Fixture {
   }
   LearnedException Learn(std::vector<std::string_view> block) {
     ExpandContext context{area, access, "F3"};
-    return LearnException(kTemplate, kTail, block, {}, context);
+    return LearnException(ExceptionForms(kTemplate, kTail), block, {}, context);
   }
 };
 
@@ -81,6 +81,17 @@ TEST(ExceptionLearnerTest, DifferencesAsEntries) {
     EXPECT_FALSE(learned.failure) << c.name << ": " << learned.failure.value_or("");
     EXPECT_EQ(learned.entries, c.entries) << c.name;
   }
+}
+
+TEST(ExceptionLearnerTest, AKeyThatRunsPastATokenAsTheAreaExpandsIt) {
+  // "  ;" and "  ; FIDO." would delete the line kept too; "  ; %tag%"
+  // writes "  ; FIDO.TEST", which spares it.
+  Fixture f;
+  const std::vector<std::string> lines = {"MsgArea %areanum%", "  ; FIDO.X", "  ; %tag% two"};
+  ExpandContext context{f.area, f.access, "F3"};
+  std::vector<std::string_view> block = {"MsgArea F3", "  ; FIDO.X"};
+  LearnedException learned = LearnException(ExceptionForms(lines, {}), block, {}, context);
+  EXPECT_EQ(learned.entries, std::vector<std::string>{"-[  ; %tag%]"});
 }
 
 TEST(ExceptionLearnerTest, WhatNoEntryCanGive) {
