@@ -106,13 +106,15 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
   const AreaList& records = state.records;
   const std::vector<std::size_t>& block_of_record = state.common_of_record;
   // vostel's own code on the learned setup, in memory.
-  learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, &records);
+  // Its output is compared with the control file as it is written: what
+  // comes back as it stands is not kept.
+  learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, source.bytes, &records);
   const SetupConversion& check = learned.check;
   if (check.error) learned.notes.push_back("vostel stops on the learned setup: " + *check.error);
   std::vector<std::string> extras;
+  std::string joined;
   if (!check.error) {
-    const SetupRunResult* run = &check.run;
-    for (const RunBlock& written : run->blocks) {
+    for (const RunBlock& written : check.blocks) {
       std::size_t c = block_of_record[written.record];
       if (c == kNoIndex) {
         const AreaRec& area = records[written.record];
@@ -124,8 +126,8 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
       }
       CommonBlock& common = commons[c];
       const SourceBlock& block = source.blocks[common.block];
-      std::vector<std::string_view> lines = OutputLines(
-          std::string_view(run->output).substr(written.begin, written.end - written.begin));
+      std::vector<std::string_view> lines =
+          OutputLines(check.output.Part(written.begin, written.end, joined));
       bool same = lines.size() == block.lines.size();
       for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block.lines[i];
       if (same) {
@@ -150,7 +152,7 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
     }
   }
   // The claim reads the control file written, not where its blocks stand.
-  std::vector<RunBlock>().swap(learned.check.run.blocks);
+  std::vector<RunBlock>().swap(learned.check.blocks);
   return extras;
 }
 

@@ -87,9 +87,13 @@ Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
     return claim;
   }
   // The same bytes are read the same: the file is compared with itself.
+  // Where they differ, the output is made whole again to be read.
+  std::optional<ControlFile> written;
   std::optional<CompiledControl> other;
-  const std::string& output = outcome.run.output;
-  if (output != original.bytes) other = CompileControl(output);
+  if (!outcome.output.Is(original.bytes)) {
+    written.emplace(outcome.output.Whole());
+    other = CompileControl(*written);
+  }
   const CompiledControl& again = other ? *other : original;
   ControlComparison c = CompareControls(original, again);
   auto listed = [&](std::uint64_t line) {
@@ -189,7 +193,7 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // converted before converts as it did: the learner's check of its body
   // is the first conversion where the text reads as the body does.
   SetupConversion first =
-      ConvertSetup(WithCrLf(learned.text), fastecho_bytes, nullptr, &learned.check);
+      ConvertSetup(WithCrLf(learned.text), fastecho_bytes, original.bytes, nullptr, &learned.check);
   SetupConversion latest;
   const SetupConversion* outcome = first.as_before ? &learned.check : &first;
   Claim claim = ClaimOf(original, *outcome, learned.listed_blocks);
@@ -203,9 +207,9 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
     claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
                                     claimed.summary, learned.body);
     SetupConversion written =
-        ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, nullptr, outcome);
+        ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, original.bytes, nullptr, outcome);
     if (written.as_before ||
-        (written.run.output == outcome->run.output && written.error == outcome->error)) {
+        (written.output == outcome->output && written.error == outcome->error)) {
       return claimed;
     }
     latest = std::move(written);

@@ -17,16 +17,17 @@ namespace vostel {
 namespace {
 
 // Keeps where each written area's block ends.
+template <typename Sink>
 class BlockEnds : public WrittenAreaObserver {
  public:
-  explicit BlockEnds(const MemorySink& sink) : sink_(sink) {}
+  explicit BlockEnds(const Sink& sink) : sink_(sink) {}
   void Written(const WrittenArea& area) override {
     ends_.push_back({area.area, std::string(area.name), 0, sink_.size()});
   }
   std::vector<RunBlock>& ends() { return ends_; }
 
  private:
-  const MemorySink& sink_;
+  const Sink& sink_;
   std::vector<RunBlock> ends_;  // `record` holds the index among the kept areas
 };
 
@@ -37,6 +38,11 @@ OptionFlags RunFlags() {
   flags.quiet_skipped = true;
   return flags;
 }
+
+// The conversion written into `sink`: where each area's block stands.
+template <typename Sink>
+std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_bytes,
+                              const AreaList* every_record, Sink& sink);
 
 }  // namespace
 
@@ -53,7 +59,8 @@ Setup ReadSetupInMemory(std::string_view setup_bytes) {
 }
 
 SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fastecho_bytes,
-                             const AreaList* every_record, const SetupConversion* before) {
+                             std::string_view compared_with, const AreaList* every_record,
+                             const SetupConversion* before) {
   SetupConversion conversion;
   try {
     conversion.setup = ReadSetupInMemory(setup_bytes);
@@ -61,7 +68,9 @@ SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fast
       conversion.as_before = true;
       return conversion;
     }
-    conversion.run = RunReadSetup(*conversion.setup, fastecho_bytes, every_record);
+    ComparingSink sink(compared_with);
+    conversion.blocks = RunInto(*conversion.setup, fastecho_bytes, every_record, sink);
+    conversion.output = sink.Take();
   } catch (const Fatal& error) {
     conversion.error = error.message();
   }
@@ -76,31 +85,42 @@ bool SameConversion(const Setup& a, const Setup& b) {
   return without_numbers(a) == without_numbers(b);
 }
 
-SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
-                            const AreaList* every_record) {
+namespace {
+
+template <typename Sink>
+std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_bytes,
+                              const AreaList* every_record, Sink& sink) {
   OptionFlags flags = RunFlags();
   NullConsole quiet;
   MemorySource source(fastecho_bytes);
   FastEchoHeader header = ReadFastEchoHeader(source, quiet);
   AreaList kept = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
 
-  MemorySink sink;
-  BlockEnds ends(sink);
+  BlockEnds<Sink> ends(sink);
   ResolveOrder(setup, kept, flags, quiet, sink, &ends);
 
   // The kept areas' places among every record, as the reader keeps them.
   std::vector<std::size_t> record_of =
       every_record ? KeptAreaIndexes(*every_record, setup.included_groups)
                    : KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
-  SetupRunResult result;
-  result.output = std::string(sink.bytes());
-  result.blocks = std::move(ends.ends());
+  std::vector<RunBlock> blocks = std::move(ends.ends());
   std::size_t begin = 0;
-  for (RunBlock& block : result.blocks) {
+  for (RunBlock& block : blocks) {
     block.record = record_of.at(block.record);
     block.begin = begin;
     begin = block.end;
   }
+  return blocks;
+}
+
+}  // namespace
+
+SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
+                            const AreaList* every_record) {
+  MemorySink sink;
+  SetupRunResult result;
+  result.blocks = RunInto(setup, fastecho_bytes, every_record, sink);
+  result.output = std::string(sink.bytes());
   return result;
 }
 

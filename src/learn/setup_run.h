@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/area.h"
+#include "learn/comparing_sink.h"
 #include "setup/setup.h"
 
 namespace vostel {
@@ -39,21 +40,26 @@ SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
                             const AreaList* every_record = nullptr);
 
 // vostel's code on a setup's bytes: the setup read, where it reads, and the
-// control file written or the message vostel stops with.
+// control file written, compared with a file as it was written, or the
+// message vostel stops with.
 struct SetupConversion {
   std::optional<Setup> setup;
-  SetupRunResult run;                // none written where vostel stops
+  ComparedBytes output;              // none written where vostel stops
+  std::vector<RunBlock> blocks;      // where each area's block stands in `output`
   std::optional<std::string> error;  // the message of the Fatal it stops with
   // The setup converts as the one of `before` given to ConvertSetup does:
-  // the run is not made again, and `run` and `error` are empty; those of
-  // `before` are this one's.
+  // the run is not made again, and `output`, `blocks` and `error` are
+  // empty; those of `before` are this one's.
   bool as_before = false;
 };
 
-// The setup read and converted, as RunSetupInMemory does; an error ends
-// nothing but is kept in the result. Where `before` read a setup that
-// converts as the one read now (SameConversion), the conversion is not run.
+// The setup read and converted, as RunSetupInMemory does, the control file
+// compared with `compared_with` as it is written (which must outlive the
+// result); an error ends nothing but is kept in the result. Where `before`
+// read a setup that converts as the one read now (SameConversion), the
+// conversion is not run.
 SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                             std::string_view compared_with = {},
                              const AreaList* every_record = nullptr,
                              const SetupConversion* before = nullptr);
 

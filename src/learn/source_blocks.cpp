@@ -32,6 +32,7 @@ std::size_t LeadingEmptyLines(const std::vector<std::string_view>& texts,
 
 SourceText ReadSourceBlocks(const ControlFile& file) {
   SourceText source;
+  source.bytes = file.bytes();
   const ControlSequence<ControlLine> lines = file.lines();
   source.line_texts.reserve(lines.size());
   for (const ControlLine& line : lines) {

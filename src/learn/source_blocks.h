@@ -42,7 +42,8 @@ struct SourceText {
 
   std::vector<SourceBlock> blocks;
   std::vector<OutsideText> outside;
-  bool lf_ends = false;  // some line ends in LF alone
+  bool lf_ends = false;    // some line ends in LF alone
+  std::string_view bytes;  // the whole file
   // The text of every line of the file, without its line end, in file order.
   std::vector<std::string_view> line_texts;
 };
