@@ -9,10 +9,10 @@
 
 #include "base/ascii_text.h"
 #include "base/fatal.h"
+#include "learn/tag_placement.h"
 #include "rt/words.h"
 #include "writer/area_name.h"
 #include "writer/mask.h"
-#include "writer/order_resolver.h"
 
 namespace vostel {
 namespace {
@@ -186,6 +186,8 @@ struct Run {
   bool stepped = false;
   std::size_t lost_after_step = 0;
   bool settled = false;
+  // Its tags' columns with "?" where they differ, once worked out.
+  std::optional<std::string> wild_mask;
   std::size_t size() const { return end - begin; }
 };
 
@@ -198,6 +200,14 @@ Shape ShapeOf(std::span<const std::string_view> tags, std::span<const OrderWish>
   Shape shape;
   for (std::size_t w = begin; w < end; ++w) shape.Add(tags[wishes[w].area]);
   return shape;
+}
+
+// The run's tags' columns with "?" where they differ (Shape::Wild), worked
+// out once for the run.
+const std::string& WildMask(std::span<const std::string_view> tags,
+                            std::span<const OrderWish> wishes, Run& run) {
+  if (!run.wild_mask) run.wild_mask = ShapeOf(tags, wishes, run.begin, run.end).Wild();
+  return *run.wild_mask;
 }
 
 void SetMask(std::span<const std::string_view> tags, std::span<const OrderWish> wishes, Run& run) {
@@ -291,21 +301,22 @@ std::size_t BestCut(std::span<const std::string_view> tags, std::span<const Orde
 
 std::string LineOf(const Run& run) { return run.mask; }
 
-// Where the lines place each area, by the converter's own placement: the
-// index of its line (runs.size() for the closing "*"), or none.
-std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
-                                   const std::vector<Run>& runs, bool closing_line) {
-  constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
-  std::vector<std::string> texts;
-  texts.reserve(runs.size() + 1);
-  for (const Run& run : runs) texts.push_back(LineOf(run));
-  if (closing_line) texts.emplace_back("*");
-  std::vector<std::optional<TagPlace>> places = PlaceTags(SplitOrderLines(texts), tags);
-  std::vector<std::size_t> placed(tags.size(), kNowhere);
-  for (std::size_t a = 0; a < tags.size(); ++a) {
-    if (places[a]) placed[a] = places[a]->placing;
-  }
-  return placed;
+// The lists tried, judged by the converter's own placement (kept from one
+// list to the next), and whether they end with the closing "*".
+struct Judge {
+  TagPlacement placement;
+  bool closing_line;
+  std::size_t closing_key;  // after every run's key (its first wish)
+};
+
+// Where the lines place each area: the index of its line (runs.size() for
+// the closing "*"), or TagPlacement::kNowhere.
+const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& runs) {
+  std::vector<TagPlacement::Line> lines;
+  lines.reserve(runs.size() + 1);
+  for (const Run& run : runs) lines.push_back(TagPlacement::Line{run.begin, LineOf(run)});
+  if (judge.closing_line) lines.push_back(TagPlacement::Line{judge.closing_key, "*"});
+  return judge.placement.Place(std::move(lines));
 }
 
 // Mends the runs whose line places other areas than theirs or loses some of
@@ -315,10 +326,10 @@ std::vector<std::size_t> Placement(std::span<const std::string_view> tags,
 // after a number of rounds every run that is still wrong is cut into runs
 // of one area each, whose lines are their tags.
 std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                         std::vector<Run>& runs, bool closing_line) {
+                         std::vector<Run>& runs, Judge& judge) {
   constexpr int kCarefulRounds = 40;
   for (int round = 0;; ++round) {
-    std::vector<std::size_t> placed = Placement(tags, runs, closing_line);
+    const std::vector<std::size_t>& placed = Placement(judge, runs);
     // Where a line places an area that another run wishes, one of the two
     // is wrong: the one of fewer areas is blamed, as the cheaper to mend; a
     // wrong mask of one run makes others look wrong too, so only the blamed
@@ -331,13 +342,12 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
     std::vector<bool> vague(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r)
       vague[r] = !runs[r].literal && LiteralBytes(runs[r].mask) == 0;
-    std::vector<bool> can_try_wild(runs.size());
-    for (std::size_t r = 0; r < runs.size(); ++r) {
-      const Run& run = runs[r];
-      if (run.literal || run.tried_wild) continue;
-      can_try_wild[r] =
-          LiteralBytes(ShapeOf(tags, wishes, run.begin, run.end).Wild()) > LiteralBytes(run.mask);
-    }
+    // Whether a run has its mask with "?" still to try, which counts more
+    // (worked out for the runs in a conflict only: a pass over the run).
+    auto can_try_wild = [&](Run& run) {
+      return !run.literal && !run.tried_wild &&
+             LiteralBytes(WildMask(tags, wishes, run)) > LiteralBytes(run.mask);
+    };
     for (std::size_t a = 0; a < tags.size(); ++a) {
       std::size_t owner = run_of[a], line = placed[a];
       if (owner == line) continue;
@@ -360,7 +370,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       // only be cut into many lines while the other has another mask to try
       // (its mask with "?" for an owner, its next mask for a taker).
       bool blame_owner = o.size() < l.size() || (o.size() == l.size() && l.literal);
-      const bool owner_cheap = can_try_wild[owner];
+      const bool owner_cheap = can_try_wild(runs[owner]);
       const bool taker_cheap = CanStepDown(l);
       constexpr std::size_t kFewToCut = 3;
       if (blame_owner && !owner_cheap && o.size() > kFewToCut && taker_cheap) blame_owner = false;
@@ -423,9 +433,9 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       // tags differ, which counts more, once.
       if (cut[r] && !run.tried_wild) {
         run.tried_wild = true;
-        std::string wild = ShapeOf(tags, wishes, run.begin, run.end).Wild();
+        const std::string& wild = WildMask(tags, wishes, run);
         if (!wild.empty() && LiteralBytes(wild) > LiteralBytes(run.mask)) {
-          run.mask = std::move(wild);
+          run.mask = wild;
           run.wild = true;
           next.push_back(std::move(run));
           continue;
@@ -446,8 +456,8 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
 // and no other area.
 std::vector<bool> PlacedAlone(std::span<const std::string_view> tags,
                               std::span<const OrderWish> wishes, const std::vector<Run>& runs,
-                              bool closing_line) {
-  std::vector<std::size_t> placed = Placement(tags, runs, closing_line);
+                              Judge& judge) {
+  const std::vector<std::size_t>& placed = Placement(judge, runs);
   std::vector<std::size_t> run_of(tags.size(), runs.size());
   for (std::size_t r = 0; r < runs.size(); ++r) {
     for (std::size_t w = runs[r].begin; w < runs[r].end; ++w) run_of[wishes[w].area] = r;
@@ -484,14 +494,14 @@ std::vector<Run> Flattened(const std::vector<Change>& changes) {
 // whose run is not is taken back, until the rest hold (a new conflict always
 // has a changed run on one side); true when any is kept.
 bool KeepWhatHolds(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                   std::vector<Run>& runs, std::vector<Change> changes, bool closing_line) {
+                   std::vector<Run>& runs, std::vector<Change> changes, Judge& judge) {
   constexpr int kTries = 8;
   for (int attempt = 0; attempt < kTries; ++attempt) {
     bool any = false;
     for (const Change& change : changes) any = any || change.after.has_value();
     if (!any) return false;
     std::vector<Run> trial = Flattened(changes);
-    std::vector<bool> oks = PlacedAlone(tags, wishes, trial, closing_line);
+    std::vector<bool> oks = PlacedAlone(tags, wishes, trial, judge);
     if (std::find(oks.begin(), oks.end(), false) == oks.end()) {
       runs = std::move(trial);
       return true;
@@ -520,7 +530,7 @@ bool KeepWhatHolds(std::span<const std::string_view> tags, std::span<const Order
 // order joined under the mask of what they share, masks cut back to the
 // next of fewer bytes.
 void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-             std::vector<Run>& runs, bool closing_line) {
+             std::vector<Run>& runs, Judge& judge) {
   // Joins, pairs from the first run and from the second in turn, until two
   // in a row keep none (at most kJoinSteps); then masks cut back.
   constexpr int kJoinSteps = 6;
@@ -546,7 +556,7 @@ void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> 
       changes.push_back(std::move(change));
       r += 2;
     }
-    idle = KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line) ? 0 : idle + 1;
+    idle = KeepWhatHolds(tags, wishes, runs, std::move(changes), judge) ? 0 : idle + 1;
   }
   std::vector<Change> changes;
   for (const Run& run : runs) {
@@ -559,7 +569,7 @@ void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> 
     }
     changes.push_back(std::move(change));
   }
-  KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
+  KeepWhatHolds(tags, wishes, runs, std::move(changes), judge);
 }
 
 // The masks shorter than one tag that still match it, of fewest literal
@@ -602,7 +612,7 @@ std::vector<std::string> CutBacks(std::string_view tag) {
 // bytes first, until one holds; a longer run steps down its own masks
 // while each holds. Stops once `over` bytes are saved; the bytes saved.
 std::size_t Shorten(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                    std::vector<Run>& runs, bool closing_line, std::size_t over) {
+                    std::vector<Run>& runs, Judge& judge, std::size_t over) {
   constexpr int kShortenSteps = 12;
   std::vector<std::vector<std::string>> cut_backs(runs.size());
   std::vector<std::size_t> tried(runs.size(), 0);
@@ -640,7 +650,7 @@ std::size_t Shorten(std::span<const std::string_view> tags, std::span<const Orde
     }
     std::vector<std::size_t> sizes(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) sizes[r] = runs[r].mask.size();
-    KeepWhatHolds(tags, wishes, runs, std::move(changes), closing_line);
+    KeepWhatHolds(tags, wishes, runs, std::move(changes), judge);
     bool any = false;
     for (std::size_t r = 0; r < runs.size(); ++r) {
       if (!proposed[r]) continue;
@@ -746,15 +756,16 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
                         std::size_t capacity) {
   std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes));
   std::size_t wished_count = wishes.size();
+  Judge judge{TagPlacement(tags), false, wishes.size()};
   std::vector<std::size_t> line_bytes;
   for (std::size_t round = 0;; ++round) {
-    bool closing_line = wished_count < tags.size();
-    std::vector<bool> pure = Purify(tags, wishes, runs, closing_line);
+    judge.closing_line = wished_count < tags.size();
+    std::vector<bool> pure = Purify(tags, wishes, runs, judge);
     // Lines that place their areas alone: fewer and shorter ones that
     // still do.
     const bool all_pure = std::find(pure.begin(), pure.end(), false) == pure.end();
     if (round == 0 && all_pure) {
-      Compact(tags, wishes, runs, closing_line);
+      Compact(tags, wishes, runs, judge);
       pure.assign(runs.size(), true);
     }
     OrderPlan plan = PlanText(tags, wishes, runs, pure, wished_count, line_bytes);
@@ -763,8 +774,7 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
     // they were.
     if (round == 0 && all_pure && plan.bytes > capacity) {
       std::vector<Run> shortened = runs;
-      if (Shorten(tags, wishes, shortened, closing_line, plan.bytes - capacity) >=
-          plan.bytes - capacity) {
+      if (Shorten(tags, wishes, shortened, judge, plan.bytes - capacity) >= plan.bytes - capacity) {
         return PlanText(tags, wishes, shortened, pure, wished_count, line_bytes);
       }
     }
