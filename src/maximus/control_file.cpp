@@ -5,6 +5,7 @@
 
 #include "base/fatal.h"
 #include "base/keyword.h"
+#include "base/keyword_table.h"
 #include "rt/format.h"
 
 namespace vostel {
@@ -20,7 +21,10 @@ constexpr std::size_t kAreaHeap = 2048;
 constexpr char kCtrlZ = '\x1A';
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+// Most bytes are passed by the first test.
+bool IsDelimiter(char c) {
+  return static_cast<unsigned char>(c) <= ' ' && (c == ' ' || c == '\t' || c == '\n');
+}
 bool IsAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool IsAsciiPunctuation(char c) {
   return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
@@ -28,56 +32,96 @@ bool IsAsciiPunctuation(char c) {
 }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Calls `word` with each word of `text`, at most `limit` of them.
-template <typename F>
-void ForEachWord(std::string_view text, std::size_t limit, F word) {
-  std::size_t i = 0;
-  for (std::size_t n = 0; i < text.size() && n < limit;) {
-    while (i < text.size() && IsDelimiter(text[i])) ++i;
-    std::size_t start = i;
-    while (i < text.size() && !IsDelimiter(text[i])) ++i;
-    if (i > start) {
-      word(text.substr(start, i - start));
-      ++n;
-    }
-  }
+// The end of the word that starts at `i`: the first delimiter from there on.
+std::size_t WordEnd(std::string_view text, std::size_t i) {
+  while (i < text.size() && !IsDelimiter(text[i])) ++i;
+  return i;
 }
 
-// The words of `text`, at most `limit` of them, into `words` (whose memory
-// is kept for the next piece).
-void WordsInto(std::string_view text, std::size_t limit, std::vector<std::string_view>& words) {
-  words.clear();
-  ForEachWord(text, limit, [&words](std::string_view w) { words.push_back(w); });
+// The start of the next word from `i` on; text.size() when there is none.
+std::size_t WordStart(std::string_view text, std::size_t i) {
+  while (i < text.size() && IsDelimiter(text[i])) ++i;
+  return i;
 }
 
-// The same in a vector of their own, with room for the few words of a
-// usual line from the start.
+// The words of `text`, at most `limit` of them, in a vector of their own,
+// with room for the few words of a usual line from the start.
 std::vector<std::string_view> WordsOf(std::string_view text, std::size_t limit) {
   constexpr std::size_t kUsualWords = 8;
   std::vector<std::string_view> words;
   words.reserve(std::min(limit, kUsualWords));
-  ForEachWord(text, limit, [&words](std::string_view w) { words.push_back(w); });
+  for (std::size_t i = WordStart(text, 0); i < text.size() && words.size() < limit;) {
+    std::size_t end = WordEnd(text, i);
+    words.push_back(text.substr(i, end - i));
+    i = WordStart(text, end);
+  }
   return words;
 }
 
-// `text` from the first byte of its word `n` (1-based) on; empty when it has
-// fewer words.
-std::string_view FromWord(std::string_view text, std::size_t n) {
-  std::size_t i = 0;
-  for (std::size_t w = 1;; ++w) {
-    while (i < text.size() && IsDelimiter(text[i])) ++i;
-    if (i >= text.size()) return {};
-    if (w == n) return text.substr(i);
-    while (i < text.size() && !IsDelimiter(text[i])) ++i;
-  }
+// The first word of a piece's read text ("" when there is none), and where
+// the word after it starts (read.size() when there is none).
+struct Keyword {
+  std::string_view word;
+  std::size_t next = 0;
+};
+
+Keyword KeywordOf(std::string_view read) {
+  std::size_t start = WordStart(read, 0), end = WordEnd(read, start);
+  return {read.substr(start, end - start), WordStart(read, end)};
 }
 
-// `read` from the first byte of its second word on, found by the words
-// already split from it (as FromWord(read, 2) finds it).
-std::string_view FromSecondWord(std::string_view read, const std::vector<std::string_view>& words) {
-  if (words.size() < 2) return {};
-  return read.substr(static_cast<std::size_t>(words[1].data() - read.data()));
-}
+// The words after a statement's keyword (its arguments) in a piece's read
+// text of at most 254 bytes, split only as far as they are asked for: a
+// statement that stores its value needs only where the first one starts.
+// At most kBlockWords - 1 of them (the keyword is the first of the words
+// that statements in a block see); no memory of their own.
+class Arguments {
+ public:
+  // `start`: where the first argument starts, read.size() when there is none.
+  Arguments(std::string_view read, std::size_t start)
+      : read_(read), next_(std::min(start, read.size())) {}
+
+  std::string_view read() const { return read_; }
+  // Argument `i` (0-based); "" when there are no more.
+  std::string_view operator[](std::size_t i) {
+    while (count_ <= i && SplitNext()) {
+    }
+    if (i >= count_) return {};
+    return read_.substr(begin_[i], static_cast<std::size_t>(end_[i] - begin_[i]));
+  }
+  // The text from the first byte of argument `i` on, inner and trailing
+  // blanks kept; "" when there is no such argument.
+  std::string_view From(std::size_t i) {
+    if (i < count_) return read_.substr(begin_[i]);
+    if (i > count_) (*this)[i - 1];
+    if (i != count_ || count_ >= kMost) return {};
+    // The next argument's start is found without its end.
+    std::size_t start = WordStart(read_, next_);
+    return start < read_.size() ? read_.substr(start) : std::string_view();
+  }
+  // The value that ACS, Tag, Desc, Path and the others store.
+  std::string_view value() { return From(0); }
+
+ private:
+  static constexpr std::size_t kMost = kBlockWords - 1;
+
+  bool SplitNext() {
+    if (count_ >= kMost) return false;
+    std::size_t start = WordStart(read_, next_);
+    if (start >= read_.size()) return false;
+    next_ = WordEnd(read_, start);
+    begin_[count_] = static_cast<std::uint8_t>(start);
+    end_[count_] = static_cast<std::uint8_t>(next_);
+    ++count_;
+    return true;
+  }
+
+  std::string_view read_;
+  std::size_t count_ = 0, next_ = 0;
+  // Where the arguments split so far begin and end in `read_` (set up to
+  // count_ only).
+  std::uint8_t begin_[kMost], end_[kMost];
+};
 
 // A leading integer as C reads it (blanks, a sign, digits; else 0), modulo
 // 65536.
@@ -136,19 +180,32 @@ const StatementRow kBlockStatements[] = {
     {"AttachPath", &MsgAreaBlock::attach_path, Statement::kAttachPath, Filter::kValue, true},
 };
 
+// The keywords of a table's rows, found by their index into it.
+template <typename Row, std::size_t N>
+KeywordTable KeywordsOf(const Row (&rows)[N]) {
+  std::array<std::string_view, N> words;
+  for (std::size_t i = 0; i < N; ++i) words[i] = rows[i].word;
+  return KeywordTable(words);
+}
+
+// The row of a statement (its first one where two words name it).
 const StatementRow* RowOf(Statement statement) {
-  for (const StatementRow& row : kBlockStatements) {
-    if (row.statement == statement) return &row;
-  }
-  return nullptr;
+  constexpr std::size_t kStatements = static_cast<std::size_t>(Statement::kAttachPath) + 1;
+  static const std::array<const StatementRow*, kStatements> rows = [] {
+    std::array<const StatementRow*, kStatements> of{};
+    for (const StatementRow& row : kBlockStatements) {
+      const StatementRow*& slot = of[static_cast<std::size_t>(row.statement)];
+      if (!slot) slot = &row;
+    }
+    return of;
+  }();
+  return rows[static_cast<std::size_t>(statement)];
 }
 
 const StatementRow* RowNamed(std::string_view word) {
-  for (const StatementRow& row : kBlockStatements) {
-    // The length first: most rows are passed over without a call.
-    if (word.size() == row.word.size() && EqualsIgnoringCase(word, row.word)) return &row;
-  }
-  return nullptr;
+  static const KeywordTable table = KeywordsOf(kBlockStatements);
+  std::size_t at = table.Find(word);
+  return at == KeywordTable::kNotFound ? nullptr : &kBlockStatements[at];
 }
 
 // The top-level statements that have a keyword of their own.
@@ -161,18 +218,59 @@ constexpr std::pair<Statement, std::string_view> kTopLevelKeywords[] = {
     {Statement::kEnd, "End"},
 };
 
-// The sections of the main control file, read by their own rules to their End.
-constexpr std::string_view kMainSections[] = {
-    "System", "Access",  "Equipment", "Matrix", "Colour",   "Color", "Colours",
-    "Colors", "Session", "Language",  "Reader", "Protocol", "Menu",
+// What a first word at the top level is to the compiler.
+enum class TopLevelWord : std::uint8_t {
+  kMsgArea,
+  kDivisionBegin,
+  kDivisionEnd,
+  kFileArea,
+  kSection,      // Section: a section it passes over to its End
+  kMainSection,  // a section of the main control file, read by its own rules to its End
+  kInclude,
+  kFileDivision,  // counted as a line, no message area
+  kIgnored,       // not even counted as a line
 };
 
-constexpr std::string_view kIgnoredAtTopLevel[] = {
-    "Version14", "Version17", "App", "Application", "Max20Area",
+struct TopLevelRow {
+  std::string_view word;
+  TopLevelWord what;
 };
 
-// File divisions: counted as lines, no message area.
-constexpr std::string_view kFileDivisions[] = {"FileDivisionBegin", "FileDivisionEnd"};
+constexpr TopLevelRow kTopLevelStatements[] = {
+    {"MsgArea", TopLevelWord::kMsgArea},
+    {"MsgDivisionBegin", TopLevelWord::kDivisionBegin},
+    {"MsgDivisionEnd", TopLevelWord::kDivisionEnd},
+    {"FileArea", TopLevelWord::kFileArea},
+    {"Section", TopLevelWord::kSection},
+    {"System", TopLevelWord::kMainSection},
+    {"Access", TopLevelWord::kMainSection},
+    {"Equipment", TopLevelWord::kMainSection},
+    {"Matrix", TopLevelWord::kMainSection},
+    {"Colour", TopLevelWord::kMainSection},
+    {"Color", TopLevelWord::kMainSection},
+    {"Colours", TopLevelWord::kMainSection},
+    {"Colors", TopLevelWord::kMainSection},
+    {"Session", TopLevelWord::kMainSection},
+    {"Language", TopLevelWord::kMainSection},
+    {"Reader", TopLevelWord::kMainSection},
+    {"Protocol", TopLevelWord::kMainSection},
+    {"Menu", TopLevelWord::kMainSection},
+    {"Include", TopLevelWord::kInclude},
+    {"FileDivisionBegin", TopLevelWord::kFileDivision},
+    {"FileDivisionEnd", TopLevelWord::kFileDivision},
+    {"Version14", TopLevelWord::kIgnored},
+    {"Version17", TopLevelWord::kIgnored},
+    {"App", TopLevelWord::kIgnored},
+    {"Application", TopLevelWord::kIgnored},
+    {"Max20Area", TopLevelWord::kIgnored},
+};
+
+std::optional<TopLevelWord> TopLevelWordOf(std::string_view word) {
+  static const KeywordTable table = KeywordsOf(kTopLevelStatements);
+  std::size_t at = table.Find(word);
+  if (at == KeywordTable::kNotFound) return std::nullopt;
+  return kTopLevelStatements[at].what;
+}
 
 struct StyleEntry {
   std::string_view word;
@@ -220,12 +318,10 @@ std::string_view StatementKeyword(Statement statement) {
 }
 
 std::optional<StyleWord> LookUpStyleWord(std::string_view word) {
-  for (const StyleEntry& entry : kStyleTable) {
-    if (word.size() == entry.word.size() && EqualsIgnoringCase(word, entry.word)) {
-      return entry.meaning;
-    }
-  }
-  return std::nullopt;
+  static const KeywordTable table = KeywordsOf(kStyleTable);
+  std::size_t at = table.Find(word);
+  if (at == KeywordTable::kNotFound) return std::nullopt;
+  return kStyleTable[at].meaning;
 }
 
 OriginAddress ReadOriginAddress(std::string_view word) {
@@ -261,91 +357,98 @@ namespace {
 
 // What the compiler keeps of a Path line's value: trailing spaces (not tabs)
 // dropped, then a delimiter added unless one ends it; "Path" and a blank
-// alone keeps the delimiter alone.
+// alone keeps the delimiter alone. Kept as a view of the line.
 struct PathKept {
-  std::string stored;
-  bool blanks_only = false;  // the delimiter alone, from "Path" and a blank
-  bool ends_in_tab = false;  // the value ends in a tab, which is kept
+  std::string_view trimmed;    // the value without its trailing spaces
+  bool blanks_only = false;    // the delimiter alone, from "Path" and a blank
+  bool ends_in_tab = false;    // the value ends in a tab, which is kept
+  bool add_delimiter = false;  // a delimiter added to `trimmed`
+
+  std::size_t size() const { return blanks_only ? 1 : trimmed.size() + (add_delimiter ? 1 : 0); }
+  void StoreInto(std::string& stored, char delimiter) const {
+    stored.assign(blanks_only ? std::string_view() : trimmed);
+    if (blanks_only || add_delimiter) stored.push_back(delimiter);
+  }
 };
 
-PathKept KeptPath(const ControlPiece& piece, char delimiter) {
+PathKept KeptPath(Arguments& words, char delimiter) {
   PathKept kept;
-  kept.stored = std::string(piece.value);
-  while (!kept.stored.empty() && kept.stored.back() == ' ') kept.stored.pop_back();
-  kept.blanks_only = piece.value.empty() && piece.keyword.data() + piece.keyword.size() <
-                                                piece.read.data() + piece.read.size();
-  kept.ends_in_tab = !kept.stored.empty() && kept.stored.back() == '\t';
-  if (kept.blanks_only) {
-    kept.stored.assign(1, delimiter);
-  } else if (!kept.stored.empty() && kept.stored.back() != delimiter) {
-    kept.stored.push_back(delimiter);
-  }
+  std::string_view value = words.value(), read = words.read();
+  kept.trimmed = value.substr(0, value.find_last_not_of(' ') + 1);
+  // With no word after "Path", blanks after it are blanks at the end.
+  kept.blanks_only = value.empty() && !read.empty() && IsDelimiter(read.back());
+  kept.ends_in_tab = !kept.trimmed.empty() && kept.trimmed.back() == '\t';
+  kept.add_delimiter =
+      !kept.blanks_only && !kept.trimmed.empty() && kept.trimmed.back() != delimiter;
   return kept;
 }
 
-std::string_view WordOf(const ControlPiece& piece, std::size_t i) {
-  return i < piece.words.size() ? piece.words[i] : std::string_view();
-}
-
 // Whether an Override line is kept: it has a menu and an access level.
-bool OverrideKept(const ControlPiece& piece) {
-  return !WordOf(piece, 1).empty() && !WordOf(piece, 3).empty();
+bool OverrideKept(Arguments& words) { return !words[0].empty() && !words[2].empty(); }
+
+// What a Style line gives an area: bits that add up over the lines, and
+// the last storage word. `unknown` is called with each word the compiler
+// does not know.
+template <typename Unknown>
+void AddStyle(Arguments& words, std::uint32_t& style, Storage& storage, Unknown&& unknown) {
+  for (std::size_t i = 0; !words[i].empty(); ++i) {
+    std::optional<StyleWord> meaning = LookUpStyleWord(words[i]);
+    if (!meaning) {
+      unknown(words[i]);
+      continue;
+    }
+    style |= meaning->bits;
+    if (meaning->storage) storage = *meaning->storage;
+  }
 }
 
-// What a block statement gives the area: the one rule that the reader and
-// the blocks read again from their pieces share.
-void Apply(MsgAreaBlock& block, const StatementRow& row, const ControlPiece& piece,
-           std::size_t index, char delimiter) {
-  if (row.into) block.*row.into = BlockValue{piece.value, index};
+// What a block statement gives the area.
+void Apply(MsgAreaBlock& block, const StatementRow& row, Arguments& words, std::size_t index,
+           char delimiter) {
+  if (row.into) block.*row.into = BlockValue{words.value(), index};
   switch (row.filter) {
     case Filter::kValue:
     case Filter::kOwner:
     case Filter::kNone:
       break;
     case Filter::kPath:
-      block.stored_path = KeptPath(piece, delimiter).stored;
+      KeptPath(words, delimiter).StoreInto(block.stored_path, delimiter);
       break;
     case Filter::kOrigin: {
       MsgAreaBlock::Origin origin;
       origin.piece = index;
-      origin.primary = ReadOriginAddress(WordOf(piece, 1));
-      origin.seenby = ReadOriginAddress(WordOf(piece, 2));
-      origin.text = FromWord(piece.value, 3);
+      origin.primary = ReadOriginAddress(words[0]);
+      origin.seenby = ReadOriginAddress(words[1]);
+      origin.text = words.From(2);
       block.origin = origin;
       break;
     }
     case Filter::kPair:
       (row.statement == Statement::kMenuName ? block.menu_name : block.barricade) =
-          MenuPair{WordOf(piece, 1), WordOf(piece, 2), index};
+          MenuPair{words[0], words[1], index};
       break;
     case Filter::kOverride:
-      if (OverrideKept(piece)) {
-        block.overrides.push_back(OverrideLine{WordOf(piece, 1), WordOf(piece, 2), WordOf(piece, 3),
-                                               WordOf(piece, 4).substr(0, 1), index});
+      if (OverrideKept(words)) {
+        block.overrides.push_back(
+            OverrideLine{words[0], words[1], words[2], words[3].substr(0, 1), index});
       }
       break;
     case Filter::kStyle:
       block.style_pieces.push_back(index);
-      for (std::size_t i = 1; i < piece.words.size(); ++i) {
-        std::optional<StyleWord> meaning = LookUpStyleWord(piece.words[i]);
-        if (!meaning) continue;
-        block.style |= meaning->bits;
-        if (meaning->storage) block.storage = *meaning->storage;
-      }
+      AddStyle(words, block.style, block.storage, [](std::string_view) {});
       break;
     case Filter::kRenum:
-      if (EqualsIgnoringCase(WordOf(piece, 1), "Max")) {
-        block.renum_max = LeadingNumber(WordOf(piece, 2));
+      if (EqualsIgnoringCase(words[0], "Max")) {
+        block.renum_max = LeadingNumber(words[1]);
         block.renum_max_piece = index;
-      } else if (EqualsIgnoringCase(WordOf(piece, 1), "Days")) {
-        block.renum_days = LeadingNumber(WordOf(piece, 2));
+      } else if (EqualsIgnoringCase(words[0], "Days")) {
+        block.renum_days = LeadingNumber(words[1]);
         block.renum_days_piece = index;
       }
       break;
   }
 }
 
-// The lengths of the strings that a statement adds to the area's heap.
 // The lengths of the strings a statement keeps on the area's heap: two at
 // most.
 struct HeapLengths {
@@ -356,33 +459,56 @@ struct HeapLengths {
   const std::size_t* end() const { return length.data() + count; }
 };
 
-HeapLengths HeapStrings(const StatementRow& row, const ControlPiece& piece, char delimiter) {
+HeapLengths HeapStrings(const StatementRow& row, Arguments& words, char delimiter) {
   if (!row.heap) return {};
   switch (row.filter) {
     case Filter::kPath:
-      return {{KeptPath(piece, delimiter).stored.size()}, 1};
+      return {{KeptPath(words, delimiter).size()}, 1};
     case Filter::kOrigin:
-      return {{FromWord(piece.value, 3).size()}, 1};
+      return {{words.From(2).size()}, 1};
     case Filter::kPair:
-      return {{WordOf(piece, 1).size(), WordOf(piece, 2).size()}, 2};
+      return {{words[0].size(), words[1].size()}, 2};
     case Filter::kOverride:
-      if (!OverrideKept(piece)) return {};
-      return {{WordOf(piece, 1).size(), WordOf(piece, 3).size()}, 2};
+      if (!OverrideKept(words)) return {};
+      return {{words[0].size(), words[2].size()}, 2};
     default:
-      return {{piece.value.size()}, 1};
+      return {{words.value().size()}, 1};
   }
+}
+
+// The base name of a Squish area: one delimiter taken off the end of its
+// path.
+void TakeBaseName(std::string& path, Storage storage, char delimiter) {
+  if (storage == Storage::kSquish && !path.empty() && path.back() == delimiter) path.pop_back();
 }
 
 // What the compiler does at a block's end: Pub without Pvt or Pub, the base
 // name of a Squish path, and no Audit or Attach in a *.MSG area.
 void Close(MsgAreaBlock& block, char delimiter) {
   if ((block.style & (style::kPvt | style::kPub)) == 0) block.style |= style::kPub;
-  if (block.storage == Storage::kSquish && !block.stored_path.empty() &&
-      block.stored_path.back() == delimiter) {
-    block.stored_path.pop_back();
-  }
+  TakeBaseName(block.stored_path, block.storage, delimiter);
   if (block.storage == Storage::kSdm) block.style &= ~(style::kAudit | style::kAttach);
 }
+
+// Where a byte next stands in a file from a place on, for places asked for
+// in file order: the file is searched once for the byte, not once a piece.
+class NextByte {
+ public:
+  NextByte(std::string_view bytes, char byte) : bytes_(bytes), byte_(byte) { Find(0); }
+  // The first place of the byte at or after `from`; the file's size when
+  // there is none.
+  std::size_t From(std::size_t from) {
+    if (at_ < from) Find(from);
+    return at_;
+  }
+
+ private:
+  void Find(std::size_t from) { at_ = std::min(bytes_.find(byte_, from), bytes_.size()); }
+
+  std::string_view bytes_;
+  char byte_;
+  std::size_t at_ = 0;
+};
 
 // Which reader took a piece.
 enum class Reader : std::uint8_t { kTop, kBlock, kPassedCut, kPassed, kNotRead };
@@ -408,6 +534,9 @@ class ControlReader {
   ControlReader(ControlFile& file, const ControlReadOptions& options, ControlReadState& state)
       : file_(file),
         options_(options),
+        nul_(*file.bytes_, '\0'),
+        percent_(*file.bytes_, '%'),
+        semicolon_(*file.bytes_, ';'),
         prefix_(state.prefix),
         stopped_(state.stopped),
         state_(state) {}
@@ -440,12 +569,12 @@ class ControlReader {
           take = ReadLimit();
           end_read = false;
         }
-        Piece(l, pos, line.text.substr(pos, take));
+        Piece(pos, line.text.substr(pos, take));
         pos += take;
         if (end_read) break;
       }
       if (pos < line.text.size() || file_.line_pieces_[l] == file_.pieces_.size()) {
-        NotRead(l, pos, line, eof);
+        NotRead(pos, line, eof);
       }
     }
     file_.line_pieces_[count] = Index(file_.pieces_.size());
@@ -466,27 +595,33 @@ class ControlReader {
     return mode_ == Mode::kBlock || mode_ == Mode::kFileArea ? kBlockRead : kTopLevelRead;
   }
 
+  // Starts the record of a piece that begins at `begin` within its line.
+  void Start(std::size_t begin) {
+    piece_ = ControlFile::PieceRecord();
+    piece_.begin = Index(begin);
+    piece_.number = static_cast<std::uint32_t>(number_);
+  }
+
   // Keeps the piece read, as its record.
-  void Keep(const ControlPiece& piece, Reader reader) {
-    ControlFile::PieceRecord record;
-    record.begin = Index(piece.begin);
-    record.number = static_cast<std::uint32_t>(piece.number);
-    record.block = piece.block ? Index(*piece.block) : ControlFile::kNoIndex;
-    record.cut = piece.cut ? static_cast<std::uint8_t>(*piece.cut) : ControlFile::kNoCut;
-    record.statement = piece.statement;
-    record.reader = static_cast<std::uint8_t>(reader);
-    file_.pieces_.push_back(record);
+  void Keep(Reader reader) {
+    piece_.reader = static_cast<std::uint8_t>(reader);
+    file_.pieces_.push_back(piece_);
+  }
+
+  // Where the compiler cuts the piece, as an offset into it (at most 254
+  // bytes long when cut): what it reads of `seen`.
+  std::string_view Cut(std::string_view seen, std::optional<std::size_t> cut) {
+    if (!cut) return seen;
+    piece_.cut = static_cast<std::uint8_t>(*cut);
+    return seen.substr(0, *cut);
   }
 
   // The rest of line `line` from `begin` on, which the compiler does not
   // read: after a fatal error, or from the Ctrl-Z that ends the file on.
-  void NotRead(std::size_t l, std::size_t begin, const ControlLine& line, std::size_t eof) {
-    ControlPiece piece;
-    piece.line = l;
-    piece.begin = begin;
-    piece.number = number_;
-    piece.statement = Statement::kNotRead;
-    Keep(piece, Reader::kNotRead);
+  void NotRead(std::size_t begin, const ControlLine& line, std::size_t eof) {
+    Start(begin);
+    piece_.statement = Statement::kNotRead;
+    Keep(Reader::kNotRead);
     std::string_view bytes = *file_.bytes_;
     if (!stopped_ && line.offset + begin == eof &&
         bytes.find_first_not_of(std::string_view("\x1A\r\n", 3), eof) != std::string_view::npos) {
@@ -497,7 +632,12 @@ class ControlReader {
 
   void SplitLines() {
     std::string_view bytes = *file_.bytes_;
-    std::size_t lines = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+    // Counted first, so that the offsets take no more room than they need.
+    std::size_t lines = 0;
+    for (std::size_t lf = bytes.find('\n'); lf != std::string_view::npos;
+         lf = bytes.find('\n', lf + 1)) {
+      ++lines;
+    }
     file_.line_starts_.reserve(lines + 1);
     for (std::size_t pos = 0; pos < bytes.size();) {
       file_.line_starts_.push_back(Index(pos));
@@ -517,111 +657,119 @@ class ControlReader {
   }
 
   // One piece of a line, as the active reader takes it.
-  void Piece(std::size_t line, std::size_t begin, std::string_view text) {
-    ControlPiece& piece = piece_;
-    std::vector<std::string_view> words = std::move(piece.words);
-    piece = ControlPiece();
-    piece.words = std::move(words);
-    piece.words.clear();
-    piece.line = line;
-    piece.begin = begin;
-    piece.text = text;
-    piece.number = number_;
-    std::string_view seen = text.substr(0, text.find('\0'));
+  void Piece(std::size_t begin, std::string_view text) {
+    Start(begin);
+    std::size_t offset = OffsetOf(text);
+    std::string_view seen = text.substr(0, std::min(nul_.From(offset) - offset, text.size()));
+    piece_.nul = seen.size() < text.size();
     std::size_t index = file_.pieces_.size();
     switch (mode_) {
       case Mode::kTop:
         TopLevel(index, seen);
-        Keep(piece, Reader::kTop);
+        Keep(Reader::kTop);
         break;
       case Mode::kBlock:
         InBlock(index, seen);
-        Keep(piece, Reader::kBlock);
+        Keep(Reader::kBlock);
         break;
       case Mode::kFileArea:
         PassedOver(seen, /*cut=*/true);
-        Keep(piece, Reader::kPassedCut);
+        Keep(Reader::kPassedCut);
         break;
       case Mode::kSection:
       case Mode::kPlainSection:
         PassedOver(seen, /*cut=*/false);
-        Keep(piece, Reader::kPassed);
+        Keep(Reader::kPassed);
         break;
     }
   }
 
   void TopLevel(std::size_t index, std::string_view seen) {
-    ControlPiece& piece = piece_;
     // A line is cut at its first letter-or-punctuation byte when that is
     // punctuation; the other bytes before it are passed over.
+    std::optional<std::size_t> cut;
     for (std::size_t i = 0; i < seen.size(); ++i) {
       if (IsAsciiLetter(seen[i])) break;
       if (IsAsciiPunctuation(seen[i])) {
-        piece.cut = i;
+        cut = i;
         break;
       }
     }
-    piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-    WordsInto(piece.read, piece.read.size(), piece.words);
-    piece.value = FromSecondWord(piece.read, piece.words);
-    if (piece.words.empty()) {
-      piece.statement = piece.cut ? Statement::kComment : Statement::kNone;
+    std::string_view read = Cut(seen, cut);
+    Keyword keyword = KeywordOf(read);
+    std::string_view first = keyword.word;
+    if (first.empty()) {
+      piece_.statement = cut ? Statement::kComment : Statement::kNone;
       ++number_;
       return;
     }
-    std::string_view first = piece.keyword = piece.words[0];
-    std::string_view second = piece.words.size() > 1 ? piece.words[1] : std::string_view();
-    if (EqualsIgnoringCase(first, "MsgArea")) {
-      piece.statement = Statement::kMsgArea;
-      ++number_;
-      OpenBlock(index, second);
-    } else if (EqualsIgnoringCase(first, "MsgDivisionBegin")) {
-      piece.statement = Statement::kMsgDivisionBegin;
-      ++number_;
-      if (second.find('.') != std::string_view::npos) DotInName(index);
-      prefix_ += std::string(second) + ".";
-    } else if (EqualsIgnoringCase(first, "MsgDivisionEnd")) {
-      piece.statement = Statement::kMsgDivisionEnd;
-      ++number_;
-      if (prefix_.empty()) {
-        Message(index, MessageClass::kError, MessageCause::kDivisionEndAlone,
-                FormatToBuffer("Error!  MsgDivisionEnd on line %u has no correspondig "
-                               "MsgDivisionBegin!",
-                               number_));
-      } else {
-        prefix_.pop_back();
-        std::size_t dot = prefix_.rfind('.');
-        prefix_.resize(dot == std::string::npos ? 0 : dot + 1);
-      }
-    } else if (EqualsIgnoringCase(first, "FileArea")) {
-      piece.statement = Statement::kFileArea;
-      ++number_;
-      if (second.find('.') != std::string_view::npos) DotInName(index);
-      mode_ = Mode::kFileArea;
-      Swallowed(index, "a file area");
-    } else if (EqualsIgnoringCase(first, "Section")) {
-      piece.statement = Statement::kSection;
-      ++number_;
-      mode_ = Mode::kPlainSection;
-      Swallowed(index, "a section it passes over");
-    } else if (FindKeyword(first, kMainSections) != 0) {
-      piece.statement = Statement::kSection;
-      ++number_;
-      mode_ = Mode::kSection;
-      Swallowed(index, "a section of the main control file");
-    } else if (EqualsIgnoringCase(first, "Include")) {
-      piece.statement = Statement::kInclude;
-      ++number_;
-      if (options_.open_include) Include(index, second);
-    } else if (FindKeyword(first, kFileDivisions) != 0) {
-      piece.statement = Statement::kIgnored;
-      ++number_;
-    } else if (FindKeyword(first, kIgnoredAtTopLevel) != 0) {
-      piece.statement = Statement::kIgnored;  // the compiler does not count this line
-    } else {
-      piece.statement = Statement::kUnknown;
+    Arguments words(read, keyword.next);
+    std::string_view second = words[0];
+    KeepArguments(read, keyword.next);
+    std::optional<TopLevelWord> what = TopLevelWordOf(first);
+    if (!what) {
+      piece_.statement = Statement::kUnknown;
       Unknown(index, MessageCause::kUnknownAtTopLevel, first, number_);
       ++number_;
+      return;
+    }
+    switch (*what) {
+      case TopLevelWord::kMsgArea:
+        piece_.statement = Statement::kMsgArea;
+        ++number_;
+        OpenBlock(index, second);
+        break;
+      case TopLevelWord::kDivisionBegin:
+        piece_.statement = Statement::kMsgDivisionBegin;
+        ++number_;
+        if (second.find('.') != std::string_view::npos) DotInName(index);
+        prefix_ += std::string(second) + ".";
+        break;
+      case TopLevelWord::kDivisionEnd:
+        piece_.statement = Statement::kMsgDivisionEnd;
+        ++number_;
+        if (prefix_.empty()) {
+          Message(index, MessageClass::kError, MessageCause::kDivisionEndAlone,
+                  FormatToBuffer("Error!  MsgDivisionEnd on line %u has no correspondig "
+                                 "MsgDivisionBegin!",
+                                 number_));
+        } else {
+          prefix_.pop_back();
+          std::size_t dot = prefix_.rfind('.');
+          prefix_.resize(dot == std::string::npos ? 0 : dot + 1);
+        }
+        break;
+      case TopLevelWord::kFileArea:
+        piece_.statement = Statement::kFileArea;
+        ++number_;
+        if (second.find('.') != std::string_view::npos) DotInName(index);
+        mode_ = Mode::kFileArea;
+        Swallowed(index, "a file area");
+        break;
+      case TopLevelWord::kSection:
+        piece_.statement = Statement::kSection;
+        ++number_;
+        mode_ = Mode::kPlainSection;
+        Swallowed(index, "a section it passes over");
+        break;
+      case TopLevelWord::kMainSection:
+        piece_.statement = Statement::kSection;
+        ++number_;
+        mode_ = Mode::kSection;
+        Swallowed(index, "a section of the main control file");
+        break;
+      case TopLevelWord::kInclude:
+        piece_.statement = Statement::kInclude;
+        ++number_;
+        if (options_.open_include) Include(index, second);
+        break;
+      case TopLevelWord::kFileDivision:
+        piece_.statement = Statement::kIgnored;
+        ++number_;
+        break;
+      case TopLevelWord::kIgnored:
+        piece_.statement = Statement::kIgnored;  // the compiler does not count this line
+        break;
     }
   }
 
@@ -662,15 +810,11 @@ class ControlReader {
 
   // Lines of a section or a file area, passed over up to the End line.
   void PassedOver(std::string_view seen, bool cut) {
-    ControlPiece& piece = piece_;
-    if (cut) piece.cut = CutAt(seen);
-    piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-    WordsInto(piece.read, 1, piece.words);
-    piece.statement = Statement::kNotRead;
+    Keyword keyword = KeywordOf(Cut(seen, cut ? CutAt(seen) : std::nullopt));
+    piece_.statement = Statement::kNotRead;
     ++number_;
-    if (!piece.words.empty() && EqualsIgnoringCase(piece.words[0], "End")) {
-      piece.keyword = piece.words[0];
-      piece.statement = Statement::kEnd;
+    if (EqualsIgnoringCase(keyword.word, "End")) {
+      piece_.statement = Statement::kEnd;
       mode_ = Mode::kTop;
     }
   }
@@ -684,11 +828,15 @@ class ControlReader {
   void OpenBlock(std::size_t index, std::string_view name) {
     if (name.find('.') != std::string_view::npos) DotInName(index);
     ControlFile::BlockRecord record;
-    record.name = prefix_ + std::string(name);
+    record.name.reserve(prefix_.size() + name.size());
+    record.name.append(prefix_).append(name);
     record.msgarea_piece = record.last_piece = Index(index);
     block_ = file_.blocks_.size();
-    piece_.block = block_;
-    block_full_ = MsgAreaBlock();
+    piece_.block = Index(*block_);
+    style_ = 0;
+    storage_ = Storage::kSquish;
+    path_ = PathKept();
+    path_piece_.reset();
     file_.blocks_.push_back(std::move(record));
     // The compiler sets one byte aside before the first string, the name.
     heap_ = 1;
@@ -711,54 +859,67 @@ class ControlReader {
   }
 
   void InBlock(std::size_t index, std::string_view seen) {
-    ControlPiece& piece = piece_;
     ControlFile::BlockRecord& record = file_.blocks_[*block_];
-    piece.block = block_;
+    piece_.block = Index(*block_);
     record.last_piece = Index(index);
-    piece.cut = CutAt(seen);
-    piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-    WordsInto(piece.read, kBlockWords, piece.words);
-    piece.value = FromSecondWord(piece.read, piece.words);
+    std::optional<std::size_t> cut = CutAt(seen);
+    std::string_view read = Cut(seen, cut);
+    Keyword first = KeywordOf(read);
     std::uint64_t n = number_++;
-    if (piece.words.empty()) {
-      piece.statement = piece.cut ? Statement::kComment : Statement::kNone;
+    std::string_view keyword = first.word;
+    if (keyword.empty()) {
+      piece_.statement = cut ? Statement::kComment : Statement::kNone;
       return;
     }
-    piece.keyword = piece.words[0];
-    const StatementRow* row = RowNamed(piece.keyword);
+    const StatementRow* row = RowNamed(keyword);
     if (!row) {
-      piece.statement = Statement::kUnknown;
-      if (EqualsIgnoringCase(piece.keyword, "End")) {
-        piece.statement = Statement::kEnd;
+      piece_.statement = Statement::kUnknown;
+      if (EqualsIgnoringCase(keyword, "End")) {
+        piece_.statement = Statement::kEnd;
         record.end_piece = Index(index);
         CloseBlock();
         return;
       }
       Unknown(index,
-              EqualsIgnoringCase(piece.keyword, "MsgArea") ? MessageCause::kMsgAreaInBlock
-                                                           : MessageCause::kUnknownInBlock,
-              piece.keyword, n);
+              EqualsIgnoringCase(keyword, "MsgArea") ? MessageCause::kMsgAreaInBlock
+                                                     : MessageCause::kUnknownInBlock,
+              keyword, n);
       return;
     }
-    piece.statement = row->statement;
-    Apply(block_full_, *row, piece, index, options_.path_delimiter);
-    Said(index, *row, n);
-    for (std::size_t length : HeapStrings(*row, piece, options_.path_delimiter)) {
+    piece_.statement = row->statement;
+    KeepArguments(read, first.next);
+    Arguments words(read, first.next);
+    // What the block's end needs: the style and the storage, the path.
+    if (row->filter == Filter::kStyle) {
+      AddStyle(words, style_, storage_, [&](std::string_view word) {
+        Unknown(index, MessageCause::kUnknownStyleWord, word, n);
+      });
+    }
+    Said(index, *row, words, n);
+    for (std::size_t length : HeapStrings(*row, words, options_.path_delimiter)) {
       if (!Heap(index, length)) return;
     }
-    if (row->filter == Filter::kPath) path_ = KeptPath(piece, options_.path_delimiter);
+    if (row->filter == Filter::kPath) {
+      path_ = KeptPath(words, options_.path_delimiter);
+      path_piece_ = index;
+    }
   }
 
   // What the compiler says of a block statement's words.
-  void Said(std::size_t index, const StatementRow& row, std::uint64_t n) {
-    const ControlPiece& piece = piece_;
-    std::string_view first = WordOf(piece, 1), second = WordOf(piece, 2);
+  void Said(std::size_t index, const StatementRow& row, Arguments& words, std::uint64_t n) {
+    // A value stored as it is draws no message; Style words the compiler
+    // does not know are said as they are read.
+    if (row.filter == Filter::kValue || row.filter == Filter::kPath ||
+        row.filter == Filter::kNone || row.filter == Filter::kStyle) {
+      return;
+    }
+    std::string_view first = words[0], second = words[1];
     switch (row.filter) {
       case Filter::kOwner:
-        if (piece.value.size() > 4) {
-          Message(
-              index, MessageClass::kError, MessageCause::kOwnerTooLong,
-              FormatToBuffer("Error!  Owner \"%s\" is too long (must be <= 4 chars)", piece.value));
+        if (words.value().size() > 4) {
+          Message(index, MessageClass::kError, MessageCause::kOwnerTooLong,
+                  FormatToBuffer("Error!  Owner \"%s\" is too long (must be <= 4 chars)",
+                                 words.value()));
         }
         break;
       case Filter::kOrigin: {
@@ -790,18 +951,11 @@ class ControlReader {
         if (first.empty()) {
           Message(index, MessageClass::kError, MessageCause::kOverrideMenu,
                   FormatToBuffer("Error!  No menu name specified for override on line %u!", n));
-        } else if (WordOf(piece, 3).empty()) {
+        } else if (words[2].empty()) {
           Message(index, MessageClass::kError, MessageCause::kOverrideAcs,
                   FormatToBuffer("Error!  No access control string specified for override on "
                                  "line %u!",
                                  n));
-        }
-        break;
-      case Filter::kStyle:
-        for (std::size_t i = 1; i < piece.words.size(); ++i) {
-          if (!LookUpStyleWord(piece.words[i])) {
-            Unknown(index, MessageCause::kUnknownStyleWord, piece.words[i], n);
-          }
         }
         break;
       case Filter::kRenum:
@@ -817,36 +971,34 @@ class ControlReader {
 
   // The end of a block: at its End line or at the end of the file.
   void CloseBlock() {
-    MsgAreaBlock& block = block_full_;
     ControlFile::BlockRecord& record = file_.blocks_[*block_];
     record.closed = true;
     block_.reset();
     mode_ = Mode::kTop;
-    block.stored_path = path_.stored;
-    std::uint32_t audit_attach = block.style & (style::kAudit | style::kAttach);
-    Close(block, options_.path_delimiter);
-    const std::string& stored = block.stored_path;
+    path_.StoreInto(stored_path_, options_.path_delimiter);
+    TakeBaseName(stored_path_, storage_, options_.path_delimiter);
+    const std::string& stored = stored_path_;
     std::size_t at = record.last_piece;
-    if (block.storage == Storage::kSdm && stored.empty()) {
+    if (storage_ == Storage::kSdm && stored.empty()) {
       Message(at, MessageClass::kError, MessageCause::kCreateArea, "Error creating area !");
-    } else if (block.storage == Storage::kSquish && stored.empty()) {
+    } else if (storage_ == Storage::kSquish && stored.empty()) {
       Message(at, MessageClass::kSilent, MessageCause::kNamelessBase,
               "without a path the compiler makes a Squish base without a name (.sqd, .sqi) in "
               "its working directory");
-    } else if (block.storage == Storage::kSdm && path_.blanks_only) {
-      Message(block.path->piece, MessageClass::kSilent, MessageCause::kRootPath,
+    } else if (storage_ == Storage::kSdm && path_.blanks_only) {
+      Message(*path_piece_, MessageClass::kSilent, MessageCause::kRootPath,
               std::string(1, options_.path_delimiter));
     }
     if (path_.ends_in_tab) {
-      Message(block.path->piece, MessageClass::kSilent, MessageCause::kPathEndsInTab,
+      Message(*path_piece_, MessageClass::kSilent, MessageCause::kPathEndsInTab,
               "the compiler keeps the tab at the end of the Path in the message base's name");
     }
     path_ = PathKept();
     // The number of the line after the End line (after the last line read).
     std::uint64_t after = number_;
-    if (block.storage == Storage::kSdm) {
+    if (storage_ == Storage::kSdm) {
       for (auto [bit, word] : {std::pair{style::kAudit, "Audit"}, {style::kAttach, "Attach"}}) {
-        if ((audit_attach & bit) == 0) continue;
+        if ((style_ & bit) == 0) continue;
         Message(at, MessageClass::kError, MessageCause::kSquishOnlyStyle,
                 FormatToBuffer("Error!  Style %s can only be used in Squish areas! (area ending "
                                "on line %u)",
@@ -855,20 +1007,39 @@ class ControlReader {
     }
   }
 
-  static std::optional<std::size_t> CutAt(std::string_view seen) {
-    std::size_t at = std::min(seen.find('%'), seen.find(';'));
-    if (at == std::string_view::npos) return std::nullopt;
+  // Where the piece's arguments start, for the blocks worked out again.
+  void KeepArguments(std::string_view read, std::size_t start) {
+    if (start < read.size()) piece_.arguments = static_cast<std::uint8_t>(start);
+  }
+
+  // Where the compiler cuts a piece in a block: at its first "%" or ";".
+  std::optional<std::size_t> CutAt(std::string_view seen) {
+    std::size_t offset = OffsetOf(seen);
+    std::size_t at = std::min(percent_.From(offset), semicolon_.From(offset)) - offset;
+    if (at >= seen.size()) return std::nullopt;
     return at;
+  }
+
+  // Where a view of the file's bytes starts in them.
+  std::size_t OffsetOf(std::string_view text) const {
+    return static_cast<std::size_t>(text.data() - file_.bytes_->data());
   }
 
   ControlFile& file_;
   const ControlReadOptions& options_;
+  // The places where the compiler stops reading a piece or cuts it.
+  NextByte nul_, percent_, semicolon_;
   Mode mode_ = Mode::kTop;
   std::uint64_t number_ = 1;
   std::string& prefix_;
-  ControlPiece piece_;  // the piece being read
+  ControlFile::PieceRecord piece_;  // the piece being read
   std::optional<std::size_t> block_;
-  MsgAreaBlock block_full_;  // the open block, as read so far
+  // The open block as read so far, as far as its end needs: the Style bits,
+  // the storage, the last Path line kept and its piece.
+  std::uint32_t style_ = 0;
+  Storage storage_ = Storage::kSquish;
+  std::optional<std::size_t> path_piece_;
+  std::string stored_path_;  // of the block closed last (its memory kept)
   std::size_t heap_ = 0;
   PathKept path_;  // of the last Path line kept
   bool& stopped_;
@@ -924,9 +1095,17 @@ ControlLine ControlFile::LineAt(const ControlFile& file, std::size_t l) {
   return line;
 }
 
+std::size_t ControlFile::LineOf(std::size_t piece) const {
+  // Each line has a piece or more: the line is at most the piece's index,
+  // and is that line when no line before it was split.
+  std::size_t most = std::min(piece, line_starts_.size() - 1);
+  if (line_pieces_[most] <= piece) return most;
+  auto after = std::upper_bound(line_pieces_.begin(), line_pieces_.begin() + most + 1, piece);
+  return static_cast<std::size_t>(after - line_pieces_.begin()) - 1;
+}
+
 ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
-  auto after = std::upper_bound(file.line_pieces_.begin(), file.line_pieces_.end(), p);
-  return PieceOnLine(file, p, static_cast<std::size_t>(after - file.line_pieces_.begin()) - 1);
+  return PieceOnLine(file, p, file.LineOf(p));
 }
 
 std::size_t ControlFile::LineOfPiece(std::size_t piece, std::size_t from) const {
@@ -935,31 +1114,38 @@ std::size_t ControlFile::LineOfPiece(std::size_t piece, std::size_t from) const 
   return line;
 }
 
+std::string_view ControlFile::PieceText(std::size_t p, std::size_t l) const {
+  std::string_view line = LineAt(*this, l).text;
+  std::size_t begin = pieces_[p].begin;
+  std::size_t end = p + 1 < line_pieces_[l + 1] ? pieces_[p + 1].begin : line.size();
+  return line.substr(begin, end - begin);
+}
+
+std::string_view ControlFile::ReadOf(std::size_t p, std::string_view text) const {
+  const PieceRecord& record = pieces_[p];
+  // A cut comes before a NUL byte.
+  if (record.cut != kNoCut) return text.substr(0, record.cut);
+  return record.nul ? text.substr(0, text.find('\0')) : text;
+}
+
 ControlPiece ControlFile::PieceOnLine(const ControlFile& file, std::size_t p, std::size_t l) {
   const PieceRecord& record = file.pieces_[p];
   ControlPiece piece;
   piece.line = l;
-  std::string_view line = LineAt(file, piece.line).text;
   piece.begin = record.begin;
-  std::size_t end = p + 1 < file.line_pieces_[l + 1] ? file.pieces_[p + 1].begin : line.size();
-  piece.text = line.substr(piece.begin, end - piece.begin);
+  piece.text = file.PieceText(p, l);
   piece.number = record.number;
   if (record.block != kNoIndex) piece.block = record.block;
   piece.statement = record.statement;
   if (record.cut != kNoCut) piece.cut = record.cut;
   auto reader = static_cast<Reader>(record.reader);
-  if (reader != Reader::kNotRead) {
-    std::string_view seen = piece.text.substr(0, piece.text.find('\0'));
-    piece.read = seen.substr(0, piece.cut.value_or(seen.size()));
-  }
+  if (reader != Reader::kNotRead) piece.read = file.ReadOf(p, piece.text);
   switch (reader) {
     case Reader::kTop:
       piece.words = WordsOf(piece.read, piece.read.size());
-      piece.value = FromSecondWord(piece.read, piece.words);
       break;
     case Reader::kBlock:
       piece.words = WordsOf(piece.read, kBlockWords);
-      piece.value = FromSecondWord(piece.read, piece.words);
       break;
     case Reader::kPassedCut:
     case Reader::kPassed:
@@ -967,6 +1153,10 @@ ControlPiece ControlFile::PieceOnLine(const ControlFile& file, std::size_t p, st
       break;
     case Reader::kNotRead:
       break;
+  }
+  if (piece.words.size() > 1 && (reader == Reader::kTop || reader == Reader::kBlock)) {
+    piece.value =
+        piece.read.substr(static_cast<std::size_t>(piece.words[1].data() - piece.read.data()));
   }
   bool passed = reader == Reader::kPassedCut || reader == Reader::kPassed;
   if (!piece.words.empty() && (!passed || piece.statement == Statement::kEnd)) {
@@ -983,22 +1173,30 @@ ControlPiece ControlFile::PieceOnLine(const ControlFile& file, std::size_t p, st
 
 MsgAreaBlock ControlFile::BlockAt(const ControlFile& file, std::size_t b) {
   const BlockRecord& record = file.blocks_[b];
+  // A piece's arguments, from where the reader found them.
+  auto arguments_of = [&file](std::size_t p, std::size_t l) {
+    std::string_view read = file.ReadOf(p, file.PieceText(p, l));
+    std::uint8_t start = file.pieces_[p].arguments;
+    return Arguments(read, start == kNoArguments ? read.size() : start);
+  };
   MsgAreaBlock block;
   block.name = record.name;
-  ControlPiece msgarea = PieceAt(file, record.msgarea_piece);
-  if (msgarea.words.size() > 1) block.name_word = msgarea.words[1];
+  std::size_t line = file.LineOf(record.msgarea_piece);
+  block.name_word = arguments_of(record.msgarea_piece, line)[0];
   block.msgarea_piece = record.msgarea_piece;
   block.last_piece = record.last_piece;
   if (record.end_piece != kNoIndex) block.end_piece = record.end_piece;
-  block.first_line = msgarea.line;
-  // The block's pieces in file order: each one's line found by stepping on.
-  std::size_t line = msgarea.line;
+  block.first_line = line;
+  // The pieces of the block's statements in file order (each one's line
+  // found by stepping on), read again only as far as their values need.
   for (std::size_t p = record.msgarea_piece + 1; p <= record.last_piece; ++p) {
-    if (file.pieces_[p].block != b) continue;
-    const StatementRow* row = RowOf(file.pieces_[p].statement);
+    const PieceRecord& piece = file.pieces_[p];
+    if (piece.block != b) continue;
+    const StatementRow* row = RowOf(piece.statement);
     if (!row) continue;
     line = file.LineOfPiece(p, line);
-    Apply(block, *row, PieceOnLine(file, p, line), p, file.path_delimiter_);
+    Arguments words = arguments_of(p, line);
+    Apply(block, *row, words, p, file.path_delimiter_);
   }
   block.last_line = file.LineOfPiece(record.last_piece, line);
   if (record.closed) {

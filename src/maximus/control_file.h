@@ -377,9 +377,14 @@ class ControlFile {
   // The same where the piece's line is known (pieces read in file order
   // find it by stepping on from the one before).
   static ControlPiece PieceOnLine(const ControlFile& file, std::size_t piece, std::size_t line);
-  // The line of `piece`: the last line that starts at or before it, looked
-  // for from line `from` on.
+  // The line that holds `piece`; LineOfPiece looks for it from line `from`
+  // on, by stepping.
+  std::size_t LineOf(std::size_t piece) const;
   std::size_t LineOfPiece(std::size_t piece, std::size_t from) const;
+  // The text of piece `piece` (on line `line`), and what the compiler reads
+  // of that text: up to a NUL byte and to where it cuts the piece.
+  std::string_view PieceText(std::size_t piece, std::size_t line) const;
+  std::string_view ReadOf(std::size_t piece, std::string_view text) const;
   static MsgAreaBlock BlockAt(const ControlFile& file, std::size_t block);
 
   // What is kept of a piece: the rest is worked out from the bytes.
@@ -389,8 +394,13 @@ class ControlFile {
     std::uint32_t block = kNoIndex;
     std::uint8_t cut = kNoCut;  // within the piece (at most 254 bytes long when cut)
     Statement statement = Statement::kNone;
-    std::uint8_t reader = 0;  // which reader took it (see PieceAt)
+    std::uint8_t reader : 7 = 0;  // which reader took it (see PieceAt)
+    std::uint8_t nul : 1 = 0;     // it holds a NUL byte, where the compiler stops reading it
+    // Where the word after the keyword starts in what the compiler reads of
+    // it, for a block or top-level statement; kNoArguments when none does.
+    std::uint8_t arguments = kNoArguments;
   };
+  static_assert(sizeof(PieceRecord) == 16, "a piece's record fits in 16 bytes");
   // What is kept of a block: the rest is read again from its pieces.
   struct BlockRecord {
     std::string name;
@@ -399,6 +409,7 @@ class ControlFile {
   };
   static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
   static constexpr std::uint8_t kNoCut = 0xFF;
+  static constexpr std::uint8_t kNoArguments = 0xFF;
 
   std::string name_;
   char path_delimiter_ = '\\';

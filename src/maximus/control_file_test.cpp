@@ -182,6 +182,12 @@ TEST(ControlFileTest, LongLinesAreReadInPieces) {
   ASSERT_TRUE(file.blocks()[0].tag);
   EXPECT_EQ(file.blocks()[0].tag->text, "T");
   EXPECT_EQ(file.blocks()[0].desc->text.size(), 112u);  // the last Desc, cut at 119 bytes
+  // Every piece is found on its line, after the lines split before it too.
+  for (std::size_t l = 0; l < file.lines().size(); ++l) {
+    for (std::size_t p = file.first_piece(l); p < file.first_piece(l) + file.piece_count(l); ++p) {
+      EXPECT_EQ(file.pieces()[p].line, l) << p;
+    }
+  }
 }
 
 TEST(ControlFileTest, TheAreasItCompiles) {
@@ -293,6 +299,79 @@ TEST(ControlFileTest, WhatStopsTheReading) {
   EXPECT_EQ(z.pieces()[z.messages()[0].piece].text,
             "\x1A"
             "End");
+}
+
+// The values of a block as worked out again from its pieces, at the edges of
+// how a statement's words are found: blanks and cuts around a Path, a NUL,
+// the rest of a long line read as a statement of its own, the words past
+// the 16th, a keyword in another case. What the reader says at the block's
+// end (from its own reading) agrees.
+TEST(ControlFileTest, ValuesOfABlockReadAgain) {
+  const std::string d112(112, 'd');
+  const struct {
+    std::string body;
+    std::string tag, desc, stored_path;
+    std::uint32_t style;
+    std::string messages;  // what the reader says, joined by " + "
+  } cases[] = {
+      {"  Style *.MSG\r\n  Path ", "", "", "\\", style::kPub, "\\"},
+      {"  Style *.MSG\r\n  Path\t;x", "", "", "\\", style::kPub, "\\"},
+      {"  Style *.MSG\r\n  Path", "", "", "", style::kPub, "Error creating area !"},
+      {"  Style *.MSG\r\n  Path C:\\A\t", "", "", "C:\\A\t\\", style::kPub,
+       "the compiler keeps the tab at the end of the Path in the message base's name"},
+      {"  Path C:\\A\\ B  ", "", "", "C:\\A\\ B", style::kPub, ""},
+      {"  Path \\", "", "", "", style::kPub,
+       "without a path the compiler makes a Squish base without a name (.sqd, .sqi) in its "
+       "working directory"},
+      {"  Tag T\0junk;\r\n  Path p"s, "T", "", "p", style::kPub, ""},
+      {"  Tag A;B%C\r\n  Desc d%e;f\r\n  Path p", "A", "d", "p", style::kPub, ""},
+      {"  Desc " + d112 + "Tag X\r\n  Path p", "X", d112, "p", style::kPub, ""},
+      {"  Style" +
+           [] {
+             std::string locs;
+             for (int i = 0; i < 14; ++i) locs += " Loc";
+             return locs;
+           }() +
+           " Echo HiBit\r\n  Path p",
+       "", "", "p", style::kPub | style::kEcho, ""},
+      {"\tTag\tT1\t\r\n  TAG   T2 \r\n  Path p", "T2 ", "", "p", style::kPub, ""},
+  };
+  for (const auto& c : cases) {
+    ControlFile file("MsgArea A\r\n" + c.body + "\r\nEnd\r\n");
+    SCOPED_TRACE(c.body);
+    ASSERT_EQ(file.blocks().size(), 1u);
+    const MsgAreaBlock block = file.blocks()[0];
+    EXPECT_EQ(block.name_word, "A");
+    EXPECT_EQ(block.tag ? std::string(block.tag->text) : "", c.tag);
+    EXPECT_EQ(block.desc ? std::string(block.desc->text) : "", c.desc);
+    EXPECT_EQ(block.stored_path, c.stored_path);
+    EXPECT_EQ(block.style, c.style);
+    std::string messages;
+    for (const ControlMessage& m : file.messages()) {
+      messages += (messages.empty() ? "" : " + ") + m.text;
+    }
+    EXPECT_EQ(messages, c.messages);
+  }
+}
+
+// The cuts of a block's lines where ";" and "%" also stand in lines that are
+// not cut as a block's are: a comment and a section at the top level, the
+// rest of a long top-level line, a file area.
+TEST(ControlFileTest, CutsInBlocksAmongOtherLines) {
+  ControlFile file(
+      "% a comment ; with both\r\n"
+      "System\r\n  Name x;y%z\r\nEnd\r\n"
+      "MsgArea A\r\n  Tag A1;c\r\n  Desc d%e\r\nEnd\r\n"
+      "MsgArea B " +
+      std::string(250, 'x') + " ;%\r\n  Tag B1\r\n  Desc no cut here\r\nEnd\r\n" +
+      "FileArea F\r\n  Download x;y\r\nEnd\r\n"
+      "MsgArea C ; comment\r\n  Tag C1 % c\r\n  Desc c;\r\nEnd\r\n");
+  std::string got;
+  for (const MsgAreaBlock& block : file.blocks()) {
+    got +=
+        block.name + "=" + std::string(block.tag->text) + "," + std::string(block.desc->text) + " ";
+  }
+  EXPECT_EQ(got, "A=A1,d B=B1,no cut here C=C1 ,c ");
 }
 
 // Include lines followed as the compiler follows them: the file read at the
