@@ -307,7 +307,7 @@ TEST(ControlFileTest, WhatStopsTheReading) {
 // the 16th, a keyword in another case. What the reader says at the block's
 // end (from its own reading) agrees.
 TEST(ControlFileTest, ValuesOfABlockReadAgain) {
-  const std::string d112(112, 'd');
+  const std::string d111(111, 'd');
   const struct {
     std::string body;
     std::string tag, desc, stored_path;
@@ -325,7 +325,8 @@ TEST(ControlFileTest, ValuesOfABlockReadAgain) {
        "working directory"},
       {"  Tag T\0junk;\r\n  Path p"s, "T", "", "p", style::kPub, ""},
       {"  Tag A;B%C\r\n  Desc d%e;f\r\n  Path p", "A", "d", "p", style::kPub, ""},
-      {"  Desc " + d112 + "Tag X\r\n  Path p", "X", d112, "p", style::kPub, ""},
+      // 119 bytes, the last a ";", then the rest of the line with a ";" of its own.
+      {"  Desc " + d111 + ";Tag X;y\r\n  Path p", "X", d111, "p", style::kPub, ""},
       {"  Style" +
            [] {
              std::string locs;
