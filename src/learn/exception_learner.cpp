@@ -41,24 +41,39 @@ struct ExpandedLine {
 
 class Expansion {
  public:
-  Expansion(const ExceptionForms& forms, const ExpandContext& context) {
-    for (const auto* lines : {&forms.front(), &forms.back()}) {
-      for (const CompiledLine& line : *lines) Add(line, context);
-    }
-    // The views are made once the bytes no longer move.
-    std::size_t at = 0;
-    for (std::size_t i = 0; i < lines_.size(); ++i) {
-      if (!lines_[i].text.data()) {
-        lines_[i].text = std::string_view(bytes_).substr(at, ends_[i] - at);
-        at = ends_[i];
+  Expansion(const ExceptionForms& forms, const ExpandContext& context)
+      : front_size_(forms.front().size()) {
+    std::size_t lines = forms.front().size() + forms.back().size(), pieces = 0, bound = 0;
+    for (const auto* part : {&forms.front(), &forms.back()}) {
+      for (const CompiledLine& line : *part) {
+        pieces += line.pieces().size();
+        bound += line.Bound(context);
       }
     }
-    front_.assign(lines_.begin(),
-                  lines_.begin() + static_cast<std::ptrdiff_t>(forms.front().size()));
-    back_.assign(lines_.begin() + static_cast<std::ptrdiff_t>(forms.front().size()), lines_.end());
+    lines_.reserve(lines);
+    ends_.reserve(lines);
+    starts_.reserve(pieces);
+    bytes_.resize(bound);
+    char* at = bytes_.data();
+    for (const auto* part : {&forms.front(), &forms.back()}) {
+      for (const CompiledLine& line : *part) at = Add(line, context, at);
+    }
+    bytes_.resize(static_cast<std::size_t>(at - bytes_.data()));
+    // The views are made once the bytes no longer move.
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (!lines_[i].text.data()) {
+        lines_[i].text = std::string_view(bytes_).substr(begin, ends_[i] - begin);
+        begin = ends_[i];
+      }
+    }
   }
-  const std::vector<ExpandedLine>& front() const { return front_; }
-  const std::vector<ExpandedLine>& back() const { return back_; }
+  std::span<const ExpandedLine> front() const {
+    return std::span<const ExpandedLine>(lines_).first(front_size_);
+  }
+  std::span<const ExpandedLine> back() const {
+    return std::span<const ExpandedLine>(lines_).subspan(front_size_);
+  }
 
   // The expansion of the line's first `length` bytes, `length` at the end
   // of a word.
@@ -79,34 +94,53 @@ class Expansion {
   }
 
  private:
-  void Add(const CompiledLine& line, const ExpandContext& context) {
+  // Expands the line at `at`, which has room for its bound; the end.
+  char* Add(const CompiledLine& line, const ExpandContext& context, char* at) {
     ExpandedLine expanded{&line, {}, starts_.size()};
     // A line without tokens expands to itself.
     if (const std::string* literal = line.literal()) {
       expanded.text = *literal;
     } else {
-      std::size_t begin = bytes_.size();
+      char* begin = at;
       for (const CompiledLine::Piece& piece : line.pieces()) {
-        starts_.push_back(bytes_.size() - begin);
+        starts_.push_back(static_cast<std::size_t>(at - begin));
         if (piece.token == 0) {
-          bytes_.append(line.text(), piece.offset, piece.length);
-          continue;
+          at = std::copy_n(line.text().data() + piece.offset, piece.length, at);
+        } else {
+          at = ExpandTokenTo(piece.token, context, at);
         }
-        std::size_t at = bytes_.size();
-        bytes_.resize(at + std::max(ValueBound(context), context.area_name.size()));
-        char* end = ExpandTokenTo(piece.token, context, bytes_.data() + at);
-        bytes_.resize(static_cast<std::size_t>(end - bytes_.data()));
       }
       if (line.error()) throw Fatal(*line.error());
     }
     lines_.push_back(expanded);
-    ends_.push_back(bytes_.size());
+    ends_.push_back(static_cast<std::size_t>(at - bytes_.data()));
+    return at;
   }
 
+  std::size_t front_size_;
   std::string bytes_;
   std::vector<std::size_t> starts_, ends_;
-  std::vector<ExpandedLine> lines_, front_, back_;
+  std::vector<ExpandedLine> lines_;
 };
+
+// Whether the template and tail lines write the block as it stands.
+bool WritesTheBlock(const ExceptionForms& forms, std::span<const std::string_view> block,
+                    const ExpandContext& context) {
+  if (forms.front().size() + forms.back().size() != block.size()) return false;
+  std::string expanded;
+  auto writes = [&](const CompiledLine& line, std::string_view want) {
+    if (const std::string* literal = line.literal()) return *literal == want;
+    line.ExpandInto(context, expanded);
+    return expanded == want;
+  };
+  for (std::size_t i = 0; i < forms.front().size(); ++i) {
+    if (!writes(forms.front()[i], block[i])) return false;
+  }
+  for (std::size_t i = 0; i < forms.back().size(); ++i) {
+    if (!writes(forms.back()[i], block[forms.front().size() + i])) return false;
+  }
+  return true;
+}
 
 // The shortest leading words of `line`'s template line that delete it and
 // none of `kept`.
@@ -223,18 +257,11 @@ LearnedException LearnException(const ExceptionForms& forms,
     return block_sources.size() == block.size() ? block_sources.subspan(at, count)
                                                 : std::span<const std::string_view>();
   };
+  if (WritesTheBlock(forms, block, context)) return {};
   const Expansion expansion(forms, context);
-  const std::vector<ExpandedLine>& front = expansion.front();
-  const std::vector<ExpandedLine>& back = expansion.back();
+  std::span<const ExpandedLine> front = expansion.front();
+  std::span<const ExpandedLine> back = expansion.back();
   const std::size_t n = block.size();
-  {
-    bool same = front.size() + back.size() == n;
-    for (std::size_t i = 0; same && i < front.size(); ++i) same = front[i].text == block[i];
-    for (std::size_t i = 0; same && i < back.size(); ++i) {
-      same = back[i].text == block[front.size() + i];
-    }
-    if (same) return {};
-  }
   bool storable = true;
   for (std::string_view line : block) storable = storable && Storable(line);
   if (!storable) return {{}, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold"};
@@ -277,8 +304,7 @@ LearnedException LearnException(const ExceptionForms& forms,
       }
       std::vector<Key> keys;
       bool keyed = true;
-      auto delete_unkept = [&](const std::vector<ExpandedLine>& lines,
-                               const std::vector<bool>& keep) {
+      auto delete_unkept = [&](std::span<const ExpandedLine> lines, const std::vector<bool>& keep) {
         for (std::size_t j = 0; keyed && j < lines.size(); ++j) {
           if (keep[j]) continue;
           // A line that an earlier key deletes needs no key of its own.

@@ -68,7 +68,11 @@ TEST(GroupFormsTest, LearningGivesTheSameSetupOnOneWorkerOrMany) {
     control += "MsgArea " + (letter == 'C' ? tag : letter + std::to_string(i % 100 + 1)) + "\n";
     control += i % 7 == 0 ? "  ACS Worthy\n" : "  ACS Normal\n";
     if (i % 11 == 0) control += "  ; note " + std::to_string(i % 4) + "\n";
-    control += "  Tag " + tag + "\n  Path /msg/" + tag + "\n";
+    control += "  Tag ";
+    control += tag;
+    control += "\n  Path /msg/";
+    control += tag;
+    control += "\n";
     control +=
         i % 4 == 0 ? "  Desc About " + tag + "\n" : "  Desc own " + std::to_string(i % 6) + "\n";
     control += "End\n";
