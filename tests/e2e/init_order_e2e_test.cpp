@@ -29,10 +29,14 @@ std::vector<std::string> OrderLines(const std::string& setup) {
 }
 
 TEST(InitOrderTest, AMixedListOverDottedTagsComesBackWhole) {
-  // Lists that end with "*", so that the control file holds every area.
-  for (unsigned seed : {3u, 7u, 10u}) {
+  // Lists that end with "*", so that the control file holds every area;
+  // the last fills the order list's 2048 bytes with literal tags (its
+  // learned lines place every run alone in a few bytes too many until
+  // masks are cut back further).
+  const std::pair<unsigned, std::size_t> cases[] = {{3, 0}, {7, 0}, {10, 0}, {75, 2048}};
+  for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
-    mixed_order::MixedOrder made = mixed_order::MakeMixedOrder(rng, 1200);
+    mixed_order::MixedOrder made = mixed_order::MakeMixedOrder(rng, 1200, fill);
     ASSERT_EQ(made.lines.back(), "*") << seed;
     Sandbox box;
     box.Write("vostel.cfg", fetest::Crlf(made.Setup("MsgArea %areanum%\n    Tag %tag%\n"
