@@ -51,6 +51,12 @@ void ComparingSink::Put(std::string_view bytes) {
     // byte that differs (or lies past the reference's end) on.
     std::string_view rest = out.reference_.substr(std::min(out.size_, out.reference_.size()));
     std::size_t n = std::min(rest.size(), bytes.size());
+    // Most bytes are the same: compared whole first, byte by byte only
+    // where they are not.
+    if (n == bytes.size() && (n == 0 || std::memcmp(bytes.data(), rest.data(), n) == 0)) {
+      out.size_ += n;
+      return;
+    }
     std::size_t equal = static_cast<std::size_t>(
         std::mismatch(bytes.begin(), bytes.begin() + n, rest.begin()).first - bytes.begin());
     out.size_ += equal;
