@@ -11,7 +11,9 @@
 // converter's own placement (PlaceTags): a line that places other areas, or
 // loses some of its own, tries another mask or is cut in two where its tags
 // part; once each line places its areas alone, neighbours are joined and
-// masks cut back wherever the placement stays so.
+// masks cut back wherever the placement stays so, and further where the
+// lines are a few bytes over the order list. A list tried is placed again
+// only where it changed (TagPlacement).
 #pragma once
 
 #include <cstddef>
