@@ -123,25 +123,6 @@ class Expansion {
   std::vector<ExpandedLine> lines_;
 };
 
-// Whether the template and tail lines write the block as it stands.
-bool WritesTheBlock(const ExceptionForms& forms, std::span<const std::string_view> block,
-                    const ExpandContext& context) {
-  if (forms.front().size() + forms.back().size() != block.size()) return false;
-  std::string expanded;
-  auto writes = [&](const CompiledLine& line, std::string_view want) {
-    if (const std::string* literal = line.literal()) return *literal == want;
-    line.ExpandInto(context, expanded);
-    return expanded == want;
-  };
-  for (std::size_t i = 0; i < forms.front().size(); ++i) {
-    if (!writes(forms.front()[i], block[i])) return false;
-  }
-  for (std::size_t i = 0; i < forms.back().size(); ++i) {
-    if (!writes(forms.back()[i], block[forms.front().size() + i])) return false;
-  }
-  return true;
-}
-
 // The shortest leading words of `line`'s template line that delete it and
 // none of `kept`.
 std::optional<Key> KeyFor(const Expansion& expansion, const ExpandedLine& line,
@@ -257,11 +238,18 @@ LearnedException LearnException(const ExceptionForms& forms,
     return block_sources.size() == block.size() ? block_sources.subspan(at, count)
                                                 : std::span<const std::string_view>();
   };
-  if (WritesTheBlock(forms, block, context)) return {};
   const Expansion expansion(forms, context);
   std::span<const ExpandedLine> front = expansion.front();
   std::span<const ExpandedLine> back = expansion.back();
   const std::size_t n = block.size();
+  {
+    bool same = front.size() + back.size() == n;
+    for (std::size_t i = 0; same && i < front.size(); ++i) same = front[i].text == block[i];
+    for (std::size_t i = 0; same && i < back.size(); ++i) {
+      same = back[i].text == block[front.size() + i];
+    }
+    if (same) return {};
+  }
   bool storable = true;
   for (std::string_view line : block) storable = storable && Storable(line);
   if (!storable) return {{}, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold"};
