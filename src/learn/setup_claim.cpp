@@ -92,7 +92,7 @@ Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
   std::optional<CompiledControl> other;
   if (!outcome.output.Is(original.bytes)) {
     written.emplace(outcome.output.Whole());
-    other = CompileControl(*written);
+    other = CompileControl(*written, ValueLines::kLeftOut);
   }
   const CompiledControl& again = other ? *other : original;
   ControlComparison c = CompareControls(original, again);
@@ -178,12 +178,13 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // learner read, but for a byte-order mark, which the learner leaves out.
   const LearnedControl& control = *learned.control;
   std::string marked;
+  // The claim names areas and values, not the lines that set them.
   CompiledControl original;
   if (control.marked) {
     marked = std::string(LearnedControl::kByteOrderMark) + std::string(control.file.bytes());
-    original = CompileControl(marked);
+    original = CompileControl(marked, ValueLines::kLeftOut);
   } else {
-    original = CompileControl(control.file);
+    original = CompileControl(control.file, ValueLines::kLeftOut);
   }
   // The claim goes into the setup's head, and the check runs on the setup
   // with its head: the claim of the learner's own text first, then the

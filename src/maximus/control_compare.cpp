@@ -275,7 +275,7 @@ std::string_view CompiledArea::value(AreaValue which) const {
   return rest.substr(0, rest.find('\0'));
 }
 
-CompiledControl CompileControl(const ControlFile& file) {
+CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept) {
   CompiledControl compiled;
   compiled.bytes = file.bytes();
   const ControlSequence<ControlLine> lines = file.lines();
@@ -304,15 +304,15 @@ CompiledControl CompileControl(const ControlFile& file) {
       area.values += value.substr(0, value.find('\0'));
       area.values += '\0';
     }
-    area.lines = LinesOf(file, block);
+    if (lines_kept == ValueLines::kKept) area.lines = LinesOf(file, block);
     compiled.areas.push_back(std::move(area));
   }
   return compiled;
 }
 
-CompiledControl CompileControl(std::string_view bytes) {
+CompiledControl CompileControl(std::string_view bytes, ValueLines lines_kept) {
   ControlFile file{std::string(bytes)};
-  CompiledControl compiled = CompileControl(file);
+  CompiledControl compiled = CompileControl(file, lines_kept);
   // The views point into the reader's copy: move them to `bytes`.
   compiled.bytes = bytes;
   const char* copy = file.bytes().data();

@@ -55,7 +55,8 @@ struct CompiledArea {
   // Every stored value as text, in AreaValue order, each ended by a NUL
   // (the compiler ends a line at a NUL, so no value holds one).
   std::string values;
-  std::vector<ValueLine> lines;  // the lines that set them, in file order
+  // The lines that set them, in file order; none with ValueLines::kLeftOut.
+  std::vector<ValueLine> lines;
 
   std::string_view value(AreaValue which) const;
 };
@@ -74,9 +75,13 @@ struct CompiledControl {
   std::uint64_t fatal_line = 0;
 };
 
-CompiledControl CompileControl(std::string_view bytes);
+// Whether each area keeps the lines that set its values (`lines`), which a
+// comparison does not read and a report of it does.
+enum class ValueLines { kKept, kLeftOut };
+
+CompiledControl CompileControl(std::string_view bytes, ValueLines lines = ValueLines::kKept);
 // The same from a file read already (with the reader's default options).
-CompiledControl CompileControl(const ControlFile& file);
+CompiledControl CompileControl(const ControlFile& file, ValueLines lines = ValueLines::kKept);
 
 // An area of both files whose values differ.
 struct ValueChange {

@@ -136,6 +136,11 @@ TEST(ControlCompareTest, ValuesAndTheirLines) {
               "Origin 2:5020/1 . My BBS;Tag@7=  Tag FIDO.A;");
     EXPECT_EQ(bytes.substr(a.begin, a.end - a.begin), bytes.substr(8));
   }
+  // Without the value lines: the same values, no lines.
+  CompiledControl without = CompileControl(read, ValueLines::kLeftOut);
+  ASSERT_EQ(without.areas.size(), 1u);
+  EXPECT_EQ(without.areas[0].values, CompileControl(read).areas[0].values);
+  EXPECT_TRUE(without.areas[0].lines.empty());
 }
 
 TEST(ControlCompareTest, TheCompilerStoppingIsADifference) {
