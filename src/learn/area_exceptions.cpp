@@ -71,7 +71,14 @@ struct MaskKey {
   std::string_view part;  // "PREFIX." or ".SUFFIX"
   bool suffix;
   bool operator==(const MaskKey&) const = default;
-  std::string Mask() const { return suffix ? "*" + std::string(part) : std::string(part) + "*"; }
+  std::string Mask() const {
+    std::string mask;
+    mask.reserve(part.size() + 1);
+    if (suffix) mask.push_back('*');
+    mask.append(part);
+    if (!suffix) mask.push_back('*');
+    return mask;
+  }
 };
 struct MaskKeyHash {
   std::size_t operator()(const MaskKey& key) const {
