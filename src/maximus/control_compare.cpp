@@ -290,6 +290,7 @@ CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept) {
     break;
   }
   compiled.areas.reserve(file.blocks().size());
+  std::string values;
   for (std::size_t b = 0; b < file.blocks().size(); ++b) {
     if (stopped_in && b >= *stopped_in) break;
     const MsgAreaBlock& block = file.blocks()[b];
@@ -300,10 +301,14 @@ CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept) {
     std::size_t last = block.last_line;
     while (last + 1 < lines.size() && IsBlankLine(lines[last + 1].text)) ++last;
     area.end = lines[last].offset + lines[last].text.size() + EndLength(lines[last].end);
+    // Gathered apart, so that each area's values take no more room than
+    // they fill.
+    values.clear();
     for (const std::string& value : ValuesOf(block)) {
-      area.values += value.substr(0, value.find('\0'));
-      area.values += '\0';
+      values.append(value, 0, value.find('\0'));
+      values += '\0';
     }
+    area.values = values;
     if (lines_kept == ValueLines::kKept) area.lines = LinesOf(file, block);
     compiled.areas.push_back(std::move(area));
   }
