@@ -1,6 +1,7 @@
 #include "learn/area_exceptions.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "learn/exception_learner.h"
+#include "rt/flat_map.h"
 #include "rt/format.h"
 #include "rt/parallel.h"
 #include "template/template_expand.h"
@@ -110,43 +112,55 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
                                                      const std::vector<int>& wanted,
                                                      std::vector<bool>& covered) {
   struct Stat {
-    std::unordered_map<int, std::size_t> ids;
+    MaskKey key;
     bool barred = false;  // it matches an area that is to have none
     int best = kNoException;
     std::size_t best_count = 0;
   };
-  std::unordered_map<MaskKey, Stat, MaskKeyHash> stats;
+  std::vector<Stat> stats;  // one per distinct mask
+  std::unordered_map<MaskKey, std::uint32_t, MaskKeyHash> stat_of;
+  stat_of.reserve(tags.size() * 2);
+  FlatMap<std::size_t> wanting;         // areas by mask and exception: stat << 32 | id
+  std::vector<std::uint32_t> masks_of;  // the stats of each tag's masks, tag after tag
+  std::vector<std::size_t> first_mask(tags.size() + 1);
   for (std::size_t k = 0; k < tags.size(); ++k) {
+    first_mask[k] = masks_of.size();
     ForEachMaskOf(tags[k], [&](MaskKey mask) {
-      Stat& stat = stats[mask];
+      auto [it, added] = stat_of.try_emplace(mask, static_cast<std::uint32_t>(stats.size()));
+      if (added) stats.push_back(Stat{mask});
+      masks_of.push_back(it->second);
+      Stat& stat = stats[it->second];
       if (wanted[k] < 0) {
         stat.barred = true;
         return;
       }
-      std::size_t n = ++stat.ids[wanted[k]];
+      std::size_t n =
+          ++wanting[std::uint64_t{it->second} << 32 | static_cast<std::uint32_t>(wanted[k])];
       if (n > stat.best_count) {
         stat.best_count = n;
         stat.best = wanted[k];
       }
     });
   }
+  first_mask[tags.size()] = masks_of.size();
   std::vector<std::pair<std::string, int>> chosen;
-  std::unordered_map<MaskKey, std::size_t, MaskKeyHash> chosen_at;
+  std::vector<bool> is_chosen(stats.size(), false);
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (wanted[k] < 0) continue;
-    std::optional<MaskKey> best;
+    std::optional<std::uint32_t> best;
     std::size_t best_count = 1;
-    ForEachMaskOf(tags[k], [&](MaskKey mask) {
-      const Stat& stat = stats[mask];
+    for (std::size_t m = first_mask[k]; m < first_mask[k + 1]; ++m) {
+      const Stat& stat = stats[masks_of[m]];
       if (!stat.barred && stat.best == wanted[k] && stat.best_count > best_count) {
-        best = mask;
+        best = masks_of[m];
         best_count = stat.best_count;
       }
-    });
+    }
     if (!best) continue;
     covered[k] = true;
-    if (chosen_at.try_emplace(*best, chosen.size()).second) {
-      chosen.emplace_back(best->Mask(), wanted[k]);
+    if (!is_chosen[*best]) {
+      is_chosen[*best] = true;
+      chosen.emplace_back(stats[*best].key.Mask(), wanted[k]);
     }
   }
   return chosen;
@@ -170,13 +184,25 @@ std::vector<std::size_t> WriterDisagrees(std::span<const std::string_view> tags,
     blocks.push_back(ExceptionBlock{std::string(tags[k]), {}});
     id_of.push_back(wanted[k]);
   }
-  ExceptionSelector selector(blocks);
-  MaskSet::Matcher matcher = selector.MakeMatcher();
+  const ExceptionSelector selector(blocks);
+  // Each area's choice depends on its tag alone: worked out in parallel,
+  // each worker with a matcher of its own (the first made here).
+  constexpr std::size_t kTagsPerChunk = 256;
+  std::vector<std::optional<MaskSet::Matcher>> matchers(WorkerCount());
+  matchers[0].emplace(selector.MakeMatcher());
+  std::vector<char> differs(tags.size(), 0);
+  ParallelFor(
+      tags.size(), kTagsPerChunk, [&](std::size_t worker, std::size_t begin, std::size_t end) {
+        if (!matchers[worker]) matchers[worker].emplace(selector.MakeMatcher());
+        for (std::size_t k = begin; k < end; ++k) {
+          if (wanted[k] == kAnyException) continue;
+          std::optional<std::size_t> block = selector.SelectIndex(tags[k], *matchers[worker]);
+          differs[k] = (block ? id_of[*block] : kNoException) != wanted[k];
+        }
+      });
   std::vector<std::size_t> wrong;
   for (std::size_t k = 0; k < tags.size(); ++k) {
-    if (wanted[k] == kAnyException) continue;
-    std::optional<std::size_t> block = selector.SelectIndex(tags[k], matcher);
-    if ((block ? id_of[*block] : kNoException) != wanted[k]) wrong.push_back(k);
+    if (differs[k]) wrong.push_back(k);
   }
   return wrong;
 }

@@ -39,5 +39,33 @@ TEST(AreaExceptionsTest, AreasOfOneExceptionShareASuffixMaskAtTheDotThatMatchesN
       << learned.text;
 }
 
+TEST(AreaExceptionsTest, AnAreaThatTheWriterGivesAnotherMasksExceptionKeepsItsOwnLine) {
+  // "P.*" stands for the P areas' line, "*.Z" for the Z areas'; P.Z wants
+  // the Z line, but the writer gives it the P line (its mask comes first),
+  // so P.Z keeps a line under its tag, which the writer prefers to a mask.
+  fetest::FastEchoPlan plan;
+  std::string control;
+  int n = 0;
+  for (const char* tag : {"P.A", "P.B", "P.C", "P.Z", "Q.Z", "R.Z", "S.ONE", "S.TWO", "S.THREE",
+                          "S.FOUR", "S.FIVE", "S.SIX", "S.SEVEN", "S.EIGHT"}) {
+    fetest::Area area;
+    area.tag = tag;
+    area.storage = 2;
+    area.path = std::string("/msg/") + tag;
+    plan.areas.push_back(area);
+    std::string extra = area.tag.ends_with(".Z")     ? "  ; z\n"
+                        : area.tag.starts_with("P.") ? "  ; p\n"
+                                                     : "";
+    control +=
+        "MsgArea N" + std::to_string(++n) + "\n  Tag " + std::string(tag) + "\n" + extra + "End\n";
+  }
+  LearnedSetup learned =
+      LearnSetup(WithCrLf(control), "m.ctl", fetest::BuildFastEcho(plan), "fe.cfg");
+  EXPECT_EQ(learned.summary, "reproduces 14 of 14 blocks byte for byte") << learned.text;
+  EXPECT_EQ(Section(learned.text, "#exceptions"),
+            "#exceptions\nP.* +[  ; p]\n*.Z +[  ; z]\nP.Z +[  ; z]\n#end\n")
+      << learned.text;
+}
+
 }  // namespace
 }  // namespace vostel

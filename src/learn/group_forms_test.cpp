@@ -61,7 +61,10 @@ TEST(GroupFormsTest, LearningGivesTheSameSetupOnOneWorkerOrMany) {
   for (int i = 0; i < 300; ++i) {
     // Group C's blocks are named by their tags, the others' names step.
     const char letter = static_cast<char>('A' + i / 100);
-    std::string tag = std::string(1, letter) + ".AREA" + std::to_string(100 + i);
+    // The read-only areas add a line of their own: they share a mask.
+    const bool read_only = i % 10 == 0;
+    std::string tag =
+        std::string(1, letter) + ".AREA" + std::to_string(100 + i) + (read_only ? ".RO" : "");
     fetest::Area area = Area(tag);
     area.group = static_cast<std::uint8_t>(i / 100);
     plan.areas.push_back(area);
@@ -75,6 +78,7 @@ TEST(GroupFormsTest, LearningGivesTheSameSetupOnOneWorkerOrMany) {
     control += "\n";
     control +=
         i % 4 == 0 ? "  Desc About " + tag + "\n" : "  Desc own " + std::to_string(i % 6) + "\n";
+    if (read_only) control += "  ; read only\n";
     control += "End\n";
     if (i % 9 == 0) control += "; after " + std::to_string(i % 2) + "\n";
     control += "\n";
@@ -94,6 +98,7 @@ TEST(GroupFormsTest, LearningGivesTheSameSetupOnOneWorkerOrMany) {
   }
   std::cerr << alone.text;
   EXPECT_NE(alone.text.find("\n#template C\n"), std::string::npos) << alone.text;
+  EXPECT_NE(alone.text.find("\n*.RO "), std::string::npos) << alone.text;
   for (ParallelForTesting testing : {ParallelForTesting{4, 3}, ParallelForTesting{3, 7}}) {
     LearnedSetup shared = learn(testing);
     EXPECT_EQ(shared.text, alone.text)
