@@ -107,8 +107,14 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
   const std::vector<std::size_t>& block_of_record = state.common_of_record;
   // vostel's own code on the learned setup, in memory.
   // Its output is compared with the control file as it is written: what
-  // comes back as it stands is not kept.
-  learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, source.bytes, &records);
+  // comes back as it stands is not kept. vostel writes nothing before the
+  // first block's lines, so the comparison begins there.
+  std::string_view blocks_on = source.bytes;
+  if (!source.blocks.empty() && !source.blocks[0].lines.empty()) {
+    blocks_on.remove_prefix(
+        static_cast<std::size_t>(source.blocks[0].lines[0].data() - source.bytes.data()));
+  }
+  learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, blocks_on, &records);
   const SetupConversion& check = learned.check;
   if (check.error) learned.notes.push_back("vostel stops on the learned setup: " + *check.error);
   std::vector<std::string> extras;

@@ -56,6 +56,26 @@ TEST(SetupLearnerTest, LevelsTemplatesAndOrderFromTheBlocks) {
   EXPECT_EQ(run.output, control);
 }
 
+TEST(SetupLearnerTest, TheCheckKeepsOnlyWhatDiffersFromTheControlFile) {
+  const std::string blocks = Crlf(Block("A1", "A.ONE", "Normal") + Block("A2", "A.TWO", "Normal") +
+                                  Block("A3", "A.THREE", "Normal") + Block("B", "B.ONE", "Sysop"));
+  struct Case {
+    const char* name;
+    std::string head;
+  } cases[] = {
+      {"the blocks alone", ""},
+      // vostel writes no head: the comparison begins at the first block.
+      {"a head of comments", Crlf("; my areas\n\n")},
+  };
+  for (const Case& c : cases) {
+    LearnedSetup learned = LearnSetup(c.head + blocks, "m.ctl", FastEcho(), "fe.cfg");
+    EXPECT_EQ(learned.summary, "reproduces 4 of 4 blocks byte for byte") << c.name;
+    EXPECT_EQ(learned.check.output.size(), blocks.size()) << c.name;
+    EXPECT_EQ(learned.check.output.kept(), "") << c.name;
+    EXPECT_TRUE(learned.check.output.Is(blocks)) << c.name;
+  }
+}
+
 TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
   // The comment before the first block is no area's; one after a block's
   // End is that area's, written after its tail.
