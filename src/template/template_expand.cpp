@@ -113,15 +113,28 @@ void PutPieces(Out& out, const std::string& text, const auto& pieces,
 
 }  // namespace
 
-CompiledLine::CompiledLine(std::string_view line) : text_(line) {
+CompiledLine::CompiledLine(std::string_view line) { Assign(line); }
+
+void CompiledLine::Assign(std::string_view line) {
+  text_.assign(line);
+  pieces_.clear();
+  error_.reset();
+  literal_bytes_ = 0;
+  value_tokens_ = 0;
+  name_tokens_ = 0;
+  // Offsets into a setup line (at most 1,023 bytes) or a mask's text.
+  auto add = [&](unsigned token, std::size_t offset, std::size_t length) {
+    pieces_.push_back(
+        Piece{token, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+  };
   std::size_t i = 0;
   while (i < line.size()) {
     std::size_t pct = line.find('%', i);
     if (pct == std::string_view::npos) {
-      pieces_.push_back(Piece{0, i, line.size() - i});
+      add(0, i, line.size() - i);
       break;
     }
-    if (pct > i) pieces_.push_back(Piece{0, i, pct - i});
+    if (pct > i) add(0, i, pct - i);
     std::size_t close = line.find('%', pct + 1);
     if (close == std::string_view::npos) {
       error_ = FormatToBuffer("misplaced '%'");
@@ -132,7 +145,7 @@ CompiledLine::CompiledLine(std::string_view line) : text_(line) {
       error_ = FormatToBuffer("unknown token (%s)", line.substr(pct + 1));
       break;
     }
-    pieces_.push_back(Piece{token, pct, close + 1 - pct});
+    add(token, pct, close + 1 - pct);
     i = close + 1;
   }
   for (const Piece& piece : pieces_) {

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +32,13 @@ struct ExpandContext {
 class CompiledLine {
  public:
   struct Piece {
-    unsigned token;  // 0 for a literal run of the line's text
-    std::size_t offset, length;
+    std::uint32_t token;  // 0 for a literal run of the line's text
+    std::uint32_t offset, length;
   };
 
   explicit CompiledLine(std::string_view line);
+  // Compiles `line` in place of the one held, in the room that one had.
+  void Assign(std::string_view line);
   const std::string& text() const { return text_; }
   const std::vector<Piece>& pieces() const { return pieces_; }
   // The message of the line's first bad token, if it has one.

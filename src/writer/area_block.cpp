@@ -19,6 +19,7 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, Line
       areas_(areas),
       output_(output),
       prepared_(setup.exceptions.size()),
+      used_(setup.exceptions.size()),
       added_(setup.exceptions.size()),
       added_made_(setup.exceptions.size()),
       key_set_of_(setup.exceptions.size()),
@@ -57,34 +58,36 @@ bool AreaBlockWriter::Room(const BlockProgram* program) {
   return program_bytes_ <= kProgramMemory;
 }
 
-std::uint32_t AreaBlockWriter::KeySet(std::size_t block) {
-  std::uint32_t& known = key_set_of_[block];
+std::uint32_t AreaBlockWriter::KeySet(std::size_t b, const PreparedBlock& prepared) {
+  std::uint32_t& known = key_set_of_[b];
   if (known != 0) return known;
-  const PreparedBlock& prepared = Prepared(block);
-  std::string keys;
+  keys_.clear();
   for (std::size_t e : prepared.keyed) {
     const PreparedEntry& entry = prepared.entries[e];
     if (entry.key_with_tokens) {
       // Shared with no other block.
-      known = static_cast<std::uint32_t>(setup_.exceptions.size() + 1 + block);
+      known = static_cast<std::uint32_t>(setup_.exceptions.size() + 1 + b);
       return known;
     }
-    keys += entry.squeezed_key;
-    keys.push_back('\0');  // a squeezed key holds no NUL: it ends each one
+    keys_ += entry.squeezed_key;
+    keys_.push_back('\0');  // a squeezed key holds no NUL: it ends each one
   }
-  known = key_sets_.emplace(std::move(keys), static_cast<std::uint32_t>(key_sets_.size() + 1))
-              .first->second;
+  // Most blocks find their keys known: the text is copied only for a new set.
+  if (auto it = key_sets_.find(keys_); it != key_sets_.end()) {
+    known = it->second;
+  } else {
+    known = static_cast<std::uint32_t>(key_sets_.size() + 1);
+    key_sets_.emplace(keys_, known);
+  }
   return known;
 }
 
-const BlockProgram* AreaBlockWriter::KeptLines(std::optional<std::size_t> block, std::size_t slot,
-                                               bool of_tail) {
-  const std::uint64_t key_set = block ? KeySet(*block) : 0;  // 0: every line kept
-  const std::uint64_t key = (key_set * kSlotCount + slot) * 2 + (of_tail ? 1 : 0);
+const BlockProgram* AreaBlockWriter::KeptLines(std::uint32_t key_set, const PreparedBlock* block,
+                                               std::size_t slot, bool of_tail) {
+  const std::uint64_t key = (std::uint64_t{key_set} * kSlotCount + slot) * 2 + (of_tail ? 1 : 0);
   if (const auto* known = kept_.Find(key)) return known->get();
   const std::vector<CompiledLine>& lines = of_tail ? tails_[slot] : templates_[slot];
-  std::optional<BlockProgram> kept =
-      BlockProgram::OfLines(lines, block ? &Prepared(*block) : nullptr);
+  std::optional<BlockProgram> kept = BlockProgram::OfLines(lines, block);
   std::unique_ptr<BlockProgram>& made = kept_[key];
   if (kept && Room(&*kept)) made = std::make_unique<BlockProgram>(std::move(*kept));
   return made.get();
@@ -107,9 +110,11 @@ AreaBlockWriter::Kind& AreaBlockWriter::KindFor(std::optional<std::size_t> block
   kind_index_[key] = static_cast<std::uint32_t>(kinds_.size());
   Kind& kind = kinds_.emplace_back();
   if (program_bytes_ > kProgramMemory) return kind;
-  const BlockProgram* kept_template = KeptLines(block, templ, false);
+  const PreparedBlock* prepared = block ? &Prepared(*block) : nullptr;
+  const std::uint32_t key_set = block ? KeySet(*block, *prepared) : 0;
+  const BlockProgram* kept_template = KeptLines(key_set, prepared, templ, false);
   const BlockProgram* added = block ? AddedLines(*block) : nullptr;
-  const BlockProgram* kept_tail = KeptLines(block, tail, true);
+  const BlockProgram* kept_tail = KeptLines(key_set, prepared, tail, true);
   kind.has_parts = kept_template && kept_tail && (!block || added);
   if (kind.has_parts) kind.parts = ProgramParts(kept_template, added, kept_tail);
   return kind;
@@ -126,6 +131,14 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_
                areas_[*held].tag);
   }
   ExpandContext context{area, setup_.access, current_name_};
+  if (exception && !used_[*exception]) {
+    // Most blocks of a setup of many serve one area each: nothing of such a
+    // block is kept for later.
+    used_[*exception] = true;
+    WriteFirstUse(*exception, templ, tail, context);
+    UpdateAreaName(current_name_);
+    return;
+  }
   Kind& kind = KindFor(exception, templ, tail);
   char* room = nullptr;
   if (!kind.whole && kind.has_parts && ++kind.uses >= kUsesBeforeWhole &&
@@ -143,36 +156,59 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_
     if (room) output_.CommitBytes(static_cast<std::size_t>(kind.parts.Run(context, room) - room));
   }
   if (!room) {
-    WriteLineByLine(templates_[templ], exception ? &Prepared(*exception) : nullptr, tails_[tail],
-                    context);
+    const PreparedBlock* block = exception ? &Prepared(*exception) : nullptr;
+    WriteLineByLine(templates_[templ], block, context);
+    if (block) WriteExceptionLines(*block, context, output_, scratch_);
+    WriteLineByLine(tails_[tail], block, context);
   }
   UpdateAreaName(current_name_);
 }
 
-void AreaBlockWriter::WriteLineByLine(const std::vector<CompiledLine>& templ,
-                                      const PreparedBlock* block,
-                                      const std::vector<CompiledLine>& tail,
-                                      const ExpandContext& context) {
-  auto write_lines = [&](const std::vector<CompiledLine>& lines) {
-    for (const CompiledLine& line : lines) {
-      if (const std::string* literal = line.literal()) {
-        if (block && FilterExpandedLine(*block, *literal, context, scratch_)) continue;
-        output_.WriteLine(*literal);
-        continue;
-      }
-      // The line is built where the output will hold it; a suppressed one is
-      // simply not committed.
-      char* room = output_.LineRoom(line.Bound(context));
-      std::size_t length = static_cast<std::size_t>(line.ExpandTo(context, room) - room);
-      if (block && FilterExpandedLine(*block, std::string_view(room, length), context, scratch_)) {
-        continue;
-      }
-      output_.CommitLine(length);
+void AreaBlockWriter::WriteFirstUse(std::size_t block, std::size_t templ, std::size_t tail,
+                                    const ExpandContext& context) {
+  PrepareBlockInto(setup_.exceptions[block], first_use_);
+  const std::uint32_t key_set = KeySet(block, first_use_);
+  // The kept lines of a key set that no other block shares (a key with a
+  // token) are not worth a program: they are filtered line by line.
+  const bool shared = key_set <= setup_.exceptions.size();
+  const BlockProgram* kept_template =
+      shared ? KeptLines(key_set, &first_use_, templ, false) : nullptr;
+  const BlockProgram* kept_tail = shared ? KeptLines(key_set, &first_use_, tail, true) : nullptr;
+  // Each part gives the bytes that writing it line by line gives, so that
+  // the parts may be written each its own way.
+  WriteKept(kept_template, templates_[templ], &first_use_, context);
+  WriteExceptionLines(first_use_, context, output_, scratch_);
+  WriteKept(kept_tail, tails_[tail], &first_use_, context);
+}
+
+void AreaBlockWriter::WriteKept(const BlockProgram* program, const std::vector<CompiledLine>& lines,
+                                const PreparedBlock* block, const ExpandContext& context) {
+  char* room = nullptr;
+  if (program && program->Fits(context.area)) room = output_.BytesRoom(program->Bound(context));
+  if (room) {
+    output_.CommitBytes(static_cast<std::size_t>(program->Run(context, room) - room));
+  } else {
+    WriteLineByLine(lines, block, context);
+  }
+}
+
+void AreaBlockWriter::WriteLineByLine(const std::vector<CompiledLine>& lines,
+                                      const PreparedBlock* block, const ExpandContext& context) {
+  for (const CompiledLine& line : lines) {
+    if (const std::string* literal = line.literal()) {
+      if (block && FilterExpandedLine(*block, *literal, context, scratch_)) continue;
+      output_.WriteLine(*literal);
+      continue;
     }
-  };
-  write_lines(templ);
-  if (block) WriteExceptionLines(*block, context, output_, scratch_);
-  write_lines(tail);
+    // The line is built where the output will hold it; a suppressed one is
+    // simply not committed.
+    char* room = output_.LineRoom(line.Bound(context));
+    std::size_t length = static_cast<std::size_t>(line.ExpandTo(context, room) - room);
+    if (block && FilterExpandedLine(*block, std::string_view(room, length), context, scratch_)) {
+      continue;
+    }
+    output_.CommitLine(length);
+  }
 }
 
 }  // namespace vostel

@@ -54,20 +54,32 @@ class AreaBlockWriter {
   };
   // The kind, its parts made when it is first met; valid until the next call.
   Kind& KindFor(std::optional<std::size_t> block, std::size_t templ, std::size_t tail);
-  // The kept lines of a template (or a tail) under the keys of `block`,
-  // shared by every block with the same keys; null when there is no program.
-  const BlockProgram* KeptLines(std::optional<std::size_t> block, std::size_t slot, bool of_tail);
+  // The kept lines of a template (or a tail) under the keys of a key set
+  // (0: no block, every line kept), shared by every block with the same keys;
+  // null when there is no program. `block` holds the keys of the key set.
+  const BlockProgram* KeptLines(std::uint32_t key_set, const PreparedBlock* block, std::size_t slot,
+                                bool of_tail);
   // The lines that `block` adds.
   const BlockProgram* AddedLines(std::size_t block);
   // Counts a program's memory; false once the programs hold their share.
   bool Room(const BlockProgram* program);
-  // A number for the keys of a block, the same for blocks whose keys are the
-  // same (a block with a key that has a token shares its number with none).
-  std::uint32_t KeySet(std::size_t block);
-  // An exception block, prepared when it is first used.
+  // A number for the keys of block b, prepared as `prepared`: the same for
+  // blocks whose keys are the same (a block with a key that has a token
+  // shares its number with none).
+  std::uint32_t KeySet(std::size_t b, const PreparedBlock& prepared);
+  // An exception block, prepared when it is first used again.
   const PreparedBlock& Prepared(std::size_t block);
-  void WriteLineByLine(const std::vector<CompiledLine>& templ, const PreparedBlock* block,
-                       const std::vector<CompiledLine>& tail, const ExpandContext& context);
+  // The block of an area whose exception block no area used before: the
+  // block prepared where the one before was, and kept by nobody, its kept
+  // lines taken from the programs of its key set.
+  void WriteFirstUse(std::size_t block, std::size_t templ, std::size_t tail,
+                     const ExpandContext& context);
+  // Template or tail lines: with `program` where there is one and it fits
+  // the area, else line by line through the filter of `block`.
+  void WriteKept(const BlockProgram* program, const std::vector<CompiledLine>& lines,
+                 const PreparedBlock* block, const ExpandContext& context);
+  void WriteLineByLine(const std::vector<CompiledLine>& lines, const PreparedBlock* block,
+                       const ExpandContext& context);
 
   const Setup& setup_;
   const AreaList& areas_;
@@ -77,7 +89,12 @@ class AreaBlockWriter {
   CompiledSlots tails_;
   std::string current_name_ = "1";
   std::string scratch_;  // expanded exception keys
+  std::string keys_;     // the keys of a block, to find its key set
+  // Blocks are prepared to be kept from their second use on; before that,
+  // each where the block before it was.
   std::vector<std::unique_ptr<PreparedBlock>> prepared_;
+  std::vector<bool> used_;
+  PreparedBlock first_use_;
   // The kinds met so far, each numbered by its key. A kind is used at once
   // and not kept by reference while another is added.
   FlatMap<std::uint32_t> kind_index_;

@@ -75,5 +75,45 @@ TEST(AreaBlockWriterTest, KindsShareKeptLinesOnlyWithBlocksOfTheSameKeys) {
   EXPECT_EQ(out.text(), want);
 }
 
+// Blocks that serve one area each are prepared one where the other was:
+// nothing of a block (its keys, a key with a token, an added line) reaches
+// the next one, whether that has more entries or fewer.
+TEST(AreaBlockWriterTest, BlocksUsedOnceLeaveNothingToTheNext) {
+  vostel::Setup setup;
+  setup.access.fill("Normal");
+  setup.templates.slots[0].emplace(2048, "group template/tail");
+  setup.tails.slots[0].emplace(2048, "group template/tail");
+  for (const char* line : {"Area %areanum%", "ACS %access%", "Desc %desc%"}) {
+    setup.templates.slots[0]->Append(line);
+  }
+  setup.tails.slots[0]->Append("End");
+  struct Case {
+    ExceptionBlock block;
+    const char* lines;
+  } cases[] = {
+      {{"A", {{'-', "ACS"}, {'*', "Desc |new %tag%"}}}, "Area 1\r\nDesc new A\r\nEnd\r\n"},
+      {{"B", {{'-', "Desc"}}}, "Area 2\r\nACS Normal\r\nEnd\r\n"},
+      {{"C", {{'$', "Desc %tag% |Was %desc%"}, {'+', "Plus"}}},
+       "Area 3\r\nACS Normal\r\nDesc d\r\nWas d\r\nPlus\r\nEnd\r\n"},
+      {{"D", {{'-', "ACS"}}}, "Area 4\r\nDesc d\r\nEnd\r\n"},
+      {{"E", {}}, "Area 5\r\nACS Normal\r\nDesc d\r\nEnd\r\n"},
+  };
+  AreaList areas;
+  std::string want;
+  for (const Case& c : cases) {
+    setup.exceptions.push_back(c.block);
+    AreaRec area;
+    area.tag = c.block.mask;
+    area.desc = "d";
+    area.storage = AS_SQUISH;
+    areas.push_back(area);
+    want += c.lines;
+  }
+  StringLineSink out;
+  AreaBlockWriter writer(setup, areas, out);
+  for (std::size_t a = 0; a < areas.size(); ++a) writer.WriteAreaBlock(a, a);
+  EXPECT_EQ(out.text(), want);
+}
+
 }  // namespace
 }  // namespace vostel

@@ -49,43 +49,68 @@ bool SqueezedKeyMatches(std::string_view key, std::string_view line) {
 
 PreparedBlock PrepareBlock(const ExceptionBlock& block) {
   PreparedBlock prepared;
-  prepared.entries.reserve(block.entries.size());
-  prepared.keyed.reserve(block.entries.size());
-  for (const ExceptionEntry& entry : block.entries) {
-    PreparedEntry p;
+  PrepareBlockInto(block, prepared);
+  return prepared;
+}
+
+void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into) {
+  // The entries of the block before are kept for their room: strings and
+  // compiled lines are assigned, not made again.
+  into.entries.resize(block.entries.size());
+  into.keyed.clear();
+  into.leads.reset();
+  into.any_lead = false;
+  for (std::size_t e = 0; e < block.entries.size(); ++e) {
+    const ExceptionEntry& entry = block.entries[e];
+    PreparedEntry& p = into.entries[e];
+    p.key_with_tokens.reset();
+    p.squeezed_key.clear();
     std::string_view text = entry.text;
     if (entry.action != '+') {
       std::string_view key = text.substr(0, FindSeparator(text));
       if (key.find('%') != std::string_view::npos) {
         p.key_with_tokens = std::make_unique<CompiledLine>(key);
       } else {
+        p.squeezed_key.reserve(key.size());
         for (char c : key) {
-          if (!IsWordDelimiter(c)) p.squeezed_key.push_back(AsciiUpper(c));
+          if (!IsWordDelimiter(c)) p.squeezed_key += AsciiUpper(c);
         }
       }
     }
+    std::optional<std::string_view> added;
     if (entry.action == '+' || entry.action == '*') {
-      // Every separator is taken out.
-      std::string line;
-      for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!(i > 0 && text[i] == '|' && text[i - 1] != '%')) line.push_back(text[i]);
+      // Every separator is taken out: the runs between them appended whole.
+      std::string& line = into.spare;
+      line.clear();
+      std::size_t from = 0;
+      for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == '|' && text[i - 1] != '%') {
+          line.append(text, from, i - from);
+          from = i + 1;
+        }
       }
-      p.added.emplace(line);
+      if (from < text.size()) line.append(text, from);
+      added = line;
     } else if (entry.action == '$') {
       std::size_t sep = FindSeparator(text);
-      p.added.emplace(sep == std::string_view::npos ? text : text.substr(sep + 1));
+      added = sep == std::string_view::npos ? text : text.substr(sep + 1);
+    }
+    if (!added) {
+      p.added.reset();
+    } else if (p.added) {
+      p.added->Assign(*added);
+    } else {
+      p.added.emplace(*added);
     }
     if (entry.action != '+') {
-      prepared.keyed.push_back(prepared.entries.size());
+      into.keyed.push_back(e);
       if (p.key_with_tokens || p.squeezed_key.empty()) {
-        prepared.any_lead = true;
+        into.any_lead = true;
       } else {
-        prepared.leads.set(static_cast<unsigned char>(p.squeezed_key[0]));
+        into.leads.set(static_cast<unsigned char>(p.squeezed_key[0]));
       }
     }
-    prepared.entries.push_back(std::move(p));
   }
-  return prepared;
 }
 
 ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {

@@ -40,9 +40,13 @@ struct PreparedBlock {
   // token can match a line of any first byte.
   std::bitset<256> leads;
   bool any_lead = false;
+  std::string spare;  // where an added line is put together before it is compiled
 };
 
 PreparedBlock PrepareBlock(const ExceptionBlock& block);
+// PrepareBlock into `into`, in the room its entries had: a block used once
+// is prepared where the one before it was, and kept by nobody.
+void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into);
 
 // Chooses the exception block of an area: the block with the highest literal
 // count for its tag, the first on ties; none when no block's mask matches.
