@@ -58,12 +58,15 @@ Setup ReadSetupInMemory(std::string_view setup_bytes) {
   return ReadSetupText(reader, RunFlags(), quiet);
 }
 
-SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fastecho_bytes,
+SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_bytes,
                              std::string_view compared_with, const AreaList* every_record,
                              const SetupConversion* before) {
   SetupConversion conversion;
   try {
     conversion.setup = ReadSetupInMemory(setup_bytes);
+    // The setup read holds its own copies: the bytes are not needed while
+    // it converts.
+    std::string().swap(setup_bytes);
     if (before && before->setup && SameConversion(*before->setup, *conversion.setup)) {
       conversion.as_before = true;
       return conversion;

@@ -57,8 +57,8 @@ struct SetupConversion {
 // compared with `compared_with` as it is written (which must outlive the
 // result); an error ends nothing but is kept in the result. Where `before`
 // read a setup that converts as the one read now (SameConversion), the
-// conversion is not run.
-SetupConversion ConvertSetup(std::string_view setup_bytes, std::string_view fastecho_bytes,
+// conversion is not run. The setup's bytes are let go once read.
+SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_bytes,
                              std::string_view compared_with = {},
                              const AreaList* every_record = nullptr,
                              const SetupConversion* before = nullptr);
