@@ -1,5 +1,6 @@
 #include "learn/line_tokens.h"
 
+#include <array>
 #include <vector>
 
 #include "base/ascii_text.h"
@@ -14,19 +15,38 @@ struct Word {
   std::size_t begin, end;
 };
 
-std::vector<Word> Words(std::string_view line) {
-  std::vector<Word> words;
-  std::size_t at = 0;
-  while (at < line.size()) {
-    while (at < line.size() && IsBlank(line[at])) ++at;
-    if (at == line.size()) break;
-    std::size_t end = at;
-    while (end < line.size() && !IsBlank(line[end])) ++end;
-    words.push_back(Word{at, end});
-    at = end;
+// The words of a line: the first few in place, any more (a comment's) on
+// the heap.
+class Words {
+ public:
+  explicit Words(std::string_view line) {
+    std::size_t at = 0;
+    while (at < line.size()) {
+      while (at < line.size() && IsBlank(line[at])) ++at;
+      if (at == line.size()) break;
+      std::size_t end = at;
+      while (end < line.size() && !IsBlank(line[end])) ++end;
+      if (size_ < kInPlace) {
+        first_[size_] = Word{at, end};
+      } else {
+        more_.push_back(Word{at, end});
+      }
+      ++size_;
+      at = end;
+    }
   }
-  return words;
-}
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const Word& operator[](std::size_t i) const {
+    return i < kInPlace ? first_[i] : more_[i - kInPlace];
+  }
+
+ private:
+  static constexpr std::size_t kInPlace = 8;
+  std::array<Word, kInPlace> first_{};
+  std::vector<Word> more_;
+  std::size_t size_ = 0;
+};
 
 std::string RenumText(std::uint16_t value) { return std::to_string(RenumWritten(value)); }
 
@@ -81,7 +101,7 @@ std::optional<std::string_view> AcsWord(std::string_view line) {
 }
 
 std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
-  std::vector<Word> words = Words(line);
+  const Words words(line);
   if (words.empty()) return LiteralTemplateText(line);
   auto word = [&](std::size_t i) {
     return line.substr(words[i].begin, words[i].end - words[i].begin);

@@ -37,6 +37,8 @@ TEST(LineTokensTest, ValuesBecomeTokensWhereTheStatementHoldsThem) {
       {"ACS Worthy", "ACS Worthy"},
       {"Style squish Pub Echo", "Style %storage% Pub Echo"},
       {"Style Squish echomail", "Style Squish %areatype%"},
+      {"Style Pub Hidden Anon RealName HiBit Attach Loc ReadOnly squish  echomail ; 10%",
+       "Style Pub Hidden Anon RealName HiBit Attach Loc ReadOnly %storage%  %areatype% ; 10%%"},
       {"  Renum Max  500", "  Renum Max  %renmax%"},
       {"Renum Days 0", "Renum Days %rendays%"},
       {"Renum Days 65535", "Renum Days 65535"},
