@@ -108,6 +108,7 @@ class IndexBuilder {
   MaskIndex Build() && {
     filing_.reserve(masks_.size());
     for (std::uint32_t i = 0; i < masks_.size(); ++i) FileMask(i);
+    GroupLiterals();
     NumberNeedles();
     MakeNeedles();
     MakeGroups();
@@ -143,7 +144,7 @@ class IndexBuilder {
       if (runs[r].length > 0) between_stars_empty = false;
     }
     if (runs.size() == 1 && runs[0].literals == runs[0].length && runs[0].length > 0) {
-      index_.literal[TextHash(mask.text())].push_back(i);
+      literals_.emplace_back(TextHash(mask.text()), i);
       return;
     }
     PiecesOf(mask, pieces_);
@@ -160,6 +161,21 @@ class IndexBuilder {
     }
     f.settled = whole && pieces_.size() <= (f.second != kNoNeedle ? 2 : 1) && between_stars_empty;
     filing_.push_back(f);
+  }
+
+  // The masks without wildcards grouped by the hash of their text, each
+  // group in the order of adding.
+  void GroupLiterals() {
+    std::sort(literals_.begin(), literals_.end());
+    index_.literal_masks.reserve(literals_.size());
+    for (std::size_t k = 0; k < literals_.size(); ++k) {
+      if (k == 0 || literals_[k].first != literals_[k - 1].first) {
+        index_.literal[literals_[k].first] = static_cast<std::uint32_t>(index_.literal_at.size());
+        index_.literal_at.push_back(static_cast<std::uint32_t>(k));
+      }
+      index_.literal_masks.push_back(literals_[k].second);
+    }
+    index_.literal_at.push_back(static_cast<std::uint32_t>(literals_.size()));
   }
 
   // The piece that a mask needs found besides its rarest one: the next
@@ -337,6 +353,7 @@ class IndexBuilder {
   std::vector<NeedleKey> keys_;
   std::vector<NeedleKey> sorted_;
   std::vector<Filing> filing_;
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> literals_;  // hash, mask
   std::vector<Piece> pieces_;
   std::string reversed_;
 };
@@ -571,8 +588,10 @@ void TakeGroups(Gathered& g, std::size_t size) {
 // The masks without wildcards of the same text, and those without a literal.
 void TakeWholeAndUnfiled(Gathered& g, std::string_view text) {
   if (g.index.literal.size() != 0) {
-    if (const std::vector<std::uint32_t>* same = g.index.literal.Find(TextHash(text))) {
-      g.last = std::copy(same->begin(), same->end(), g.last);
+    if (const std::uint32_t* group = g.index.literal.Find(TextHash(text))) {
+      const std::uint32_t* masks = g.index.literal_masks.data();
+      g.last = std::copy(masks + g.index.literal_at[*group], masks + g.index.literal_at[*group + 1],
+                         g.last);
     }
   }
   g.last = std::copy(g.index.unfiled.begin(), g.index.unfiled.end(), g.last);

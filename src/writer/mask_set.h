@@ -94,8 +94,13 @@ struct MaskIndex {
   std::vector<std::uint32_t> masks_of;
   std::vector<std::uint32_t> unfiled;  // masks without a literal byte, maybe with kMatches
   // Masks without wildcards by the hash of their text (a mask whose hash only
-  // collides is ruled out by trying it).
-  FlatMap<std::vector<std::uint32_t>> literal;
+  // collides is ruled out by trying it): the masks of hash h are
+  // literal_masks[literal_at[g]] up to literal_masks[literal_at[g + 1]], in
+  // the order of adding, for the group g = literal[h]. A setup of many
+  // exception blocks has a mask of a tag for each: no list of its own each.
+  FlatMap<std::uint32_t> literal;
+  std::vector<std::uint32_t> literal_at;
+  std::vector<std::uint32_t> literal_masks;
   // The bytes that begin the runs between stars of masks with many of them.
   std::string leads;
   std::vector<PruneBound> bounds;  // one more than there are masks
