@@ -113,36 +113,47 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
                                                      std::vector<bool>& covered) {
   struct Stat {
     MaskKey key;
-    bool barred = false;  // it matches an area that is to have none
+    std::uint32_t areas = 0;  // that it matches
+    bool barred = false;      // it matches an area that is to have none
     int best = kNoException;
-    std::size_t best_count = 0;
+    std::uint32_t best_count = 0;
   };
-  std::vector<Stat> stats;  // one per distinct mask
-  std::unordered_map<MaskKey, std::uint32_t, MaskKeyHash> stat_of;
-  stat_of.reserve(tags.size() * 2);
-  FlatMap<std::size_t> wanting;         // areas by mask and exception: stat << 32 | id
+  std::vector<Stat> stats;              // one per distinct mask
   std::vector<std::uint32_t> masks_of;  // the stats of each tag's masks, tag after tag
   std::vector<std::size_t> first_mask(tags.size() + 1);
+  {
+    std::unordered_map<MaskKey, std::uint32_t, MaskKeyHash> stat_of;
+    stat_of.reserve(tags.size() * 2);
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+      first_mask[k] = masks_of.size();
+      ForEachMaskOf(tags[k], [&](MaskKey mask) {
+        auto [it, added] = stat_of.try_emplace(mask, static_cast<std::uint32_t>(stats.size()));
+        if (added) stats.push_back(Stat{mask});
+        ++stats[it->second].areas;
+        masks_of.push_back(it->second);
+      });
+    }
+    first_mask[tags.size()] = masks_of.size();
+  }
+  // A mask of one area stands for no more than its tag: only masks of
+  // several areas are counted by the exception their areas want.
+  FlatMap<std::uint32_t> wanting;  // areas by mask and exception: stat << 32 | id
   for (std::size_t k = 0; k < tags.size(); ++k) {
-    first_mask[k] = masks_of.size();
-    ForEachMaskOf(tags[k], [&](MaskKey mask) {
-      auto [it, added] = stat_of.try_emplace(mask, static_cast<std::uint32_t>(stats.size()));
-      if (added) stats.push_back(Stat{mask});
-      masks_of.push_back(it->second);
-      Stat& stat = stats[it->second];
+    for (std::size_t m = first_mask[k]; m < first_mask[k + 1]; ++m) {
+      Stat& stat = stats[masks_of[m]];
+      if (stat.areas < 2) continue;
       if (wanted[k] < 0) {
         stat.barred = true;
-        return;
+        continue;
       }
-      std::size_t n =
-          ++wanting[std::uint64_t{it->second} << 32 | static_cast<std::uint32_t>(wanted[k])];
+      std::uint32_t n =
+          ++wanting[std::uint64_t{masks_of[m]} << 32 | static_cast<std::uint32_t>(wanted[k])];
       if (n > stat.best_count) {
         stat.best_count = n;
         stat.best = wanted[k];
       }
-    });
+    }
   }
-  first_mask[tags.size()] = masks_of.size();
   std::vector<std::pair<std::string, int>> chosen;
   std::vector<bool> is_chosen(stats.size(), false);
   for (std::size_t k = 0; k < tags.size(); ++k) {
