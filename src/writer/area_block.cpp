@@ -19,7 +19,6 @@ AreaBlockWriter::AreaBlockWriter(const Setup& setup, const AreaList& areas, Line
       areas_(areas),
       output_(output),
       prepared_(setup.exceptions.size()),
-      used_(setup.exceptions.size()),
       added_(setup.exceptions.size()),
       added_made_(setup.exceptions.size()),
       key_set_of_(setup.exceptions.size()),
@@ -131,10 +130,9 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_
                areas_[*held].tag);
   }
   ExpandContext context{area, setup_.access, current_name_};
-  if (exception && !used_[*exception]) {
+  if (exception && key_set_of_[*exception] == 0) {
     // Most blocks of a setup of many serve one area each: nothing of such a
-    // block is kept for later.
-    used_[*exception] = true;
+    // block is kept for later. Its first use gives it its key set.
     WriteFirstUse(*exception, templ, tail, context);
     UpdateAreaName(current_name_);
     return;

@@ -91,9 +91,8 @@ class AreaBlockWriter {
   std::string scratch_;  // expanded exception keys
   std::string keys_;     // the keys of a block, to find its key set
   // Blocks are prepared to be kept from their second use on; before that,
-  // each where the block before it was.
+  // each where the block before it was. A block is used once it has a key set.
   std::vector<std::unique_ptr<PreparedBlock>> prepared_;
-  std::vector<bool> used_;
   PreparedBlock first_use_;
   // The kinds met so far, each numbered by its key. A kind is used at once
   // and not kept by reference while another is added.
