@@ -115,48 +115,51 @@ void PutPieces(Out& out, const std::string& text, const auto& pieces,
 
 CompiledLine::CompiledLine(std::string_view line) { Assign(line); }
 
-void CompiledLine::Assign(std::string_view line) {
-  text_.assign(line);
-  pieces_.clear();
-  error_.reset();
-  literal_bytes_ = 0;
-  value_tokens_ = 0;
-  name_tokens_ = 0;
-  // Offsets into a setup line (at most 1,023 bytes) or a mask's text.
-  auto add = [&](unsigned token, std::size_t offset, std::size_t length) {
-    pieces_.push_back(
-        Piece{token, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
-  };
+namespace {
+
+// Splits `line` into literal runs and tokens, calling piece(token, offset,
+// length) for each in order (token 0 for a run of literal bytes); the
+// message of the first unmatched or unknown token, which ends the pieces.
+template <typename PieceFn>
+std::optional<std::string> SplitLine(std::string_view line, PieceFn&& piece) {
   std::size_t i = 0;
   while (i < line.size()) {
     std::size_t pct = line.find('%', i);
     if (pct == std::string_view::npos) {
-      add(0, i, line.size() - i);
+      piece(0u, i, line.size() - i);
       break;
     }
-    if (pct > i) add(0, i, pct - i);
+    if (pct > i) piece(0u, i, pct - i);
     std::size_t close = line.find('%', pct + 1);
-    if (close == std::string_view::npos) {
-      error_ = FormatToBuffer("misplaced '%'");
-      break;
-    }
+    if (close == std::string_view::npos) return FormatToBuffer("misplaced '%'");
     unsigned token = FindKeyword(line.substr(pct + 1, close - pct - 1), kTokens);
-    if (token == 0) {
-      error_ = FormatToBuffer("unknown token (%s)", line.substr(pct + 1));
-      break;
-    }
-    add(token, pct, close + 1 - pct);
+    if (token == 0) return FormatToBuffer("unknown token (%s)", line.substr(pct + 1));
+    piece(token, pct, close + 1 - pct);
     i = close + 1;
   }
-  for (const Piece& piece : pieces_) {
-    if (piece.token == 0) {
-      literal_bytes_ += piece.length;
-    } else if (piece.token == T_AREANUM) {
+  return std::nullopt;
+}
+
+}  // namespace
+
+void CompiledLine::Assign(std::string_view line) {
+  text_.assign(line);
+  pieces_.clear();
+  literal_bytes_ = 0;
+  value_tokens_ = 0;
+  name_tokens_ = 0;
+  // Offsets into a setup line (at most 1,023 bytes) or a mask's text.
+  error_ = SplitLine(line, [&](unsigned token, std::size_t offset, std::size_t length) {
+    pieces_.push_back(
+        Piece{token, static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(length)});
+    if (token == 0) {
+      literal_bytes_ += length;
+    } else if (token == T_AREANUM) {
       ++name_tokens_;
     } else {
       ++value_tokens_;
     }
-  }
+  });
 }
 
 void CompiledLine::ExpandInto(const ExpandContext& context, std::string& out) const {
@@ -202,8 +205,19 @@ void CheckTemplateLine(std::string_view line) {
 }
 
 std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context) {
+  // Expanded as it is split, without the pieces of a compiled line: the
+  // pieces before a bad token are expanded before its message ends the run.
   std::string out;
-  CompiledLine(line).ExpandInto(context, out);
+  out.reserve(line.size());
+  const std::optional<std::string> error =
+      SplitLine(line, [&](unsigned token, std::size_t offset, std::size_t length) {
+        if (token == 0) {
+          out.append(line.data() + offset, length);
+        } else {
+          PutValue(out, token, context);
+        }
+      });
+  if (error) throw Fatal(*error);
   return out;
 }
 
