@@ -1,10 +1,11 @@
 #include "writer/exceptions.h"
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
-#include <unordered_set>
 
 #include "base/keyword.h"
+#include "rt/flat_map.h"
 #include "rt/words.h"
 
 namespace vostel {
@@ -115,13 +116,23 @@ void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into) {
 
 ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
   // A block whose mask an earlier block has already can never be chosen: the
-  // earlier one has the same count and wins the tie.
-  std::unordered_set<std::string_view> seen;
-  seen.reserve(blocks.size());
+  // earlier one has the same count and wins the tie. The distinct masks are
+  // found by the hash of their text, those of one hash chained, without a
+  // node for each.
+  FlatMap<std::uint32_t> last_of_hash;  // the last distinct mask of a hash, + 1
+  std::vector<std::uint32_t> before;    // per distinct mask: the one before of its hash, + 1
   std::vector<std::string_view> masks;
+  masks.reserve(blocks.size());
+  before.reserve(blocks.size());
   for (std::size_t b = 0; b < blocks.size(); ++b) {
-    if (!seen.insert(blocks[b].mask).second) continue;
-    masks.push_back(blocks[b].mask);
+    const std::string_view mask = blocks[b].mask;
+    std::uint32_t& last = last_of_hash[std::hash<std::string_view>{}(mask)];
+    std::uint32_t k = last;
+    while (k != 0 && masks[k - 1] != mask) k = before[k - 1];
+    if (k != 0) continue;
+    masks.push_back(mask);
+    before.push_back(last);
+    last = static_cast<std::uint32_t>(masks.size());
     block_of_mask_.push_back(b);
   }
   masks_ = MaskSet(masks);
