@@ -5,13 +5,13 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "learn/exception_learner.h"
+#include "learn/mask_key_index.h"
 #include "rt/flat_map.h"
 #include "rt/format.h"
 #include "rt/parallel.h"
@@ -67,27 +67,6 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   return std::move(learned.entries);
 }
 
-// A mask that stands for areas of one exception, "PREFIX.*" or "*.SUFFIX":
-// its part before the star or after it, a view into a tag.
-struct MaskKey {
-  std::string_view part;  // "PREFIX." or ".SUFFIX"
-  bool suffix;
-  bool operator==(const MaskKey&) const = default;
-  std::string Mask() const {
-    std::string mask;
-    mask.reserve(part.size() + 1);
-    if (suffix) mask.push_back('*');
-    mask.append(part);
-    if (!suffix) mask.push_back('*');
-    return mask;
-  }
-};
-struct MaskKeyHash {
-  std::size_t operator()(const MaskKey& key) const {
-    return std::hash<std::string_view>()(key.part) ^ static_cast<std::size_t>(key.suffix);
-  }
-};
-
 // The masks at each dot of a tag, in turn: "PREFIX.*" where the dot has a
 // part before it, "*.SUFFIX" where it has one after it.
 template <typename F>
@@ -112,29 +91,25 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
                                                      const std::vector<int>& wanted,
                                                      std::vector<bool>& covered) {
   struct Stat {
-    MaskKey key;
     std::uint32_t areas = 0;  // that it matches
     bool barred = false;      // it matches an area that is to have none
     int best = kNoException;
     std::uint32_t best_count = 0;
   };
-  std::vector<Stat> stats;              // one per distinct mask
-  std::vector<std::uint32_t> masks_of;  // the stats of each tag's masks, tag after tag
+  MaskKeyIndex index;
+  std::vector<Stat> stats;              // one per distinct mask, by its index
+  std::vector<std::uint32_t> masks_of;  // the indexes of each tag's masks, tag after tag
   std::vector<std::size_t> first_mask(tags.size() + 1);
-  {
-    std::unordered_map<MaskKey, std::uint32_t, MaskKeyHash> stat_of;
-    stat_of.reserve(tags.size() * 2);
-    for (std::size_t k = 0; k < tags.size(); ++k) {
-      first_mask[k] = masks_of.size();
-      ForEachMaskOf(tags[k], [&](MaskKey mask) {
-        auto [it, added] = stat_of.try_emplace(mask, static_cast<std::uint32_t>(stats.size()));
-        if (added) stats.push_back(Stat{mask});
-        ++stats[it->second].areas;
-        masks_of.push_back(it->second);
-      });
-    }
-    first_mask[tags.size()] = masks_of.size();
+  for (std::size_t k = 0; k < tags.size(); ++k) {
+    first_mask[k] = masks_of.size();
+    ForEachMaskOf(tags[k], [&](MaskKey mask) {
+      std::uint32_t i = index.Add(mask);
+      if (i == stats.size()) stats.emplace_back();
+      ++stats[i].areas;
+      masks_of.push_back(i);
+    });
   }
+  first_mask[tags.size()] = masks_of.size();
   // A mask of one area stands for no more than its tag: only masks of
   // several areas are counted by the exception their areas want.
   FlatMap<std::uint32_t> wanting;  // areas by mask and exception: stat << 32 | id
@@ -171,7 +146,7 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
     covered[k] = true;
     if (!is_chosen[*best]) {
       is_chosen[*best] = true;
-      chosen.emplace_back(stats[*best].key.Mask(), wanted[k]);
+      chosen.emplace_back(index[*best].Mask(), wanted[k]);
     }
   }
   return chosen;
