@@ -22,6 +22,11 @@ class ComparedBytes {
   // The length of the reference's beginning that the bytes begin with.
   std::size_t same() const { return size_ - kept_.size(); }
   std::string_view kept() const { return kept_; }
+  // How long a beginning of `bytes` the bytes are known to begin with:
+  // same() where `bytes` is the reference itself (the same view), else 0.
+  std::size_t SameBeginningAs(std::string_view bytes) const {
+    return bytes.data() == reference_.data() && bytes.size() == reference_.size() ? same() : 0;
+  }
   // The bytes are `bytes`, whole.
   bool Is(std::string_view bytes) const;
   std::string Whole() const;

@@ -1,7 +1,9 @@
 #include "learn/setup_claim.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
+#include <string>
 
 #include "base/fatal.h"
 #include "learn/setup_run.h"
@@ -66,6 +68,14 @@ std::string FirstDifference(std::string_view before, std::string_view after, boo
       b.size(), a.size());
 }
 
+// The output's bytes from `begin` on.
+std::string RestOf(const ComparedBytes& output, std::size_t begin) {
+  std::string joined;
+  std::string_view rest = output.Part(begin, output.size(), joined);
+  if (rest.data() == joined.data()) return joined;
+  return std::string(rest);
+}
+
 struct Claim {
   std::vector<std::string> listed;
   std::string summary;
@@ -87,15 +97,26 @@ Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
     return claim;
   }
   // The same bytes are read the same: the file is compared with itself.
-  // Where they differ, the output is made whole again to be read.
+  // Where they differ, the output is read from the last area before the
+  // difference where the compiler reads on as from a file's beginning; the
+  // areas before it are those of the control file.
   std::optional<ControlFile> written;
   std::optional<CompiledControl> other;
-  if (!outcome.output.Is(original.bytes)) {
-    written.emplace(outcome.output.Whole());
+  ControlComparison c;
+  if (outcome.output.Is(original.bytes)) {
+    c = SameControls(original);
+  } else {
+    std::size_t leading =
+        SameLeadingAreas(original, outcome.output.SameBeginningAs(original.bytes));
+    written.emplace(RestOf(outcome.output, leading == 0 ? 0 : original.areas[leading].begin));
     other = CompileControl(*written, ValueLines::kLeftOut);
+    // Numbered as lines of the whole output.
+    std::uint64_t lines_before = leading == 0 ? 0 : original.areas[leading].line - 1;
+    for (CompiledArea& area : other->areas) area.line += lines_before;
+    if (other->fatal) other->fatal_line += lines_before;
+    c = CompareControls(original, leading, *other);
   }
   const CompiledControl& again = other ? *other : original;
-  ControlComparison c = CompareControls(original, again);
   auto listed = [&](std::uint64_t line) {
     return std::binary_search(listed_blocks.begin(), listed_blocks.end(), line);
   };
@@ -130,7 +151,7 @@ Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
     if (pair.moved) {
       claim.listed.push_back(FormatToBuffer(
           "line %u: Maximus reads %s as area %u of the control file and area %u of %s", before.line,
-          label, pair.before + 1, pair.after + 1, theirs));
+          label, pair.before + 1, c.leading + pair.after + 1, theirs));
     }
     if (!pair.changes.empty()) {
       std::string values;

@@ -8,9 +8,9 @@
 namespace vostel {
 namespace {
 
-std::string FastEcho() {
+std::string FastEcho(std::initializer_list<const char*> tags = {"A.ONE", "A.TWO"}) {
   fetest::FastEchoPlan plan;
-  for (const char* tag : {"A.ONE", "A.TWO"}) {
+  for (const char* tag : tags) {
     fetest::Area a;
     a.tag = tag;
     a.path = std::string("/msg/") + tag;
@@ -127,6 +127,58 @@ TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
       EXPECT_EQ(claimed.text.substr(at, 7), "#bogus\n") << claimed.text;
     }
   }
+}
+
+// The check's conversion was compared with the file the learner read,
+// which lacks the sysop's mark: what it shares with that file's beginning
+// is not what it shares with the sysop's, and the claim reads the output
+// from its own first byte.
+TEST(SetupClaimTest, TheCheckOfAMarkedFileIsNotTakenForTheSysopsBytes) {
+  const std::string fastecho = FastEcho({"A.ONE", "A.TWO", "A.THREE"});
+  LearnedSetup learned;
+  learned.control = std::make_shared<const LearnedControl>(
+      "\xEF\xBB\xBF" + WithCrLf("MsgArea A1\n  Tag A.ONE\nEnd\nMsgArea A2\n  Tag A.TWO\nEnd\n"
+                                "MsgArea A3\n  Tag A.THREE\nEnd\n"));
+  learned.check = ConvertSetup(WithCrLf(kBody), fastecho, learned.control->file.bytes());
+  ASSERT_TRUE(learned.check.output.Is(learned.control->file.bytes()));
+  learned.text = kBody;
+  learned.body = kBody;
+  ClaimedSetup claimed = ClaimLearnedSetup(learned, "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(claimed.listed, std::vector<std::string>{"Maximus reads area A1 (A.ONE) from the "
+                                                     "learned setup's control file, not from the "
+                                                     "control file"});
+  EXPECT_EQ(claimed.summary,
+            "Maximus reads other areas from the two files (1 area added, 0 removed, 0 renamed, 0 "
+            "moved, 0 changed, 2 unchanged, listed above); 2 of 2 blocks byte for byte");
+}
+
+// The output the same as the control file up to its second block's Tag: it
+// is read from that block on, and its areas named as areas of the whole file.
+TEST(SetupClaimTest, AnOutputReadFromAnAreaOnIsNamedAsTheWholeFile) {
+  const std::string fastecho = FastEcho({"A.ONE", "A.TWO", "A.THREE"});
+  LearnedSetup learned;
+  learned.control = std::make_shared<const LearnedControl>(
+      WithCrLf("MsgArea A1\n  Tag A.ONE\nEnd\nMsgArea A2\n  Tag A.THREE\nEnd\n"
+               "MsgArea A3\n  Tag A.TWO\nEnd\n"));
+  learned.text = kBody;
+  learned.body = kBody;
+  ClaimedSetup claimed = ClaimLearnedSetup(learned, "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(
+      claimed.listed,
+      (std::vector<std::string>{
+          "line 7: Maximus reads area A3 (A.TWO) as A2 from the learned setup's control file",
+          "line 7: block A3 (A.TWO): not reproduced: the learned setup's control file has its "
+          "line 1 as \"MsgArea A2<CR><LF>\" where the control file has \"MsgArea A3<CR><LF>\"",
+          "line 4: Maximus reads area A2 (A.THREE) as A3 from the learned setup's control file",
+          "line 4: Maximus reads area A2 (A.THREE) as area 2 of the control file and area 3 of "
+          "the learned setup's control file",
+          "line 4: block A2 (A.THREE): not reproduced: the learned setup's control file has "
+          "its line 1 as \"MsgArea A3<CR><LF>\" where the control file has \"MsgArea "
+          "A2<CR><LF>\""}));
+  EXPECT_EQ(claimed.summary,
+            "Maximus reads other areas from the two files (0 areas added, 0 removed, 2 renamed, 1 "
+            "moved, 0 changed, 1 unchanged, listed above); 1 of 3 blocks byte for byte, 2 listed "
+            "above");
 }
 
 }  // namespace

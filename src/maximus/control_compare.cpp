@@ -291,10 +291,23 @@ CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept) {
   }
   compiled.areas.reserve(file.blocks().size());
   std::string values;
+  // Whether the state the compiler is in at the top level is still the one
+  // it begins in: a division and an Include change it (for good, taken
+  // so), as does a block left open.
+  std::size_t scanned = 0;
+  bool changed = false, open = false;
   for (std::size_t b = 0; b < file.blocks().size(); ++b) {
     if (stopped_in && b >= *stopped_in) break;
     const MsgAreaBlock& block = file.blocks()[b];
+    for (; scanned < block.msgarea_piece && !changed; ++scanned) {
+      Statement statement = file.statement_of(scanned);
+      changed = statement == Statement::kMsgDivisionBegin ||
+                statement == Statement::kMsgDivisionEnd || statement == Statement::kInclude;
+    }
     CompiledArea area;
+    area.fresh_start =
+        !changed && !open && file.first_piece(block.first_line) == block.msgarea_piece;
+    open = !block.end_piece.has_value();
     area.name = block.name;
     area.line = lines[block.first_line].number;
     area.begin = lines[block.first_line].offset;
@@ -339,7 +352,8 @@ struct Matches {
   std::vector<std::size_t> of_before, of_after;
 };
 
-Matches MatchAreas(const CompiledControl& before, const CompiledControl& after) {
+// The areas of `before` from `from` on: those before it are paired already.
+Matches MatchAreas(const CompiledControl& before, std::size_t from, const CompiledControl& after) {
   Matches m{std::vector<std::size_t>(before.areas.size(), kNone),
             std::vector<std::size_t>(after.areas.size(), kNone)};
   // The next area of `before` with the same key in the pass that runs (each
@@ -358,7 +372,7 @@ Matches MatchAreas(const CompiledControl& before, const CompiledControl& after) 
     // The areas of `before` not yet matched, by key, in file order: the
     // first and last of each key, and each one's next in `next_of`.
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> free;
-    for (std::size_t b = 0; b < before.areas.size(); ++b) {
+    for (std::size_t b = from; b < before.areas.size(); ++b) {
       if (m.of_before[b] != kNone) continue;
       std::optional<std::string> k = key_of(before.areas[b]);
       if (!k) continue;
@@ -409,10 +423,18 @@ void DescribePair(const CompiledControl& before, const CompiledControl& after, b
 }  // namespace
 
 ControlComparison CompareControls(const CompiledControl& before, const CompiledControl& after) {
+  return CompareControls(before, 0, after);
+}
+
+ControlComparison CompareControls(const CompiledControl& before, std::size_t leading,
+                                  const CompiledControl& after) {
   ControlComparison result;
+  result.leading = leading;
+  result.unchanged = leading;
+  result.same_lines = leading;
   result.line_for_line = before.lf_ends;
-  Matches matches = MatchAreas(before, after);
-  for (std::size_t b = 0; b < before.areas.size(); ++b) {
+  Matches matches = MatchAreas(before, leading, after);
+  for (std::size_t b = leading; b < before.areas.size(); ++b) {
     if (matches.of_before[b] == kNone) {
       result.removed.push_back(b);
       continue;
@@ -439,6 +461,28 @@ ControlComparison CompareControls(const CompiledControl& before, const CompiledC
   result.fatal_differs = before.fatal.has_value() != after.fatal.has_value() ||
                          (before.fatal && *before.fatal != *after.fatal);
   return result;
+}
+
+ControlComparison SameControls(const CompiledControl& file) {
+  ControlComparison result;
+  result.leading = file.areas.size();
+  result.unchanged = result.leading;
+  result.same_lines = result.leading;
+  result.line_for_line = file.lf_ends;
+  return result;
+}
+
+std::size_t SameLeadingAreas(const CompiledControl& compiled, std::size_t same) {
+  const std::vector<CompiledArea>& areas = compiled.areas;
+  auto at = std::partition_point(areas.begin(), areas.end(),
+                                 [same](const CompiledArea& area) { return area.begin < same; });
+  for (std::size_t k = static_cast<std::size_t>(at - areas.begin()); k-- > 0;) {
+    const CompiledArea& area = areas[k];
+    if (!area.fresh_start) continue;
+    std::size_t lf = compiled.bytes.find('\n', area.begin);
+    if (lf != std::string_view::npos && lf < same) return k;
+  }
+  return 0;
 }
 
 std::string ComparisonSummary(const ControlComparison& c) {

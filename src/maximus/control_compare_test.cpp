@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace vostel {
@@ -155,6 +156,88 @@ TEST(ControlCompareTest, TheCompilerStoppingIsADifference) {
   EXPECT_FALSE(c.same_areas());
   EXPECT_EQ(ComparisonSummary(c),
             "0 areas added, 1 removed, 0 renamed, 0 moved, 0 changed, 0 unchanged");
+}
+
+// The comparison of two files, as Compared writes it, where the second is
+// read only from the last area that SameLeadingAreas allows (its number in
+// `leading`), with the rest's line numbers of the whole file.
+std::string ComparedFromLeading(const std::string& before_bytes, const std::string& after_bytes,
+                                std::size_t& leading) {
+  CompiledControl before = CompileControl(before_bytes);
+  std::size_t same = static_cast<std::size_t>(
+      std::mismatch(before_bytes.begin(),
+                    before_bytes.begin() + static_cast<std::ptrdiff_t>(
+                                               std::min(before_bytes.size(), after_bytes.size())),
+                    after_bytes.begin())
+          .first -
+      before_bytes.begin());
+  leading = SameLeadingAreas(before, same);
+  std::string rest_bytes = after_bytes.substr(leading == 0 ? 0 : before.areas[leading].begin);
+  CompiledControl rest = CompileControl(rest_bytes);
+  ControlComparison c = CompareControls(before, leading, rest);
+  ControlComparison whole = CompareControls(before, CompileControl(after_bytes));
+  EXPECT_EQ(ComparisonSummary(c), ComparisonSummary(whole));
+  EXPECT_EQ(c.same_lines, whole.same_lines);
+  EXPECT_EQ(c.fatal_differs, whole.fatal_differs);
+  EXPECT_EQ(c.same_areas(), whole.same_areas());
+  std::string out;
+  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
+  for (std::size_t r : c.removed) add("-" + before.areas[r].name);
+  for (std::size_t i = 0; i < whole.pairs.size() && whole.pairs[i].after < leading; ++i) {
+    EXPECT_EQ(whole.pairs[i].before, i);  // each leading area paired with itself
+  }
+  for (const AreaPair& p : c.pairs) {
+    const std::string& name = before.areas[p.before].name;
+    if (p.renamed) add(name + ">" + rest.areas[p.after].name);
+    if (p.moved) add("~" + name);
+    for (const ValueChange& v : p.changes) {
+      add(name + ":" + std::string(AreaValueName(v.value)) + "=" + std::string(v.before) + ">" +
+          std::string(v.after));
+    }
+  }
+  for (std::size_t a : c.added) add("+" + rest.areas[a].name);
+  add("=" + std::to_string(c.same_lines));
+  return out;
+}
+
+TEST(ControlCompareTest, ARestReadFromAFreshStartComparesAsTheWholeFile) {
+  const std::string kD = "MsgArea D\n  Tag FIDO.D\n  Path C:\\D\nEnd\n\n";
+  std::string heap_full = "MsgArea H\n";
+  for (int i = 0; i < 30; ++i) heap_full += "  Desc " + std::string(100, 'x') + "\n";
+  heap_full += "End\n";
+  struct Case {
+    const char* name;
+    std::string before, after;
+    std::size_t leading;  // where the rest is read from
+  } cases[] = {
+      {"the last block differs", kA + kB + kC, kA + kB + "MsgArea C\n  Tag FIDO.C\nEnd\n", 2},
+      {"the difference inside a MsgArea line", kA + kB + kC, kA + kB + "MsgArea X\n" + kC, 1},
+      {"a shorter file", kA + kB + kC + kD, kA + kB, 1},
+      {"a longer file", kA + kB, kA + kB + kC, 1},
+      {"a leading area's tag again in the rest", kA + kB + kC, kA + kB + kC + kA, 2},
+      {"areas moved in the rest", kA + kB + kC + kD, kA + kB + kD + kC, 1},
+      {"a blank line where the next block began", kA + kB + kC, kA + kB + "\n\n" + kC, 1},
+      {"after a block without End", kA + "MsgArea B\n  Tag FIDO.B\n" + kC + kD,
+       kA + "MsgArea B\n  Tag FIDO.B\n" + kC + "MsgArea D\n  Tag FIDO.E\nEnd\n", 2},
+      {"inside a division", kA + "MsgDivisionBegin div\n" + kB + kC + "MsgDivisionEnd\n" + kD,
+       kA + "MsgDivisionBegin div\n" + kB + kC + "MsgDivisionEnd\n" + kA, 0},
+      {"after an Include line", kA + "Include other.ctl\n" + kB + kC,
+       kA + "Include other.ctl\n" + kB, 0},
+      {"the compiler stops in the rest", kA + kB + kC + kD, kA + kB + kC + heap_full, 2},
+      {"the first block differs", kA + kB, kB + kA, 0},
+  };
+  for (const Case& c : cases) {
+    std::size_t leading = 0;
+    EXPECT_EQ(ComparedFromLeading(c.before, c.after, leading), Compared(c.before, c.after))
+        << c.name;
+    EXPECT_EQ(leading, c.leading) << c.name;
+  }
+  // A file compared with itself.
+  CompiledControl file = CompileControl(kA + kB + kC);
+  ControlComparison same = SameControls(file), compared = CompareControls(file, file);
+  EXPECT_EQ(ComparisonSummary(same), ComparisonSummary(compared));
+  EXPECT_EQ(same.same_lines, compared.same_lines);
+  EXPECT_TRUE(same.same_areas());
 }
 
 }  // namespace
