@@ -103,6 +103,23 @@ AreaList ReadEveryAreaRecord(ByteSource& source, const FastEchoHeader& header) {
   return areas;
 }
 
+namespace {
+
+void RequireKeptAreas(const AreaList& areas) {
+  if (areas.empty()) FatalError("no areas to process!");
+}
+
+}  // namespace
+
+AreaList KeptAreas(const AreaList& records, GroupMask included) {
+  AreaList areas;
+  std::vector<std::size_t> kept = KeptAreaIndexes(records, included);
+  areas.reserve(kept.size());
+  for (std::size_t r : kept) areas.push_back(records[r]);
+  RequireKeptAreas(areas);
+  return areas;
+}
+
 std::vector<std::size_t> KeptAreaIndexes(const AreaList& records, GroupMask included) {
   std::vector<std::size_t> kept;
   for (std::size_t r = 0; r < records.size(); ++r) {
@@ -130,7 +147,7 @@ AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, Gro
   console.Out("%u good areas readed in memory", static_cast<unsigned>(areas.size()));
   if (passthru != 0) console.Out(", %u passThru areas ignored", passthru);
   console.Out("\n");
-  if (areas.empty()) FatalError("no areas to process!");
+  RequireKeptAreas(areas);
   return areas;
 }
 

@@ -75,6 +75,11 @@ AreaList ReadEveryAreaRecord(ByteSource& source, const FastEchoHeader& header);
 // kept when the `included` groups are: those that the reader below keeps.
 std::vector<std::size_t> KeptAreaIndexes(const AreaList& records, GroupMask included);
 
+// The areas of `records` (every record, in file order) that the reader below
+// keeps when the `included` groups are, without a word; no area kept ends the
+// run as there.
+AreaList KeptAreas(const AreaList& records, GroupMask included);
+
 // Reads every area record from the source, which stands at the first one.
 // Skipped areas are noted unless `quiet_skipped`; no area kept ends the run.
 AreaList ReadFastEchoAreas(ByteSource& source, const FastEchoHeader& header, GroupMask included,

@@ -249,6 +249,33 @@ TEST(FastEchoAreaTest, KeepingAndSkipping) {
             std::string::npos);
 }
 
+// The kept areas taken from every record read already are the reader's, for
+// every choice of groups, and none kept ends the run with its message.
+TEST(FastEchoAreaTest, KeptAreasOfEveryRecordAreTheReaders) {
+  fetest::FastEchoPlan plan;
+  plan.areas = {Squish("KEEP.A", 0), Squish("B.ONE", 1), Squish("PASS", 0),
+                Squish("C.ONE", 2),  Squish("HIGH", 33), Squish("A.TWO", 0)};
+  plan.areas[2].storage = 7;
+  plan.areas[3].storage = 1;
+  const std::string bytes = fetest::BuildFastEcho(plan);
+  MemorySource source(bytes);
+  NullConsole quiet;
+  FastEchoHeader header = ReadFastEchoHeader(source, quiet);
+  const AreaList every = ReadEveryAreaRecord(source, header);
+  for (GroupMask included : {kAllGroups, GroupMaskOf('A'), GroupMaskOf('B') | GroupMaskOf('C')}) {
+    Read read = ReadAll(bytes, included, true);
+    AreaList kept = KeptAreas(every, included);
+    ASSERT_EQ(kept.size(), read.areas.size()) << included;
+    for (std::size_t a = 0; a < kept.size(); ++a) {
+      EXPECT_EQ(kept[a].tag, read.areas[a].tag) << included;
+      EXPECT_EQ(kept[a].path, read.areas[a].path) << included;
+      EXPECT_EQ(kept[a].storage, read.areas[a].storage) << included;
+      EXPECT_EQ(kept[a].group, read.areas[a].group) << included;
+    }
+  }
+  EXPECT_FATAL(KeptAreas(every, GroupMaskOf('Z')), "no areas to process!");
+}
+
 TEST(FastEchoAreaTest, NothingKept) {
   fetest::FastEchoPlan plan;
   plan.areas = {Squish("A"), Squish("B")};

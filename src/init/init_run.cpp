@@ -73,10 +73,12 @@ int Run(const std::vector<std::string>& args, Console& console) {
   if (options.from) {
     std::optional<std::string> control = ReadWholeFile(*options.from);
     if (!control) FatalError("cannot open control file (%s)", *options.from);
-    ClaimedSetup claimed =
-        ClaimLearnedSetup(LearnSetup(std::move(*control), *options.from, *fastecho,
-                                     options.fastecho_path, std::move(records)),
-                          *options.from, *fastecho, options.fastecho_path);
+    // The learner and the claim's conversions take the areas from every
+    // record, read already: the FastEcho file's bytes are let go.
+    std::string().swap(*fastecho);
+    ClaimedSetup claimed = ClaimLearnedSetup(LearnSetup(std::move(*control), *options.from, {},
+                                                        options.fastecho_path, std::move(records)),
+                                             *options.from, {}, options.fastecho_path);
     for (const std::string& item : claimed.listed) console.Err("%s\n", item);
     for (const std::string& note : claimed.notes) console.Err("%s\n", note);
     console.Err("%s\n", claimed.summary);

@@ -214,8 +214,8 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // nothing, so one more round settles it). A setup read as the one
   // converted before converts as it did: the learner's check of its body
   // is the first conversion where the text reads as the body does.
-  SetupConversion first =
-      ConvertSetup(WithCrLf(learned.text), fastecho_bytes, original.bytes, nullptr, &learned.check);
+  SetupConversion first = ConvertSetup(WithCrLf(learned.text), fastecho_bytes, original.bytes,
+                                       learned.records.get(), &learned.check);
   SetupConversion latest;
   const SetupConversion* outcome = first.as_before ? &learned.check : &first;
   Claim claim = ClaimOf(original, *outcome, learned.listed_blocks);
@@ -228,8 +228,8 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
     claimed.clean = claim.clean && claimed.listed.empty();
     claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
                                     claimed.summary, learned.body);
-    SetupConversion written =
-        ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, original.bytes, nullptr, outcome);
+    SetupConversion written = ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, original.bytes,
+                                           learned.records.get(), outcome);
     if (written.as_before ||
         (written.output == outcome->output && written.error == outcome->error)) {
       return claimed;

@@ -32,6 +32,7 @@ struct ClaimedSetup {
 // gives the setup with the checked claim at its head; the check runs on the
 // bytes that are written, the claim included.
 // The control file is the one `learned` keeps, read as the sysop has it.
+// `fastecho_bytes` is read only where `learned.records` is none.
 ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_name,
                                std::string_view fastecho_bytes, std::string_view fastecho_name);
 

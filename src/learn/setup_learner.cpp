@@ -222,6 +222,7 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
   LearnedSetup learned;
   std::vector<std::string> extras = CheckLearnedBlocks(state, body, fastecho_bytes, learned);
   ListWhatDiffers(state, std::move(extras), learned);
+  learned.records = std::make_shared<const AreaList>(std::move(state.records));
   learned.body = std::move(body);
   learned.text = LearnedSetupText(control_name, fastecho_name, learned.listed, learned.notes,
                                   learned.summary, learned.body);

@@ -51,13 +51,16 @@ struct LearnedSetup {
   // The check's conversion of `body` (without where its blocks stand),
   // which the claim takes where the setup with its head converts the same.
   SetupConversion check;
+  // Every record of the FastEcho file, which the claim's conversions take
+  // instead of reading the file again.
+  std::shared_ptr<const AreaList> records;
 };
 
 // Learns from the control file's bytes (named `control_name`), which the
-// result keeps, and the FastEcho file's bytes, with every area record of it
-// where they have been read already. A control file that is empty, not text
-// or without a MsgArea block, and a FastEcho file that does not read, end
-// the run.
+// result keeps, and the FastEcho file's bytes, or every area record of it
+// where they have been read already (then the bytes are not read, and may be
+// empty). A control file that is empty, not text or without a MsgArea block,
+// and a FastEcho file that does not read, end the run.
 LearnedSetup LearnSetup(std::string control_bytes, std::string_view control_name,
                         std::string_view fastecho_bytes, std::string_view fastecho_name,
                         std::optional<AreaList> records = std::nullopt);

@@ -95,9 +95,15 @@ std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_byte
                               const AreaList* every_record, Sink& sink) {
   OptionFlags flags = RunFlags();
   NullConsole quiet;
-  MemorySource source(fastecho_bytes);
-  FastEchoHeader header = ReadFastEchoHeader(source, quiet);
-  AreaList kept = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
+  // Every record read already gives the kept areas without the file's bytes.
+  AreaList kept;
+  if (every_record) {
+    kept = KeptAreas(*every_record, setup.included_groups);
+  } else {
+    MemorySource source(fastecho_bytes);
+    FastEchoHeader header = ReadFastEchoHeader(source, quiet);
+    kept = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
+  }
 
   BlockEnds<Sink> ends(sink);
   ResolveOrder(setup, kept, flags, quiet, sink, &ends);

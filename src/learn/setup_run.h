@@ -29,7 +29,8 @@ struct SetupRunResult {
 
 // Every error of the run ends it as vostel's would: the Fatal with vostel's
 // message. `every_record`, where given, is ReadEveryRecord of the FastEcho
-// file, read already.
+// file, read already: the kept areas are taken from it, and `fastecho_bytes`
+// is not read (it may be empty).
 SetupRunResult RunSetupInMemory(std::string_view setup_bytes, std::string_view fastecho_bytes,
                                 const AreaList* every_record = nullptr);
 
