@@ -361,7 +361,9 @@ Matches MatchAreas(const CompiledControl& before, std::size_t from, const Compil
   std::vector<std::size_t> next_of(before.areas.size(), kNone);
   // Each key twice: with the name first, so that of areas that share a key
   // those that keep their name pair up.
-  for (int pass = 0; pass < 10; ++pass) {
+  // Once every area of `after` is matched, no pass matches more.
+  std::size_t unmatched = after.areas.size();
+  for (int pass = 0; pass < 10 && unmatched != 0 && from < before.areas.size(); ++pass) {
     Key key = static_cast<Key>(pass / 2);
     bool with_name = pass % 2 == 0;
     auto key_of = [key, with_name](const CompiledArea& area) {
@@ -396,6 +398,7 @@ Matches MatchAreas(const CompiledControl& before, std::size_t from, const Compil
       candidate = next_of[b];
       m.of_before[b] = a;
       m.of_after[a] = b;
+      --unmatched;
     }
   }
   return m;
