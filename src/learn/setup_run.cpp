@@ -20,7 +20,7 @@ namespace {
 template <typename Sink>
 class BlockEnds : public WrittenAreaObserver {
  public:
-  explicit BlockEnds(const Sink& sink) : sink_(sink) {}
+  BlockEnds(const Sink& sink, std::size_t areas) : sink_(sink) { ends_.reserve(areas); }
   void Written(const WrittenArea& area) override {
     ends_.push_back({area.area, std::string(area.name), 0, sink_.size()});
   }
@@ -95,23 +95,29 @@ std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_byte
                               const AreaList* every_record, Sink& sink) {
   OptionFlags flags = RunFlags();
   NullConsole quiet;
-  // Every record read already gives the kept areas without the file's bytes.
-  AreaList kept;
+  // Every record read already gives the kept areas without the file's
+  // bytes: the records themselves where the setup keeps every one.
+  std::vector<std::size_t> record_of;
+  AreaList read;
+  const AreaList* kept = &read;
   if (every_record) {
-    kept = KeptAreas(*every_record, setup.included_groups);
+    record_of = KeptAreaIndexes(*every_record, setup.included_groups);
+    if (!record_of.empty() && record_of.size() == every_record->size()) {
+      kept = every_record;
+    } else {
+      read = KeptAreas(*every_record, setup.included_groups);
+    }
   } else {
     MemorySource source(fastecho_bytes);
     FastEchoHeader header = ReadFastEchoHeader(source, quiet);
-    kept = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
+    read = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
+    record_of = KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
   }
 
-  BlockEnds<Sink> ends(sink);
-  ResolveOrder(setup, kept, flags, quiet, sink, &ends);
+  BlockEnds<Sink> ends(sink, kept->size());
+  ResolveOrder(setup, *kept, flags, quiet, sink, &ends);
 
   // The kept areas' places among every record, as the reader keeps them.
-  std::vector<std::size_t> record_of =
-      every_record ? KeptAreaIndexes(*every_record, setup.included_groups)
-                   : KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
   std::vector<RunBlock> blocks = std::move(ends.ends());
   std::size_t begin = 0;
   for (RunBlock& block : blocks) {
