@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "expect_fatal.h"
+#include "fastecho_builder.h"
+
 namespace vostel {
 namespace {
 
@@ -53,6 +56,40 @@ TEST(SetupRunTest, SetupsThatConvertAlikeAreTheSameConversion) {
   for (const Case& c : cases) {
     EXPECT_EQ(SameConversion(setup, ReadSetupInMemory(WithCrLf(c.other))), c.same) << c.name;
   }
+}
+
+// The conversion from every record read already writes what the conversion
+// from the FastEcho file's bytes writes, where the setup keeps every area,
+// some or none.
+TEST(SetupRunTest, EveryRecordConvertsAsTheFileDoes) {
+  fetest::FastEchoPlan plan;
+  for (const char* tag : {"A.ONE", "A.TWO", "B.ONE"}) {
+    fetest::Area area;
+    area.tag = tag;
+    area.path = std::string("C:\\MSG\\") + tag;
+    area.group = tag[0] == 'B' ? 1 : 0;
+    plan.areas.push_back(area);
+  }
+  const std::string fastecho = fetest::BuildFastEcho(plan);
+  const AreaList every = ReadEveryRecord(fastecho);
+  auto setup = [](const char* groups) {
+    return WithCrLf(std::string("#groups ") + groups +
+                    "\n#template\nMsgArea %areanum%\n  Tag %tag%\n#end\n#tail\nEnd\n#end\n"
+                    "#order\n* A1\n#end\n");
+  };
+  for (const char* groups : {"AB", "A", "B"}) {
+    SetupRunResult from_file = RunSetupInMemory(setup(groups), fastecho);
+    SetupRunResult from_records = RunSetupInMemory(setup(groups), "", &every);
+    EXPECT_EQ(from_records.output, from_file.output) << groups;
+    ASSERT_EQ(from_records.blocks.size(), from_file.blocks.size()) << groups;
+    for (std::size_t b = 0; b < from_file.blocks.size(); ++b) {
+      EXPECT_EQ(from_records.blocks[b].record, from_file.blocks[b].record) << groups;
+      EXPECT_EQ(from_records.blocks[b].end, from_file.blocks[b].end) << groups;
+    }
+  }
+  EXPECT_FATAL(RunSetupInMemory(setup("C"), "", &every), "no areas to process!");
+  const AreaList none;
+  EXPECT_FATAL(RunSetupInMemory(setup("AB"), "", &none), "no areas to process!");
 }
 
 TEST(SetupRunTest, EveryLineFeedBecomesCrLf) {
