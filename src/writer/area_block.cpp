@@ -156,7 +156,7 @@ void AreaBlockWriter::WriteAreaBlock(std::size_t index, std::optional<std::size_
   if (!room) {
     const PreparedBlock* block = exception ? &Prepared(*exception) : nullptr;
     WriteLineByLine(templates_[templ], block, context);
-    if (block) WriteExceptionLines(*block, context, output_, scratch_);
+    if (block) WriteExceptionLines(*block, context, output_);
     WriteLineByLine(tails_[tail], block, context);
   }
   UpdateAreaName(current_name_);
@@ -175,7 +175,7 @@ void AreaBlockWriter::WriteFirstUse(std::size_t block, std::size_t templ, std::s
   // Each part gives the bytes that writing it line by line gives, so that
   // the parts may be written each its own way.
   WriteKept(kept_template, templates_[templ], &first_use_, context);
-  WriteExceptionLines(first_use_, context, output_, scratch_);
+  WriteExceptionLines(first_use_, context, output_);
   WriteKept(kept_tail, tails_[tail], &first_use_, context);
 }
 

@@ -50,7 +50,11 @@ std::string LineByLine(const std::vector<CompiledLine>& templ, const PreparedBlo
     }
   };
   write(templ);
-  WriteExceptionLines(block, context, out, scratch);
+  for (const PreparedEntry& entry : block.entries) {
+    if (!entry.added) continue;
+    entry.added->ExpandInto(context, line);
+    out.WriteLine(line);
+  }
   write(tail);
   return out.text();
 }

@@ -172,12 +172,13 @@ bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
   return false;
 }
 
-void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context, LineSink& output,
-                         std::string& expanded) {
+void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context,
+                         LineSink& output) {
   for (const PreparedEntry& entry : block.entries) {
     if (!entry.added) continue;
-    entry.added->ExpandInto(context, expanded);
-    output.WriteLine(expanded);
+    // A line whose token ends the run is left in the room, not committed.
+    char* room = output.LineRoom(entry.added->Bound(context));
+    output.CommitLine(static_cast<std::size_t>(entry.added->ExpandTo(context, room) - room));
   }
 }
 

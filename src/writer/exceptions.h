@@ -70,8 +70,9 @@ class ExceptionSelector {
 bool FilterExpandedLine(const PreparedBlock& block, std::string_view line,
                         const ExpandContext& context, std::string& scratch);
 
-// Expands and writes the lines that the block's "+", "*" and "$" entries add.
-void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context, LineSink& output,
-                         std::string& scratch);
+// Expands and writes the lines that the block's "+", "*" and "$" entries
+// add, each built where the output holds it.
+void WriteExceptionLines(const PreparedBlock& block, const ExpandContext& context,
+                         LineSink& output);
 
 }  // namespace vostel
