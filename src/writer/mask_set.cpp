@@ -164,18 +164,28 @@ class IndexBuilder {
   }
 
   // The masks without wildcards grouped by the hash of their text, each
-  // group in the order of adding.
+  // group in the order of adding: the groups numbered and counted in one
+  // pass, the masks put in place in a second, without a sort.
   void GroupLiterals() {
-    std::sort(literals_.begin(), literals_.end());
-    index_.literal_masks.reserve(literals_.size());
-    for (std::size_t k = 0; k < literals_.size(); ++k) {
-      if (k == 0 || literals_[k].first != literals_[k - 1].first) {
-        index_.literal[literals_[k].first] = static_cast<std::uint32_t>(index_.literal_at.size());
-        index_.literal_at.push_back(static_cast<std::uint32_t>(k));
+    std::vector<std::uint32_t>& at = index_.literal_at;
+    for (auto& [key, mask] : literals_) {
+      std::uint32_t group;
+      if (const std::uint32_t* known = index_.literal.Find(key)) {
+        group = *known;
+      } else {
+        group = static_cast<std::uint32_t>(at.size());
+        index_.literal[key] = group;
+        at.push_back(0);
       }
-      index_.literal_masks.push_back(literals_[k].second);
+      ++at[group];
+      key = group;  // the hash is not needed again
     }
-    index_.literal_at.push_back(static_cast<std::uint32_t>(literals_.size()));
+    std::uint32_t total = 0;
+    for (std::uint32_t& start : at) total += std::exchange(start, total);
+    at.push_back(total);
+    std::vector<std::uint32_t> next(at.begin(), at.end() - 1);
+    index_.literal_masks.resize(literals_.size());
+    for (const auto& [group, mask] : literals_) index_.literal_masks[next[group]++] = mask;
   }
 
   // The piece that a mask needs found besides its rarest one: the next
@@ -353,7 +363,7 @@ class IndexBuilder {
   std::vector<NeedleKey> keys_;
   std::vector<NeedleKey> sorted_;
   std::vector<Filing> filing_;
-  std::vector<std::pair<std::uint64_t, std::uint32_t>> literals_;  // hash, mask
+  std::vector<std::pair<std::uint64_t, std::uint32_t>> literals_;  // hash (then group), mask
   std::vector<Piece> pieces_;
   std::string reversed_;
 };
