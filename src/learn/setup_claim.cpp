@@ -82,11 +82,45 @@ struct Claim {
   bool clean = false;
 };
 
+// The control file as the sysop has it, compiled only from where the claim
+// needs it: from the last fresh start before an output's first difference.
+class OriginalControl {
+ public:
+  explicit OriginalControl(const ControlFile& file) : file_(file), starts_(FreshStarts(file)) {}
+
+  std::string_view bytes() const { return file_.bytes(); }
+  // The start to compare an output from that is the same as the file in
+  // its first `same` bytes.
+  FreshStart StartFor(std::size_t same) const { return LastSameStart(starts_, bytes(), same); }
+  // Its areas from `start` on (the last asked for kept).
+  const CompiledControl& From(const FreshStart& start) {
+    if (!compiled_ || from_ != start.area) {
+      compiled_ = CompileControl(file_, ValueLines::kLeftOut, start.area);
+      from_ = start.area;
+    }
+    return *compiled_;
+  }
+
+ private:
+  const ControlFile& file_;
+  std::vector<FreshStart> starts_;
+  std::optional<CompiledControl> compiled_;
+  std::size_t from_ = 0;
+};
+
 // `outcome` is a conversion made, not one `as_before`.
-Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
+Claim ClaimOf(OriginalControl& control, const SetupConversion& outcome,
               const std::vector<std::uint64_t>& listed_blocks) {
   Claim claim;
-  std::size_t areas = original.areas.size();
+  // The same bytes are read the same: the file is compared with itself.
+  // Where they differ, both are read from the last fresh start before the
+  // difference; the areas before it are the same in both.
+  const bool same_bytes = !outcome.error && outcome.output.Is(control.bytes());
+  const FreshStart start = control.StartFor(same_bytes || outcome.error
+                                                ? control.bytes().size()
+                                                : outcome.output.SameBeginningAs(control.bytes()));
+  const CompiledControl& original = control.From(start);
+  std::size_t areas = start.area + original.areas.size();
   const char* how = original.lf_ends ? "line by line" : "byte for byte";
   if (outcome.error) {
     claim.listed.push_back("vostel stops on the learned setup: " + *outcome.error);
@@ -96,25 +130,19 @@ Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
         areas, areas == 1 ? "area" : "areas", areas, how);
     return claim;
   }
-  // The same bytes are read the same: the file is compared with itself.
-  // Where they differ, the output is read from the last area before the
-  // difference where the compiler reads on as from a file's beginning; the
-  // areas before it are those of the control file.
   std::optional<ControlFile> written;
   std::optional<CompiledControl> other;
   ControlComparison c;
-  if (outcome.output.Is(original.bytes)) {
-    c = SameControls(original);
+  if (same_bytes) {
+    c = SameControls(original, start.area);
   } else {
-    std::size_t leading =
-        SameLeadingAreas(original, outcome.output.SameBeginningAs(original.bytes));
-    written.emplace(RestOf(outcome.output, leading == 0 ? 0 : original.areas[leading].begin));
+    written.emplace(RestOf(outcome.output, start.begin));
     other = CompileControl(*written, ValueLines::kLeftOut);
     // Numbered as lines of the whole output.
-    std::uint64_t lines_before = leading == 0 ? 0 : original.areas[leading].line - 1;
+    std::uint64_t lines_before = start.line - 1;
     for (CompiledArea& area : other->areas) area.line += lines_before;
     if (other->fatal) other->fatal_line += lines_before;
-    c = CompareControls(original, leading, *other);
+    c = CompareControls(original, start.area, *other);
   }
   const CompiledControl& again = other ? *other : original;
   auto listed = [&](std::uint64_t line) {
@@ -151,7 +179,7 @@ Claim ClaimOf(const CompiledControl& original, const SetupConversion& outcome,
     if (pair.moved) {
       claim.listed.push_back(FormatToBuffer(
           "line %u: Maximus reads %s as area %u of the control file and area %u of %s", before.line,
-          label, pair.before + 1, c.leading + pair.after + 1, theirs));
+          label, c.leading + pair.before + 1, c.leading + pair.after + 1, theirs));
     }
     if (!pair.changes.empty()) {
       std::string values;
@@ -198,15 +226,12 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // The bytes the sysop has, as the compiler reads them: the file the
   // learner read, but for a byte-order mark, which the learner leaves out.
   const LearnedControl& control = *learned.control;
-  std::string marked;
-  // The claim names areas and values, not the lines that set them.
-  CompiledControl original;
+  std::optional<ControlFile> marked;
   if (control.marked) {
-    marked = std::string(LearnedControl::kByteOrderMark) + std::string(control.file.bytes());
-    original = CompileControl(marked, ValueLines::kLeftOut);
-  } else {
-    original = CompileControl(control.file, ValueLines::kLeftOut);
+    marked.emplace(std::string(LearnedControl::kByteOrderMark) + std::string(control.file.bytes()));
   }
+  // The claim names areas and values, not the lines that set them.
+  OriginalControl original(marked ? *marked : control.file);
   // The claim goes into the setup's head, and the check runs on the setup
   // with its head: the claim of the learner's own text first, then the
   // text with that claim, until converting it gives what the claim was
@@ -214,7 +239,7 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // nothing, so one more round settles it). A setup read as the one
   // converted before converts as it did: the learner's check of its body
   // is the first conversion where the text reads as the body does.
-  SetupConversion first = ConvertSetup(WithCrLf(learned.text), fastecho_bytes, original.bytes,
+  SetupConversion first = ConvertSetup(WithCrLf(learned.text), fastecho_bytes, original.bytes(),
                                        learned.records.get(), &learned.check);
   SetupConversion latest;
   const SetupConversion* outcome = first.as_before ? &learned.check : &first;
@@ -228,7 +253,7 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
     claimed.clean = claim.clean && claimed.listed.empty();
     claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
                                     claimed.summary, learned.body);
-    SetupConversion written = ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, original.bytes,
+    SetupConversion written = ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, original.bytes(),
                                            learned.records.get(), outcome);
     if (written.as_before ||
         (written.output == outcome->output && written.error == outcome->error)) {

@@ -275,7 +275,8 @@ std::string_view CompiledArea::value(AreaValue which) const {
   return rest.substr(0, rest.find('\0'));
 }
 
-CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept) {
+CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept,
+                               std::size_t from_area) {
   CompiledControl compiled;
   compiled.bytes = file.bytes();
   const ControlSequence<ControlLine> lines = file.lines();
@@ -289,25 +290,12 @@ CompiledControl CompileControl(const ControlFile& file, ValueLines lines_kept) {
     stopped_in = piece.block;
     break;
   }
-  compiled.areas.reserve(file.blocks().size());
+  compiled.areas.reserve(file.blocks().size() - std::min(from_area, file.blocks().size()));
   std::string values;
-  // Whether the state the compiler is in at the top level is still the one
-  // it begins in: a division and an Include change it (for good, taken
-  // so), as does a block left open.
-  std::size_t scanned = 0;
-  bool changed = false, open = false;
-  for (std::size_t b = 0; b < file.blocks().size(); ++b) {
+  for (std::size_t b = from_area; b < file.blocks().size(); ++b) {
     if (stopped_in && b >= *stopped_in) break;
     const MsgAreaBlock& block = file.blocks()[b];
-    for (; scanned < block.msgarea_piece && !changed; ++scanned) {
-      Statement statement = file.statement_of(scanned);
-      changed = statement == Statement::kMsgDivisionBegin ||
-                statement == Statement::kMsgDivisionEnd || statement == Statement::kInclude;
-    }
     CompiledArea area;
-    area.fresh_start =
-        !changed && !open && file.first_piece(block.first_line) == block.msgarea_piece;
-    open = !block.end_piece.has_value();
     area.name = block.name;
     area.line = lines[block.first_line].number;
     area.begin = lines[block.first_line].offset;
@@ -352,8 +340,7 @@ struct Matches {
   std::vector<std::size_t> of_before, of_after;
 };
 
-// The areas of `before` from `from` on: those before it are paired already.
-Matches MatchAreas(const CompiledControl& before, std::size_t from, const CompiledControl& after) {
+Matches MatchAreas(const CompiledControl& before, const CompiledControl& after) {
   Matches m{std::vector<std::size_t>(before.areas.size(), kNone),
             std::vector<std::size_t>(after.areas.size(), kNone)};
   // The next area of `before` with the same key in the pass that runs (each
@@ -363,7 +350,7 @@ Matches MatchAreas(const CompiledControl& before, std::size_t from, const Compil
   // those that keep their name pair up.
   // Once every area of `after` is matched, no pass matches more.
   std::size_t unmatched = after.areas.size();
-  for (int pass = 0; pass < 10 && unmatched != 0 && from < before.areas.size(); ++pass) {
+  for (int pass = 0; pass < 10 && unmatched != 0; ++pass) {
     Key key = static_cast<Key>(pass / 2);
     bool with_name = pass % 2 == 0;
     auto key_of = [key, with_name](const CompiledArea& area) {
@@ -374,7 +361,7 @@ Matches MatchAreas(const CompiledControl& before, std::size_t from, const Compil
     // The areas of `before` not yet matched, by key, in file order: the
     // first and last of each key, and each one's next in `next_of`.
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> free;
-    for (std::size_t b = from; b < before.areas.size(); ++b) {
+    for (std::size_t b = 0; b < before.areas.size(); ++b) {
       if (m.of_before[b] != kNone) continue;
       std::optional<std::string> k = key_of(before.areas[b]);
       if (!k) continue;
@@ -436,8 +423,8 @@ ControlComparison CompareControls(const CompiledControl& before, std::size_t lea
   result.unchanged = leading;
   result.same_lines = leading;
   result.line_for_line = before.lf_ends;
-  Matches matches = MatchAreas(before, leading, after);
-  for (std::size_t b = leading; b < before.areas.size(); ++b) {
+  Matches matches = MatchAreas(before, after);
+  for (std::size_t b = 0; b < before.areas.size(); ++b) {
     if (matches.of_before[b] == kNone) {
       result.removed.push_back(b);
       continue;
@@ -466,26 +453,61 @@ ControlComparison CompareControls(const CompiledControl& before, std::size_t lea
   return result;
 }
 
-ControlComparison SameControls(const CompiledControl& file) {
+ControlComparison SameControls(const CompiledControl& file, std::size_t leading) {
   ControlComparison result;
-  result.leading = file.areas.size();
+  result.leading = leading + file.areas.size();
   result.unchanged = result.leading;
   result.same_lines = result.leading;
   result.line_for_line = file.lf_ends;
   return result;
 }
 
-std::size_t SameLeadingAreas(const CompiledControl& compiled, std::size_t same) {
-  const std::vector<CompiledArea>& areas = compiled.areas;
-  auto at = std::partition_point(areas.begin(), areas.end(),
-                                 [same](const CompiledArea& area) { return area.begin < same; });
-  for (std::size_t k = static_cast<std::size_t>(at - areas.begin()); k-- > 0;) {
-    const CompiledArea& area = areas[k];
-    if (!area.fresh_start) continue;
-    std::size_t lf = compiled.bytes.find('\n', area.begin);
-    if (lf != std::string_view::npos && lf < same) return k;
+std::vector<FreshStart> FreshStarts(const ControlFile& file) {
+  std::vector<FreshStart> starts;
+  const ControlSequence<ControlLine> lines = file.lines();
+  std::size_t areas = 0;
+  // Whether the state the compiler is in at the top level is still the one
+  // it begins in: a division and an Include change it (for good, taken so),
+  // as does a block left open.
+  bool changed = false, closed = true;
+  for (std::size_t l = 0; l < lines.size(); ++l) {
+    const std::size_t first = file.first_piece(l);
+    for (std::size_t p = first; p < first + file.piece_count(l); ++p) {
+      switch (file.statement_of(p)) {
+        case Statement::kMsgDivisionBegin:
+        case Statement::kMsgDivisionEnd:
+        case Statement::kInclude:
+          changed = true;
+          break;
+        case Statement::kEnd:
+          closed = true;
+          break;
+        case Statement::kMsgArea:
+          if (!changed && closed && p == first) {
+            starts.push_back(FreshStart{areas, lines[l].offset, lines[l].number});
+          }
+          ++areas;
+          closed = false;
+          break;
+        default:
+          break;
+      }
+    }
   }
-  return 0;
+  if (areas != file.blocks().size()) starts.clear();
+  return starts;
+}
+
+FreshStart LastSameStart(const std::vector<FreshStart>& starts, std::string_view bytes,
+                         std::size_t same) {
+  auto at = std::partition_point(starts.begin(), starts.end(),
+                                 [same](const FreshStart& start) { return start.begin < same; });
+  while (at != starts.begin()) {
+    --at;
+    std::size_t lf = bytes.find('\n', at->begin);
+    if (lf != std::string_view::npos && lf < same) return *at;
+  }
+  return FreshStart{};
 }
 
 std::string ComparisonSummary(const ControlComparison& c) {

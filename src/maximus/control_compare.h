@@ -57,12 +57,6 @@ struct CompiledArea {
   std::string values;
   // The lines that set them, in file order; none with ValueLines::kLeftOut.
   std::vector<ValueLine> lines;
-  // The compiler reads its MsgArea line in the state in which it begins a
-  // file: at the top level, no division opened and no Include line read
-  // before it, the block before it closed by End, the line read from its
-  // first byte. A file whose bytes are the same up to past that line is
-  // read the same up to there, and from there on as if it began there.
-  bool fresh_start = false;
 
   std::string_view value(AreaValue which) const;
 };
@@ -86,8 +80,33 @@ struct CompiledControl {
 enum class ValueLines { kKept, kLeftOut };
 
 CompiledControl CompileControl(std::string_view bytes, ValueLines lines = ValueLines::kKept);
-// The same from a file read already (with the reader's default options).
-CompiledControl CompileControl(const ControlFile& file, ValueLines lines = ValueLines::kKept);
+// The same from a file read already (with the reader's default options),
+// its areas from area `from_area` on (`areas[i]` is area `from_area + i`).
+CompiledControl CompileControl(const ControlFile& file, ValueLines lines = ValueLines::kKept,
+                               std::size_t from_area = 0);
+
+// An area whose MsgArea line the compiler reads in the state in which it
+// begins a file: at the top level, no division opened and no Include line
+// read before it, the block before it closed by End, the line read from its
+// first byte. A file whose bytes are the same up to past that line is read
+// the same up to there, and from there on as a file that begins there.
+struct FreshStart {
+  std::size_t area = 0;    // its index among the areas compiled
+  std::size_t begin = 0;   // the offset of its MsgArea line
+  std::uint64_t line = 1;  // that line's number
+};
+
+// The fresh starts of a file in file order, found from what the compiler
+// takes each piece for (without working out the blocks); none where the
+// pieces do not show the blocks one for one.
+std::vector<FreshStart> FreshStarts(const ControlFile& file);
+
+// Where a file that is the same as `bytes` (whose fresh starts are
+// `starts`) in its first `same` bytes may be read from: the last start whose
+// MsgArea line with its line end lies in them; the file's beginning (area 0,
+// offset 0, line 1) where none does.
+FreshStart LastSameStart(const std::vector<FreshStart>& starts, std::string_view bytes,
+                         std::size_t same);
 
 // An area of both files whose values differ.
 struct ValueChange {
@@ -106,15 +125,14 @@ struct AreaPair {
 };
 
 struct ControlComparison {
-  // The first areas of both files, where the second file is compared as
-  // the rest of one that begins as the first does: each paired with itself,
-  // unchanged, its lines as they stand; in the counts, not in `pairs`.
+  // The first areas of both files, where the two are compared from a fresh
+  // start on: each paired with itself, unchanged, its lines as they stand;
+  // in the counts, not in `pairs`. The indexes below are of the areas given
+  // (area `leading + i` of the whole).
   std::size_t leading = 0;
   std::vector<std::size_t> removed;  // areas of the first file alone, in its order
-  // Areas of the second file alone, in its order; indexes into its areas
-  // (area `leading + i` of the whole), as is each pair's `after`.
-  std::vector<std::size_t> added;
-  std::vector<AreaPair> pairs;  // in the second file's order
+  std::vector<std::size_t> added;    // areas of the second file alone, in its order
+  std::vector<AreaPair> pairs;       // in the second file's order
   std::size_t renamed = 0, moved = 0, changed = 0, unchanged = 0;
   std::size_t same_lines = 0;  // pairs whose block comes back as it stands
   bool line_for_line = false;  // the first file ends its lines in LF alone
@@ -136,24 +154,17 @@ struct ControlComparison {
 // of the others is one that the longest run of pairs in the same order in both files leaves out.
 ControlComparison CompareControls(const CompiledControl& before, const CompiledControl& after);
 
-// The same where the second file begins with the same bytes as `before` up
-// to past the MsgArea line of area `leading` of `before`, whose
-// `fresh_start` is set, and `rest` is that file compiled from there on (a
-// file of its bytes from area `leading`'s first byte on): its first
-// `leading` areas are those of `before`, and the comparison is that of the
-// whole file, found without reading them again.
+// The same for two files that are the same bytes up to past a fresh start
+// of both, area `leading`, each compiled from there on (CompileControl's
+// `from_area`, or a file of the bytes from its MsgArea line on): the first
+// `leading` areas are the same, and the comparison is that of the whole
+// files, found without reading them. Indexes into the areas given.
 ControlComparison CompareControls(const CompiledControl& before, std::size_t leading,
-                                  const CompiledControl& rest);
+                                  const CompiledControl& after);
 
 // The comparison of a file with itself, as CompareControls gives it, found
-// without matching: every area paired with itself.
-ControlComparison SameControls(const CompiledControl& file);
-
-// The largest area count `leading` that CompareControls can take where a
-// file is the same as `compiled` in its first `same` bytes: the last area
-// with `fresh_start` whose MsgArea line with its line end lies in them; 0
-// where there is none (the whole file is then compiled, as from area 0).
-std::size_t SameLeadingAreas(const CompiledControl& compiled, std::size_t same);
+// without matching: every area paired with itself. `file` as above.
+ControlComparison SameControls(const CompiledControl& file, std::size_t leading = 0);
 
 // "3 areas added, 1 removed, 12 renamed, 0 moved, 2 changed, 402 unchanged".
 std::string ComparisonSummary(const ControlComparison& comparison);

@@ -158,44 +158,48 @@ TEST(ControlCompareTest, TheCompilerStoppingIsADifference) {
             "0 areas added, 1 removed, 0 renamed, 0 moved, 0 changed, 0 unchanged");
 }
 
-// The comparison of two files, as Compared writes it, where the second is
-// read only from the last area that SameLeadingAreas allows (its number in
-// `leading`), with the rest's line numbers of the whole file.
+// The comparison of two files, as Compared writes it, where both are read
+// only from the last fresh start before their first difference (its area in
+// `leading`): the first from the file read, the second from its bytes there
+// on, with line numbers of the whole file.
 std::string ComparedFromLeading(const std::string& before_bytes, const std::string& after_bytes,
                                 std::size_t& leading) {
-  CompiledControl before = CompileControl(before_bytes);
+  ControlFile read{before_bytes};
+  std::size_t n = std::min(before_bytes.size(), after_bytes.size());
   std::size_t same = static_cast<std::size_t>(
-      std::mismatch(before_bytes.begin(),
-                    before_bytes.begin() + static_cast<std::ptrdiff_t>(
-                                               std::min(before_bytes.size(), after_bytes.size())),
+      std::mismatch(before_bytes.begin(), before_bytes.begin() + static_cast<std::ptrdiff_t>(n),
                     after_bytes.begin())
           .first -
       before_bytes.begin());
-  leading = SameLeadingAreas(before, same);
-  std::string rest_bytes = after_bytes.substr(leading == 0 ? 0 : before.areas[leading].begin);
-  CompiledControl rest = CompileControl(rest_bytes);
-  ControlComparison c = CompareControls(before, leading, rest);
-  ControlComparison whole = CompareControls(before, CompileControl(after_bytes));
+  FreshStart start = LastSameStart(FreshStarts(read), read.bytes(), same);
+  leading = start.area;
+  CompiledControl before = CompileControl(read, ValueLines::kKept, start.area);
+  const std::string rest = after_bytes.substr(start.begin);
+  CompiledControl after = CompileControl(rest);
+  for (CompiledArea& area : after.areas) area.line += start.line - 1;
+  ControlComparison c = CompareControls(before, start.area, after);
+  ControlComparison whole =
+      CompareControls(CompileControl(before_bytes), CompileControl(after_bytes));
   EXPECT_EQ(ComparisonSummary(c), ComparisonSummary(whole));
   EXPECT_EQ(c.same_lines, whole.same_lines);
   EXPECT_EQ(c.fatal_differs, whole.fatal_differs);
   EXPECT_EQ(c.same_areas(), whole.same_areas());
-  std::string out;
-  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
-  for (std::size_t r : c.removed) add("-" + before.areas[r].name);
   for (std::size_t i = 0; i < whole.pairs.size() && whole.pairs[i].after < leading; ++i) {
     EXPECT_EQ(whole.pairs[i].before, i);  // each leading area paired with itself
   }
+  std::string out;
+  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
+  for (std::size_t r : c.removed) add("-" + before.areas[r].name);
   for (const AreaPair& p : c.pairs) {
     const std::string& name = before.areas[p.before].name;
-    if (p.renamed) add(name + ">" + rest.areas[p.after].name);
+    if (p.renamed) add(name + ">" + after.areas[p.after].name);
     if (p.moved) add("~" + name);
     for (const ValueChange& v : p.changes) {
       add(name + ":" + std::string(AreaValueName(v.value)) + "=" + std::string(v.before) + ">" +
           std::string(v.after));
     }
   }
-  for (std::size_t a : c.added) add("+" + rest.areas[a].name);
+  for (std::size_t a : c.added) add("+" + after.areas[a].name);
   add("=" + std::to_string(c.same_lines));
   return out;
 }
@@ -232,12 +236,27 @@ TEST(ControlCompareTest, ARestReadFromAFreshStartComparesAsTheWholeFile) {
         << c.name;
     EXPECT_EQ(leading, c.leading) << c.name;
   }
-  // A file compared with itself.
-  CompiledControl file = CompileControl(kA + kB + kC);
-  ControlComparison same = SameControls(file), compared = CompareControls(file, file);
-  EXPECT_EQ(ComparisonSummary(same), ComparisonSummary(compared));
-  EXPECT_EQ(same.same_lines, compared.same_lines);
-  EXPECT_TRUE(same.same_areas());
+  // A file compared with itself, whole and from a start.
+  ControlFile read{kA + kB + kC};
+  CompiledControl file = CompileControl(read);
+  ControlComparison compared = CompareControls(file, file);
+  for (ControlComparison same :
+       {SameControls(file), SameControls(CompileControl(read, ValueLines::kKept, 2), 2)}) {
+    EXPECT_EQ(ComparisonSummary(same), ComparisonSummary(compared));
+    EXPECT_EQ(same.same_lines, compared.same_lines);
+    EXPECT_TRUE(same.same_areas());
+  }
+  // The starts: none after a division, nor at a MsgArea line that a block
+  // without End reads into it.
+  auto starts = [](const std::string& bytes) {
+    std::string text;
+    for (const FreshStart& s : FreshStarts(ControlFile{bytes})) {
+      text += std::to_string(s.area) + "@" + std::to_string(s.line) + " ";
+    }
+    return text;
+  };
+  EXPECT_EQ(starts("; head\n" + kA + "\n" + kB + "MsgDivisionBegin d\n" + kC), "0@2 1@8 ");
+  EXPECT_EQ(starts(kA + "MsgArea B\n  Tag FIDO.B\n" + kC), "0@1 1@6 ");
 }
 
 }  // namespace
