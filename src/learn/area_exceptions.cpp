@@ -49,7 +49,8 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   std::vector<std::string_view> sources;
   sources.reserve(source.size());
   for (TemplateLineId id : source) sources.push_back(state.template_pool[id]);
-  ExpandContext context{area, state.access, common.name};
+  const std::string name = state.NameOf(common);
+  ExpandContext context{area, state.access, name};
   LearnedException learned = LearnException(forms, state.BlockOf(common).lines, sources, context);
   if (learned.failure) return *learned.failure;
   if (learned.entries.empty()) return std::vector<std::string>();
@@ -240,7 +241,7 @@ void LearnExceptions(LearnState& state) {
   Kinds kinds;
   std::vector<int> wanted(state.kept_tags.size(), kNoException);
   for (const CommonBlock& common : state.commons) {
-    if (common.kept != kNoIndex && common.trouble) wanted[common.kept] = kAnyException;
+    if (common.kept != kNoIndex32 && state.HasTrouble(common)) wanted[common.kept] = kAnyException;
   }
   std::vector<std::optional<ExceptionForms>> forms(kGroupCount);
   for (std::size_t c : state.named) {
@@ -256,7 +257,7 @@ void LearnExceptions(LearnState& state) {
     ParallelFor(named.size(), kAreasPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
       for (std::size_t i = begin; i < end; ++i) {
         const CommonBlock& common = state.commons[named[i]];
-        if (common.trouble) continue;
+        if (state.HasTrouble(common)) continue;
         found[i] = EntriesOf(state, *forms[state.AreaOf(common).group], common);
       }
     });
@@ -264,7 +265,7 @@ void LearnExceptions(LearnState& state) {
       if (!found[i]) continue;
       CommonBlock& common = state.commons[named[i]];
       if (std::string* trouble = std::get_if<std::string>(&*found[i])) {
-        common.trouble = std::move(*trouble);
+        state.SetTrouble(common, std::move(*trouble));
         wanted[common.kept] = kAnyException;
         continue;
       }
@@ -296,7 +297,7 @@ void LearnExceptions(LearnState& state) {
   }
   for (std::size_t c : state.named) {
     CommonBlock& common = state.commons[c];
-    if (common.trouble || wanted[common.kept] < 0 || covered[common.kept]) continue;
+    if (state.HasTrouble(common) || wanted[common.kept] < 0 || covered[common.kept]) continue;
     std::optional<std::vector<std::string>> lines =
         ExceptionLines(state.AreaOf(common).tag, kinds[wanted[common.kept]]);
     state.exception_lines.insert(state.exception_lines.end(), lines->begin(), lines->end());

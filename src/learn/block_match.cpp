@@ -180,6 +180,7 @@ void MatchBlocks(LearnState& state) {
   const AreaList& records = state.records;
   Matching m = Match(source, records);
   state.common_of_record.assign(records.size(), kNoIndex);
+  state.commons.reserve(std::min(source.blocks.size(), records.size()));
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
     const SourceBlock& block = source.blocks[b];
     std::size_t record = m.record_of_block[b];
@@ -207,11 +208,11 @@ void MatchBlocks(LearnState& state) {
     }
     state.common_of_record[record] = state.commons.size();
     CommonBlock common;
-    common.block = b;
-    common.record = record;
+    common.block = static_cast<std::uint32_t>(b);
+    common.record = static_cast<std::uint32_t>(record);
     AreaFate fate = FateOf(records[record], kEveryGroup);
-    if (fate != AreaFate::kKept) common.trouble = FateReason(fate);
-    state.commons.push_back(std::move(common));
+    if (fate != AreaFate::kKept) state.SetTrouble(common, FateReason(fate));
+    state.commons.push_back(common);
   }
 }
 

@@ -241,7 +241,7 @@ void GatherGroups(LearnState& state) {
   const AreaList& records = state.records;
   GroupMask included = 0;
   for (const CommonBlock& c : state.commons) {
-    if (!c.trouble) included |= GroupMask{1} << records[c.record].group;
+    if (!state.HasTrouble(c)) included |= GroupMask{1} << records[c.record].group;
   }
   std::vector<std::size_t> kept_of(records.size(), kNoIndex);
   for (std::size_t r : KeptAreaIndexes(records, included)) {
@@ -251,8 +251,9 @@ void GatherGroups(LearnState& state) {
   }
   for (std::size_t c = 0; c < state.commons.size(); ++c) {
     CommonBlock& common = state.commons[c];
-    common.kept = kept_of[common.record];
-    if (common.kept != kNoIndex) state.groups[records[common.record].group].commons.push_back(c);
+    std::size_t kept = kept_of[common.record];
+    common.kept = kept == kNoIndex ? kNoIndex32 : static_cast<std::uint32_t>(kept);
+    if (kept != kNoIndex) state.groups[records[common.record].group].commons.push_back(c);
   }
 }
 
@@ -294,7 +295,7 @@ void LearnForms(LearnState& state) {
       CommonBlock& common = state.commons[c];
       common.named_by_tag =
           group.named_by_tag && state.BlockOf(common).name == state.AreaOf(common).tag;
-      common.source_at = lines;
+      common.source_at = static_cast<std::uint32_t>(lines);
       lines += state.BlockOf(common).lines.size();
       grouped.push_back(c);
     }

@@ -22,23 +22,29 @@
 namespace vostel {
 
 constexpr std::size_t kNoIndex = static_cast<std::size_t>(-1);
+constexpr std::uint32_t kNoIndex32 = 0xFFFFFFFFu;
 
-// A block whose area both files hold.
+// A block whose area both files hold. Indexes are 32 bits: a control file
+// is below 4 GiB, so its blocks and lines are fewer than 2^32, and so are
+// the FastEcho file's records. Names and trouble texts, which few blocks
+// need as strings of their own, are held in the state.
 struct CommonBlock {
-  std::size_t block = 0;
-  std::size_t record = 0;
-  std::size_t kept = kNoIndex;  // index among the areas vostel keeps
-  std::optional<std::string> trouble;
+  std::uint32_t block = 0;
+  std::uint32_t record = 0;
+  std::uint32_t kept = kNoIndex32;  // index among the areas vostel keeps
   // Its lines as template lines: ids in the state's template_ids from
   // source_at on, one for each line of its block.
-  std::size_t source_at = 0;
+  std::uint32_t source_at = 0;
+  std::uint32_t trouble = kNoIndex32;  // index into the state's troubles
+  // Where named_by_tag: the number after the state's name_prefix that
+  // makes its name.
+  std::uint32_t name_number = 0;
   // Its MsgArea line names it by its tag, written as %tag%: the order list
-  // gives it `name`, which no line writes.
+  // gives it a name (NameOf), which no line writes.
   bool named_by_tag = false;
-  std::string name;  // the name the order list gives it; "" until planned
+  bool named = false;  // the order list gives it a name: NameOf is "" until planned
   bool reproduced = false;
 };
-
 // One learned group: its blocks, level, template and tail.
 struct LearnedGroup {
   std::vector<std::size_t> commons;  // indexes into the common blocks
@@ -65,6 +71,27 @@ struct LearnState {
   std::vector<std::string> exception_lines;
   TemplateLinePool template_pool;            // the blocks' lines as template lines
   std::vector<TemplateLineId> template_ids;  // of the grouped commons, a run each
+  std::vector<std::string> troubles;         // why a common is not reproduced, where known
+  std::string name_prefix;                   // of the names of commons named by their tags
+
+  bool HasTrouble(const CommonBlock& common) const { return common.trouble != kNoIndex32; }
+  const std::string& TroubleOf(const CommonBlock& common) const { return troubles[common.trouble]; }
+  void SetTrouble(CommonBlock& common, std::string text) {
+    if (common.trouble != kNoIndex32) {
+      troubles[common.trouble] = std::move(text);
+      return;
+    }
+    common.trouble = static_cast<std::uint32_t>(troubles.size());
+    troubles.push_back(std::move(text));
+  }
+  // The name the order list gives a common; "" until planned.
+  std::string NameOf(const CommonBlock& common) const {
+    if (!common.named) return std::string();
+    if (!common.named_by_tag) return std::string(BlockOf(common).name);
+    std::string name = name_prefix;
+    name.append(std::to_string(common.name_number));
+    return name;
+  }
 
   const SourceBlock& BlockOf(const CommonBlock& common) const {
     return source.blocks[common.block];

@@ -140,20 +140,21 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
         common.reproduced = true;
         continue;
       }
-      if (common.trouble) continue;
+      if (state.HasTrouble(common)) continue;
       if (!common.named_by_tag && written.name != block.name) {
-        common.trouble = FormatToBuffer("vostel names it %s", written.name);
+        state.SetTrouble(common, FormatToBuffer("vostel names it %s", written.name));
         continue;
       }
       std::size_t i = 0;
       while (i < lines.size() && i < block.lines.size() && lines[i] == block.lines[i]) ++i;
       if (i < lines.size() && i < block.lines.size()) {
-        common.trouble =
-            FormatToBuffer("vostel writes its line %u as \"%s\", where the control file has \"%s\"",
-                           i + 1, lines[i], block.lines[i]);
+        state.SetTrouble(common, FormatToBuffer("vostel writes its line %u as \"%s\", where the "
+                                                "control file has \"%s\"",
+                                                i + 1, lines[i], block.lines[i]));
       } else {
-        common.trouble = FormatToBuffer("vostel writes %u lines for it, the control file has %u",
-                                        lines.size(), block.lines.size());
+        state.SetTrouble(common,
+                         FormatToBuffer("vostel writes %u lines for it, the control file has %u",
+                                        lines.size(), block.lines.size()));
       }
     }
   }
@@ -174,10 +175,12 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
       continue;
     }
     const SourceBlock& block = source.blocks[common.block];
-    listed.emplace_back(block.line_number,
-                        FormatToBuffer("line %u: block %s (%s): not reproduced: %s",
-                                       block.line_number, block.name, records[common.record].tag,
-                                       common.trouble.value_or("vostel writes no block for it")));
+    listed.emplace_back(
+        block.line_number,
+        FormatToBuffer("line %u: block %s (%s): not reproduced: %s", block.line_number, block.name,
+                       records[common.record].tag,
+                       state.HasTrouble(common) ? std::string_view(state.TroubleOf(common))
+                                                : "vostel writes no block for it"));
   }
   for (const OutsideText& text : source.outside) {
     std::string where = text.first == text.last

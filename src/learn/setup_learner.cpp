@@ -59,7 +59,7 @@ std::vector<bool> SharedTagRuns(const LearnState& state, const std::vector<bool>
   std::vector<bool> together(kept_count, false);
   std::vector<std::size_t> common_of_kept(kept_count, kNoIndex);
   for (std::size_t c = 0; c < state.commons.size(); ++c) {
-    if (state.commons[c].kept != kNoIndex) common_of_kept[state.commons[c].kept] = c;
+    if (state.commons[c].kept != kNoIndex32) common_of_kept[state.commons[c].kept] = c;
   }
   std::unordered_map<std::string_view, std::vector<std::size_t>> by_tag;
   for (std::size_t k = 0; k < kept_count; ++k) {
@@ -69,7 +69,7 @@ std::vector<bool> SharedTagRuns(const LearnState& state, const std::vector<bool>
     bool run = true;
     for (std::size_t i = 0; run && i < kept.size(); ++i) {
       std::size_t c = common_of_kept[kept[i]];
-      run = c != kNoIndex && !state.commons[c].trouble && !state.commons[c].named_by_tag;
+      run = c != kNoIndex && !state.HasTrouble(state.commons[c]) && !state.commons[c].named_by_tag;
       if (!run || i == 0) continue;
       std::size_t before = common_of_kept[kept[i - 1]];
       std::string name(state.BlockOf(state.commons[before]).name);
@@ -101,52 +101,62 @@ void PlanOrder(LearnState& state) {
   std::unordered_map<std::string, std::size_t> names;  // upper case -> common
   for (std::size_t c = 0; c < state.commons.size(); ++c) {
     CommonBlock& common = state.commons[c];
-    if (common.kept == kNoIndex) continue;
+    if (common.kept == kNoIndex32) continue;
     const SourceBlock& block = state.BlockOf(common);
     const AreaRec& area = state.AreaOf(common);
-    if (!common.trouble && !common.named_by_tag) common.trouble = NameTrouble(block.name);
-    if (!common.trouble && !TagFitsOrderLine(area.tag)) {
-      common.trouble =
-          FormatToBuffer("its tag \"%s\" cannot stand as an order line's mask", area.tag);
+    if (!state.HasTrouble(common) && !common.named_by_tag) {
+      if (std::optional<std::string> trouble = NameTrouble(block.name)) {
+        state.SetTrouble(common, std::move(*trouble));
+      }
     }
-    if (!common.trouble && shared_tag[common.kept] && !together[common.kept]) {
-      common.trouble = FormatToBuffer(
-          "another area of the FastEcho file has its tag \"%s\", and an order line places both "
-          "together",
-          area.tag);
+    if (!state.HasTrouble(common) && !TagFitsOrderLine(area.tag)) {
+      state.SetTrouble(
+          common, FormatToBuffer("its tag \"%s\" cannot stand as an order line's mask", area.tag));
     }
-    if (common.trouble) continue;
+    if (!state.HasTrouble(common) && shared_tag[common.kept] && !together[common.kept]) {
+      state.SetTrouble(
+          common,
+          FormatToBuffer(
+              "another area of the FastEcho file has its tag \"%s\", and an order line places both "
+              "together",
+              area.tag));
+    }
+    if (state.HasTrouble(common)) continue;
     if (common.named_by_tag) {
       wish_common.push_back(c);
       continue;
     }
     auto [it, added] = names.try_emplace(Upper(block.name), c);
     if (!added) {
-      common.trouble = FormatToBuffer(
-          "its name \"%s\" is that of the block of line %u, and vostel gives a name once",
-          block.name, state.BlockOf(state.commons[it->second]).line_number);
+      state.SetTrouble(
+          common,
+          FormatToBuffer(
+              "its name \"%s\" is that of the block of line %u, and vostel gives a name once",
+              block.name, state.BlockOf(state.commons[it->second]).line_number));
       continue;
     }
-    common.name = std::string(block.name);
+    common.named = true;
     wish_common.push_back(c);
   }
   // Blocks named by their tags get names that no line writes: numbers after
   // a prefix that no name of the control file begins with, one after the
   // other, so that a run of them is one line.
-  std::string prefix = UnusedNamePrefix(names);
-  std::size_t number = 0;
+  state.name_prefix = UnusedNamePrefix(names);
+  std::uint32_t number = 0;
+  wishes.reserve(wish_common.size());
   for (std::size_t c : wish_common) {
     CommonBlock& common = state.commons[c];
-    if (common.named_by_tag) common.name = prefix + std::to_string(++number);
-    wishes.push_back(OrderWish{common.kept, common.name});
+    common.named = true;
+    if (common.named_by_tag) common.name_number = ++number;
+    wishes.push_back(OrderWish{common.kept, state.NameOf(common)});
   }
   OrderPlan plan = PlanOrderList(kept_tags, wishes);
   for (std::size_t w = 0; w < wishes.size(); ++w) {
     CommonBlock& common = state.commons[wish_common[w]];
     if (plan.fates[w] == WishFate::kNoRoom) {
-      common.trouble = "its line does not fit in the order list's 2048 bytes";
+      state.SetTrouble(common, "its line does not fit in the order list's 2048 bytes");
     } else if (plan.fates[w] == WishFate::kTangled) {
-      common.trouble = "another area has its tag, so that no order line places it alone";
+      state.SetTrouble(common, "another area has its tag, so that no order line places it alone");
     }
   }
   state.order_lines = std::move(plan.lines);

@@ -76,6 +76,25 @@ TEST(SetupLearnerTest, TheCheckKeepsOnlyWhatDiffersFromTheControlFile) {
   }
 }
 
+TEST(SetupLearnerTest, EachBlockListsItsOwnReason) {
+  // Blocks given up for different reasons, at different phases: each is
+  // listed with its own.
+  std::string control = Crlf(Block("P", "PASSED", "Normal") + Block("A1", "A.ONE", "Normal") +
+                             Block("LONGNAME10", "A.TWO", "Normal") +
+                             Block("a1", "A.THREE", "Normal") + Block("B", "B.ONE", "Sysop"));
+  LearnedSetup learned = LearnSetup(control, "m.ctl", FastEcho(), "fe.cfg");
+  std::string listed;
+  for (const std::string& item : learned.listed) listed += item + "\n";
+  EXPECT_EQ(listed,
+            "line 1: block P (PASSED): not reproduced: FastEcho passes the area through (it has "
+            "no message base), so vostel writes no block for it\n"
+            "line 13: block LONGNAME10 (A.TWO): not reproduced: its name \"LONGNAME10\" has more "
+            "than 9 characters, the most that vostel gives\n"
+            "line 19: block a1 (A.THREE): not reproduced: its name \"a1\" is that of the block of "
+            "line 7, and vostel gives a name once\n");
+  EXPECT_EQ(learned.summary, "reproduces 2 of 5 blocks byte for byte; 3 listed above");
+}
+
 TEST(SetupLearnerTest, ListsWhatBothFilesDoNotShare) {
   // The comment before the first block is no area's; one after a block's
   // End is that area's, written after its tail.
