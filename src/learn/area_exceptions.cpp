@@ -51,7 +51,11 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   for (TemplateLineId id : source) sources.push_back(state.template_pool[id]);
   const std::string name = state.NameOf(common);
   ExpandContext context{area, state.access, name};
-  LearnedException learned = LearnException(forms, state.BlockOf(common).lines, sources, context);
+  const LineTexts texts = state.LinesOf(common);
+  std::vector<std::string_view> block;
+  block.reserve(texts.size());
+  for (std::string_view line : texts) block.push_back(line);
+  LearnedException learned = LearnException(forms, block, sources, context);
   if (learned.failure) return *learned.failure;
   if (learned.entries.empty()) return std::vector<std::string>();
   if (!FitsExceptionMask(area.tag)) {

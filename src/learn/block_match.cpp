@@ -38,10 +38,14 @@ class AreaKeys {
   }
 
   // The area of a block by its own keys; kNoIndex when none.
-  std::size_t Find(const SourceBlock& block, const std::vector<std::size_t>& block_of_record) {
+  std::size_t Find(const SourceText& source, const SourceBlock& block,
+                   const std::vector<std::size_t>& block_of_record) {
+    const std::optional<std::string_view> tag_value = source.TextOf(block.tag);
+    const std::optional<std::string_view> path = source.TextOf(block.path);
+    const std::optional<std::string_view> desc = source.TextOf(block.desc);
     std::size_t record = kNoIndex;
-    if (block.tag) {
-      std::string_view tag = TrimEnd(*block.tag);
+    if (tag_value) {
+      std::string_view tag = TrimEnd(*tag_value);
       if (std::size_t first = by_tag_.Find(tag); first != kNoIndex) {
         record = FirstFree(first, by_tag_, block_of_record);
       } else {
@@ -51,17 +55,17 @@ class AreaKeys {
         }
       }
     }
-    if (record == kNoIndex && block.path && !TrimEnd(*block.path).empty()) {
+    if (record == kNoIndex && path && !TrimEnd(*path).empty()) {
       Index& paths = Lazy(
           by_path_, [](const AreaRec& a) { return PathKey(a.path); }, true);
-      if (std::size_t first = paths.Find(PathKey(*block.path)); first != kNoIndex) {
+      if (std::size_t first = paths.Find(PathKey(*path)); first != kNoIndex) {
         record = FirstFree(first, paths, block_of_record);
       }
     }
-    if (record == kNoIndex && !block.tag && block.desc && !TrimEnd(*block.desc).empty()) {
+    if (record == kNoIndex && !tag_value && desc && !TrimEnd(*desc).empty()) {
       Index& descs = Lazy(by_desc_, [](const AreaRec& a) { return std::string_view(a.desc); });
       // Only a description that one area alone has.
-      if (std::size_t first = descs.Find(TrimEnd(*block.desc)); first != kNoIndex) {
+      if (std::size_t first = descs.Find(TrimEnd(*desc)); first != kNoIndex) {
         if (descs.next[first] == kNoIndex) record = first;
       }
     }
@@ -144,14 +148,14 @@ Matching Match(const SourceText& source, const AreaList& records) {
   Matching m{std::vector<std::size_t>(source.blocks.size(), kNoIndex),
              std::vector<std::size_t>(records.size(), kNoIndex)};
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
-    std::size_t record = keys.Find(source.blocks[b], m.first_block);
+    std::size_t record = keys.Find(source, source.blocks[b], m.first_block);
     m.record_of_block[b] = record;
     if (record != kNoIndex && m.first_block[record] == kNoIndex) m.first_block[record] = b;
   }
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
-    const SourceBlock& block = source.blocks[b];
-    if (m.record_of_block[b] != kNoIndex || !block.tag) continue;
-    std::string_view tag = TrimEnd(*block.tag);
+    std::optional<std::string_view> tag_value = source.TextOf(source.blocks[b].tag);
+    if (m.record_of_block[b] != kNoIndex || !tag_value) continue;
+    std::string_view tag = TrimEnd(*tag_value);
     for (std::size_t dot = tag.rfind('.');
          dot != std::string_view::npos && dot > 0 && m.record_of_block[b] == kNoIndex;
          dot = tag.rfind('.', dot - 1)) {
@@ -184,9 +188,11 @@ void MatchBlocks(LearnState& state) {
   for (std::size_t b = 0; b < source.blocks.size(); ++b) {
     const SourceBlock& block = source.blocks[b];
     std::size_t record = m.record_of_block[b];
-    std::string what = block.tag ? std::string(TrimEnd(*block.tag)) : std::string("without a tag");
+    const std::optional<std::string_view> tag = source.TextOf(block.tag);
+    const std::optional<std::string_view> path = source.TextOf(block.path);
+    std::string what = tag ? std::string(TrimEnd(*tag)) : std::string("without a tag");
     if (record == kNoIndex) {
-      bool keyed = block.tag || (block.path && !TrimEnd(*block.path).empty());
+      bool keyed = tag || (path && !TrimEnd(*path).empty());
       state.listed.emplace_back(
           block.line_number,
           FormatToBuffer("line %u: block %s (%s): %s; keep the block in a hand-kept file that "

@@ -220,7 +220,7 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
           AreaValues values = ValuesOf(area, common.named_by_tag ? "" : block.name, group.access);
           if (!group.areatype_ok) values.areatype = {};
           TemplateLineId* id = state.template_ids.data() + common.source_at;
-          for (std::string_view line : block.lines) {
+          for (std::string_view line : state.source.LinesOf(block)) {
             *id++ = chunk->pool.Intern(TemplateLineFor(line, values));
           }
         }
@@ -264,7 +264,7 @@ void LearnLevels(LearnState& state) {
     std::string_view best;
     std::size_t best_votes = 0;
     for (std::size_t c : state.groups[g].commons) {
-      for (std::string_view line : state.BlockOf(state.commons[c]).lines) {
+      for (std::string_view line : state.LinesOf(state.commons[c])) {
         std::optional<std::string_view> word = AcsWord(line);
         if (!word || word->size() > kAccessLevelMax) continue;
         std::size_t n = ++votes[*word];
@@ -296,7 +296,7 @@ void LearnForms(LearnState& state) {
       common.named_by_tag =
           group.named_by_tag && state.BlockOf(common).name == state.AreaOf(common).tag;
       common.source_at = static_cast<std::uint32_t>(lines);
-      lines += state.BlockOf(common).lines.size();
+      lines += state.BlockOf(common).line_count;
       grouped.push_back(c);
     }
   }

@@ -97,13 +97,14 @@ struct LearnState {
     return source.blocks[common.block];
   }
   const AreaRec& AreaOf(const CommonBlock& common) const { return records[common.record]; }
+  LineTexts LinesOf(const CommonBlock& common) const { return source.LinesOf(BlockOf(common)); }
   // A grouped common's lines as template lines.
   TemplateLineIds SourceOf(const CommonBlock& common) const {
-    return TemplateLineIds(template_ids).subspan(common.source_at, BlockOf(common).lines.size());
+    return TemplateLineIds(template_ids).subspan(common.source_at, BlockOf(common).line_count);
   }
   std::span<TemplateLineId> SourceIdsOf(const CommonBlock& common) {
     return std::span<TemplateLineId>(template_ids)
-        .subspan(common.source_at, BlockOf(common).lines.size());
+        .subspan(common.source_at, BlockOf(common).line_count);
   }
   // Lets go of the template lines, which only the forms and exceptions read.
   void ReleaseTemplateLines() {

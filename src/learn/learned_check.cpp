@@ -110,9 +110,9 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
   // comes back as it stands is not kept. vostel writes nothing before the
   // first block's lines, so the comparison begins there.
   std::string_view blocks_on = source.bytes;
-  if (!source.blocks.empty() && !source.blocks[0].lines.empty()) {
+  if (!source.blocks.empty() && source.blocks[0].line_count != 0) {
     blocks_on.remove_prefix(
-        static_cast<std::size_t>(source.blocks[0].lines[0].data() - source.bytes.data()));
+        static_cast<std::size_t>(source.LinesOf(source.blocks[0])[0].data() - source.bytes.data()));
   }
   learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, blocks_on, &records);
   const SetupConversion& check = learned.check;
@@ -132,10 +132,11 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
       }
       CommonBlock& common = commons[c];
       const SourceBlock& block = source.blocks[common.block];
+      const LineTexts block_lines = source.LinesOf(block);
       std::vector<std::string_view> lines =
           OutputLines(check.output.Part(written.begin, written.end, joined));
-      bool same = lines.size() == block.lines.size();
-      for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block.lines[i];
+      bool same = lines.size() == block_lines.size();
+      for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block_lines[i];
       if (same) {
         common.reproduced = true;
         continue;
@@ -146,15 +147,15 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
         continue;
       }
       std::size_t i = 0;
-      while (i < lines.size() && i < block.lines.size() && lines[i] == block.lines[i]) ++i;
-      if (i < lines.size() && i < block.lines.size()) {
+      while (i < lines.size() && i < block_lines.size() && lines[i] == block_lines[i]) ++i;
+      if (i < lines.size() && i < block_lines.size()) {
         state.SetTrouble(common, FormatToBuffer("vostel writes its line %u as \"%s\", where the "
                                                 "control file has \"%s\"",
-                                                i + 1, lines[i], block.lines[i]));
+                                                i + 1, lines[i], block_lines[i]));
       } else {
         state.SetTrouble(common,
                          FormatToBuffer("vostel writes %u lines for it, the control file has %u",
-                                        lines.size(), block.lines.size()));
+                                        lines.size(), block_lines.size()));
       }
     }
   }

@@ -157,6 +157,10 @@ TEST(SetupLearnerTest, BlocksFindTheirAreasByTagPathOrOneAreasDescription) {
       {"MsgArea A1\n  Tag a.one\nEnd\n", 2},            // the tag in another letter case
       {"MsgArea A1\n  Path c:\\msg\\one\\\nEnd\n", 2},  // the path with a closing backslash
       {"MsgArea A2\n  Desc Shared\nEnd\n", 1},          // a description two areas share
+      {"MsgArea A1\n  Desc About A.ONE\nEnd\n", 2},     // one area's description
+      // A Tag line without a value is a tag, of no area: the description
+      // is not looked at.
+      {"MsgArea A1\n  Tag\n  Desc About A.ONE\nEnd\n", 1},
   };
   for (const Case& c : cases) {
     LearnedSetup learned = LearnSetup(c.block + found_by_tag, "m.ctl", fastecho, "fe.cfg");
