@@ -464,6 +464,7 @@ ControlComparison SameControls(const CompiledControl& file, std::size_t leading)
 
 std::vector<FreshStart> FreshStarts(const ControlFile& file) {
   std::vector<FreshStart> starts;
+  starts.reserve(file.blocks().size());  // at most one a block
   const ControlSequence<ControlLine> lines = file.lines();
   std::size_t areas = 0;
   // Whether the state the compiler is in at the top level is still the one
@@ -484,7 +485,9 @@ std::vector<FreshStart> FreshStarts(const ControlFile& file) {
           break;
         case Statement::kMsgArea:
           if (!changed && closed && p == first) {
-            starts.push_back(FreshStart{areas, lines[l].offset, lines[l].number});
+            starts.push_back(FreshStart{static_cast<std::uint32_t>(areas),
+                                        static_cast<std::uint32_t>(lines[l].offset),
+                                        static_cast<std::uint32_t>(lines[l].number)});
           }
           ++areas;
           closed = false;

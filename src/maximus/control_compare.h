@@ -90,10 +90,11 @@ CompiledControl CompileControl(const ControlFile& file, ValueLines lines = Value
 // read before it, the block before it closed by End, the line read from its
 // first byte. A file whose bytes are the same up to past that line is read
 // the same up to there, and from there on as a file that begins there.
+// (32 bits each, as in the reader's model: a file is less than 4 GiB.)
 struct FreshStart {
-  std::size_t area = 0;    // its index among the areas compiled
-  std::size_t begin = 0;   // the offset of its MsgArea line
-  std::uint64_t line = 1;  // that line's number
+  std::uint32_t area = 0;   // its index among the areas compiled
+  std::uint32_t begin = 0;  // the offset of its MsgArea line
+  std::uint32_t line = 1;   // that line's number
 };
 
 // The fresh starts of a file in file order, found from what the compiler
