@@ -90,14 +90,23 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
     for (std::size_t i = start; i < end; ++i) {
       if (mask_[i] != '?') ++run.literals;
     }
-    runs_.push_back(run);
+    if (run_count_ < kRunsInPlace) {
+      runs_in_place_[run_count_] = run;
+    } else {
+      if (run_count_ == kRunsInPlace) {
+        more_runs_.assign(runs_in_place_.begin(), runs_in_place_.end());
+      }
+      more_runs_.push_back(run);
+    }
+    ++run_count_;
     fixed_ += run.length;
     if (star == std::string::npos) break;
     start = star + 1;
   }
-  for (std::size_t r = 1; r + 1 < runs_.size(); ++r) inner_runs_ += runs_[r].length > 0 ? 1 : 0;
+  const std::span<const Run> runs = this->runs();
+  for (std::size_t r = 1; r + 1 < runs.size(); ++r) inner_runs_ += runs[r].length > 0 ? 1 : 0;
   // A star that ends the mask takes the rest of the text at once.
-  only_head_ = runs_.size() == 1 || (runs_.size() == 2 && runs_[1].length == 0);
+  only_head_ = runs.size() == 1 || (runs.size() == 2 && runs[1].length == 0);
 }
 
 void NextBytes::SetBytes(std::string_view bytes) {
@@ -129,8 +138,8 @@ bool CompiledMask::CanMatch(std::string_view text, const NextBytes* next) const 
   if (size < fixed_) return false;
   const char* mask = mask_.data();
   const char* x = text.data();
-  const Run* runs = runs_.data();
-  const std::size_t last = runs_.size() - 1;
+  const Run* runs = RunData();
+  const std::size_t last = run_count_ - 1;
   if (!Fits(mask, runs[0], x)) return false;
   if (last == 0) return size == fixed_;
   const std::size_t end = size - runs[last].length;
@@ -169,8 +178,8 @@ MatchCount CompiledMask::Count(std::string_view text) const {
   // star that ends the mask takes the rest of the text at once. Every
   // attempt adds at most its run's bytes, so the count stays below the
   // mask's size times the text's, far from overflowing.
-  const Run* runs = runs_.data();
-  const std::size_t last = runs_.size() - 1;
+  const Run* runs = RunData();
+  const std::size_t last = run_count_ - 1;
   auto count = static_cast<MatchCount>(runs[0].literals);
   if (only_head_) return count;
   std::size_t t = runs[0].length;

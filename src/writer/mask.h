@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,7 +94,7 @@ class CompiledMask {
   std::string_view text() const { return mask_; }
   // The runs in mask order, one more than there are stars: the first stands
   // at the start of every matching text, the last at its end.
-  const std::vector<Run>& runs() const { return runs_; }
+  std::span<const Run> runs() const { return {RunData(), run_count_}; }
   // The bytes that are no star: the size of the shortest text that matches.
   std::size_t fixed() const { return fixed_; }
   // The runs between stars that are not empty.
@@ -104,7 +105,15 @@ class CompiledMask {
   std::size_t fixed_ = 0;
   std::size_t inner_runs_ = 0;
   bool only_head_ = true;  // no star makes attempts: the count is the first run's literals
-  std::vector<Run> runs_;
+  // The runs of a mask with one star at most are kept in place (no list of
+  // their own: a setup may hold a mask for every tag), the others in `more_runs_`.
+  static constexpr std::size_t kRunsInPlace = 2;
+  const Run* RunData() const {
+    return run_count_ <= kRunsInPlace ? runs_in_place_.data() : more_runs_.data();
+  }
+  std::uint32_t run_count_ = 0;
+  std::array<Run, kRunsInPlace> runs_in_place_{};
+  std::vector<Run> more_runs_;
 };
 
 template <typename Term>
@@ -115,10 +124,11 @@ MatchCount CompiledMask::BoundParts(Term&& term) const {
   // the run fits): one literal less at most. Every attempt of the last run
   // may add all its literals, the whole run matching short of the end of the
   // text.
-  auto base = static_cast<MatchCount>(runs_.front().literals);
-  const std::size_t last = runs_.size() - 1;
-  for (std::size_t r = 1; r < runs_.size(); ++r) {
-    const Run& run = runs_[r];
+  const std::span<const Run> runs = this->runs();
+  auto base = static_cast<MatchCount>(runs.front().literals);
+  const std::size_t last = runs.size() - 1;
+  for (std::size_t r = 1; r < runs.size(); ++r) {
+    const Run& run = runs[r];
     if (run.literals == 0) continue;
     std::uint32_t per_attempt = run.literals;
     if (r < last) {
