@@ -82,6 +82,17 @@ bool Fits(const char* mask, const Run& run, const char* x) {
 
 }  // namespace
 
+void CompiledMask::Runs::push_back(const Run& run) {
+  if (count_ < kInPlace) {
+    in_place_[count_] = run;
+  } else {
+    if (count_ == kInPlace) more_.assign(in_place_.begin(), in_place_.end());
+    more_.push_back(run);
+  }
+  ++count_;
+  Point();
+}
+
 CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
   for (std::size_t start = 0;;) {
     std::size_t star = mask_.find('*', start);
@@ -90,15 +101,7 @@ CompiledMask::CompiledMask(std::string_view mask) : mask_(mask) {
     for (std::size_t i = start; i < end; ++i) {
       if (mask_[i] != '?') ++run.literals;
     }
-    if (run_count_ < kRunsInPlace) {
-      runs_in_place_[run_count_] = run;
-    } else {
-      if (run_count_ == kRunsInPlace) {
-        more_runs_.assign(runs_in_place_.begin(), runs_in_place_.end());
-      }
-      more_runs_.push_back(run);
-    }
-    ++run_count_;
+    runs_.push_back(run);
     fixed_ += run.length;
     if (star == std::string::npos) break;
     start = star + 1;
@@ -138,8 +141,8 @@ bool CompiledMask::CanMatch(std::string_view text, const NextBytes* next) const 
   if (size < fixed_) return false;
   const char* mask = mask_.data();
   const char* x = text.data();
-  const Run* runs = RunData();
-  const std::size_t last = run_count_ - 1;
+  const Run* runs = runs_.data();
+  const std::size_t last = runs_.size() - 1;
   if (!Fits(mask, runs[0], x)) return false;
   if (last == 0) return size == fixed_;
   const std::size_t end = size - runs[last].length;
@@ -178,8 +181,8 @@ MatchCount CompiledMask::Count(std::string_view text) const {
   // star that ends the mask takes the rest of the text at once. Every
   // attempt adds at most its run's bytes, so the count stays below the
   // mask's size times the text's, far from overflowing.
-  const Run* runs = RunData();
-  const std::size_t last = run_count_ - 1;
+  const Run* runs = runs_.data();
+  const std::size_t last = runs_.size() - 1;
   auto count = static_cast<MatchCount>(runs[0].literals);
   if (only_head_) return count;
   std::size_t t = runs[0].length;

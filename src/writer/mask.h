@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vostel {
@@ -94,7 +95,7 @@ class CompiledMask {
   std::string_view text() const { return mask_; }
   // The runs in mask order, one more than there are stars: the first stands
   // at the start of every matching text, the last at its end.
-  std::span<const Run> runs() const { return {RunData(), run_count_}; }
+  std::span<const Run> runs() const { return {runs_.data(), runs_.size()}; }
   // The bytes that are no star: the size of the shortest text that matches.
   std::size_t fixed() const { return fixed_; }
   // The runs between stars that are not empty.
@@ -106,14 +107,43 @@ class CompiledMask {
   std::size_t inner_runs_ = 0;
   bool only_head_ = true;  // no star makes attempts: the count is the first run's literals
   // The runs of a mask with one star at most are kept in place (no list of
-  // their own: a setup may hold a mask for every tag), the others in `more_runs_`.
-  static constexpr std::size_t kRunsInPlace = 2;
-  const Run* RunData() const {
-    return run_count_ <= kRunsInPlace ? runs_in_place_.data() : more_runs_.data();
-  }
-  std::uint32_t run_count_ = 0;
-  std::array<Run, kRunsInPlace> runs_in_place_{};
-  std::vector<Run> more_runs_;
+  // their own: a setup may hold a mask for every tag), the others in a
+  // vector; `data` points at whichever holds them, set again on every copy
+  // and move.
+  class Runs {
+   public:
+    Runs() = default;
+    Runs(const Runs& other) : count_(other.count_), in_place_(other.in_place_), more_(other.more_) {
+      Point();
+    }
+    Runs(Runs&& other) noexcept
+        : count_(other.count_), in_place_(other.in_place_), more_(std::move(other.more_)) {
+      Point();
+    }
+    Runs& operator=(const Runs& other) {
+      if (this != &other) *this = Runs(other);
+      return *this;
+    }
+    Runs& operator=(Runs&& other) noexcept {
+      count_ = other.count_;
+      in_place_ = other.in_place_;
+      more_ = std::move(other.more_);
+      Point();
+      return *this;
+    }
+    void push_back(const Run& run);
+    const Run* data() const { return data_; }
+    std::size_t size() const { return count_; }
+
+   private:
+    static constexpr std::size_t kInPlace = 2;
+    void Point() { data_ = count_ <= kInPlace ? in_place_.data() : more_.data(); }
+    std::uint32_t count_ = 0;
+    std::array<Run, kInPlace> in_place_{};
+    std::vector<Run> more_;
+    const Run* data_ = in_place_.data();
+  };
+  Runs runs_;
 };
 
 template <typename Term>

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <random>
 #include <string>
 
@@ -15,6 +16,27 @@ using mask_oracle::PlainStep;
 using mask_oracle::RandomMask;
 using mask_oracle::RandomText;
 using mask_oracle::Shown;
+
+// A mask keeps its runs in place when it has one star at most: a copy or a
+// moved mask holds its own, whatever becomes of the one it came from.
+TEST(CompiledMaskTest, ACopyAndAMovedMaskKeepTheirOwnRuns) {
+  for (const char* text : {"RU.TALK", "*.TALK", "R*.*K", "*A*L*"}) {
+    CompiledMask original(text);
+    const CompiledMask copied(original);
+    CompiledMask from(text);
+    const CompiledMask moved(std::move(from));
+    CompiledMask assigned("X");
+    assigned = original;
+    original = CompiledMask("Q");
+    from = CompiledMask("Q");
+    for (const CompiledMask* mask :
+         std::initializer_list<const CompiledMask*>{&copied, &moved, &assigned}) {
+      MatchCount count = 0;
+      EXPECT_TRUE(mask->Match("RU.TALK", &count)) << text;
+      EXPECT_FALSE(mask->Match("Q")) << text;
+    }
+  }
+}
 
 TEST(MatchMaskTest, WorkedExamples) {
   struct Case {
