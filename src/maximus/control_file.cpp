@@ -1065,6 +1065,9 @@ void ControlFile::Read(const ControlReadOptions& options, ControlReadState& stat
   ControlReader reader(*this, options, state);
   reader.Read();
   state.reading.pop_back();
+  // The blocks are found one by one: what the doubling set aside beyond
+  // them is let go, since the model is kept as long as the file is read.
+  blocks_.shrink_to_fit();
 }
 
 std::size_t ControlFile::area_count() const {
