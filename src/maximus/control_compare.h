@@ -68,7 +68,7 @@ struct CompiledArea {
 struct CompiledControl {
   std::string_view bytes;
   std::vector<CompiledArea> areas;  // in file order, those the compiler writes
-  bool lf_ends = false;             // some line ends in LF alone
+  bool lf_ends = false;             // some line of the whole file ends in LF alone
   // The message with which the compiler stops (its area is not compiled),
   // and the line; none when it reads the file to its end.
   std::optional<std::string> fatal;
