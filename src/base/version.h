@@ -6,7 +6,7 @@
 
 namespace vostel {
 
-inline constexpr char kVersion[] = "1.3";
+inline constexpr char kVersion[] = "1.4";
 
 // The build's date and time.
 std::string BuildStamp();
