@@ -17,13 +17,11 @@ std::string Crlf(std::string_view text) {
   return out;
 }
 
-// The comparison in one text: "-NAME" removed, "+NAME" added, "NAME>NEW"
+// A comparison in one text: "-NAME" removed, "+NAME" added, "NAME>NEW"
 // renamed, "~NAME" moved, "NAME:Value=before>after" changed, "=N" the pairs
 // whose lines come back, in the second file's order, removed first.
-std::string Compared(const std::string& before_bytes, const std::string& after_bytes) {
-  CompiledControl before = CompileControl(before_bytes);
-  CompiledControl after = CompileControl(after_bytes);
-  ControlComparison c = CompareControls(before, after);
+std::string Described(const CompiledControl& before, const CompiledControl& after,
+                      const ControlComparison& c) {
   std::string out;
   auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
   for (std::size_t r : c.removed) add("-" + before.areas[r].name);
@@ -38,6 +36,15 @@ std::string Compared(const std::string& before_bytes, const std::string& after_b
   }
   for (std::size_t a : c.added) add("+" + after.areas[a].name);
   add("=" + std::to_string(c.same_lines));
+  return out;
+}
+
+// The comparison of two files read whole, as Described writes it.
+std::string Compared(const std::string& before_bytes, const std::string& after_bytes) {
+  CompiledControl before = CompileControl(before_bytes);
+  CompiledControl after = CompileControl(after_bytes);
+  ControlComparison c = CompareControls(before, after);
+  std::string out = Described(before, after, c);
   EXPECT_EQ(c.same_areas(), out.find_first_of("-+>~:") == std::string::npos) << out;
   return out;
 }
@@ -158,7 +165,7 @@ TEST(ControlCompareTest, TheCompilerStoppingIsADifference) {
             "0 areas added, 1 removed, 0 renamed, 0 moved, 0 changed, 0 unchanged");
 }
 
-// The comparison of two files, as Compared writes it, where both are read
+// The comparison of two files, as Described writes it, where both are read
 // only from the last fresh start before their first difference (its area in
 // `leading`): the first from the file read, the second from its bytes there
 // on, with line numbers of the whole file.
@@ -187,21 +194,7 @@ std::string ComparedFromLeading(const std::string& before_bytes, const std::stri
   for (std::size_t i = 0; i < whole.pairs.size() && whole.pairs[i].after < leading; ++i) {
     EXPECT_EQ(whole.pairs[i].before, i);  // each leading area paired with itself
   }
-  std::string out;
-  auto add = [&out](const std::string& item) { out += (out.empty() ? "" : " ") + item; };
-  for (std::size_t r : c.removed) add("-" + before.areas[r].name);
-  for (const AreaPair& p : c.pairs) {
-    const std::string& name = before.areas[p.before].name;
-    if (p.renamed) add(name + ">" + after.areas[p.after].name);
-    if (p.moved) add("~" + name);
-    for (const ValueChange& v : p.changes) {
-      add(name + ":" + std::string(AreaValueName(v.value)) + "=" + std::string(v.before) + ">" +
-          std::string(v.after));
-    }
-  }
-  for (std::size_t a : c.added) add("+" + after.areas[a].name);
-  add("=" + std::to_string(c.same_lines));
-  return out;
+  return Described(before, after, c);
 }
 
 TEST(ControlCompareTest, ARestReadFromAFreshStartComparesAsTheWholeFile) {
