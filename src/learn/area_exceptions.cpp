@@ -235,14 +235,13 @@ class Kinds {
   std::unordered_set<int, Hash, Equal> ids_{0, Hash{&kinds_}, Equal{&kinds_}};
 };
 
-}  // namespace
-
-void LearnExceptions(LearnState& state) {
-  // Each named area's entries, or why it can have none, found a window of
-  // areas at a time, in parallel, and taken in the areas' order.
+// Each area's exception among `kinds` (kNoException where nothing differs,
+// kAnyException where its block is not reproduced anyway): each named area's
+// entries, or why it can have none, found a window of areas at a time, in
+// parallel, and taken in the areas' order.
+std::vector<int> WantedExceptions(LearnState& state, Kinds& kinds) {
   constexpr std::size_t kWindow = 8192;
   constexpr std::size_t kAreasPerChunk = 64;
-  Kinds kinds;
   std::vector<int> wanted(state.kept_tags.size(), kNoException);
   for (const CommonBlock& common : state.commons) {
     if (common.kept != kNoIndex32 && state.HasTrouble(common)) wanted[common.kept] = kAnyException;
@@ -277,13 +276,20 @@ void LearnExceptions(LearnState& state) {
       if (!entries.empty()) wanted[common.kept] = kinds.Id(std::move(entries));
     }
   }
-  // Areas of one exception under a mask where the writer agrees; the rest
-  // under their tags.
-  std::vector<bool> covered(wanted.size(), false);
+  return wanted;
+}
+
+// Masks for areas of one exception where the writer agrees, the areas they
+// cover marked in `covered`; none where that does not work out.
+std::vector<std::pair<std::string, int>> AgreedMasks(const LearnState& state,
+                                                     const std::vector<int>& wanted,
+                                                     std::size_t kind_count,
+                                                     std::vector<bool>& covered) {
+  covered.assign(wanted.size(), false);
   std::vector<std::pair<std::string, int>> masks;
   std::size_t with_exception = 0;
   for (int id : wanted) with_exception += id >= 0;
-  if (kinds.size() < with_exception) masks = SharedMasks(state.kept_tags, wanted, covered);
+  if (kind_count < with_exception) masks = SharedMasks(state.kept_tags, wanted, covered);
   if (!masks.empty()) {
     // An area the writer gives another exception keeps a line under its
     // tag; where that is not enough, no masks.
@@ -295,6 +301,19 @@ void LearnExceptions(LearnState& state) {
       covered.assign(wanted.size(), false);
     }
   }
+  return masks;
+}
+
+}  // namespace
+
+void LearnExceptions(LearnState& state) {
+  Kinds kinds;
+  std::vector<int> wanted = WantedExceptions(state, kinds);
+  // Areas of one exception under a mask where the writer agrees; the rest
+  // under their tags.
+  std::vector<bool> covered;
+  std::vector<std::pair<std::string, int>> masks =
+      AgreedMasks(state, wanted, kinds.size(), covered);
   for (const auto& [mask, id] : masks) {
     std::optional<std::vector<std::string>> lines = ExceptionLines(mask, kinds[id]);
     state.exception_lines.insert(state.exception_lines.end(), lines->begin(), lines->end());
