@@ -13,8 +13,18 @@ void InternalError(int number, std::string_view tag) {
   FatalError("internal error #%d (%s)", number, tag);
 }
 
+namespace {
+
+[[noreturn]] void StandardOutputFailed() { FatalError("cannot write standard output"); }
+
+}  // namespace
+
 void OutTextOrFatal(Console& console, std::string_view text) {
-  if (!console.OutTextWhole(text)) FatalError("cannot write standard output");
+  if (!console.OutTextWhole(text)) StandardOutputFailed();
+}
+
+void OutBytesOrFatal(Console& console, std::string_view bytes) {
+  if (!console.OutBytesWhole(bytes)) StandardOutputFailed();
 }
 
 std::string_view NextWordChecked(WordSplitter& words) {

@@ -51,6 +51,8 @@ template <typename... Args>
 // (a full disk, a reader that has gone) the run ends with "cannot write
 // standard output", so that a cut report or setup never passes for a whole one.
 void OutTextOrFatal(Console& console, std::string_view text);
+// The same for bytes written as they stand (OutBytesWhole).
+void OutBytesOrFatal(Console& console, std::string_view bytes);
 
 // The next word of the scan; a missing word is internal error 8.
 std::string_view NextWordChecked(WordSplitter& words);

@@ -68,7 +68,7 @@ int Run(const std::vector<std::string>& args, Console& console) {
   // comes first; the learner takes them over.
   AreaList records = ReadEveryRecord(*fastecho);
 
-  std::string text;
+  std::string bytes;  // the setup as it is written, CR LF line ends
   int code = kInitOk;
   if (options.from) {
     std::optional<std::string> control = ReadWholeFile(*options.from);
@@ -82,22 +82,22 @@ int Run(const std::vector<std::string>& args, Console& console) {
     for (const std::string& item : claimed.listed) console.Err("%s\n", item);
     for (const std::string& note : claimed.notes) console.Err("%s\n", note);
     console.Err("%s\n", claimed.summary);
-    text = std::move(claimed.text);
+    bytes = std::move(claimed.text);
     code = claimed.clean ? kInitOk : kInitListed;
   } else {
-    text = MakeStarterSetup(records, options.fastecho_path);
+    bytes = WithCrLf(MakeStarterSetup(records, options.fastecho_path));
     // The starter must convert the file: vostel's own code says whether it does.
     try {
-      RunSetupInMemory(WithCrLf(text), *fastecho);
+      RunSetupInMemory(bytes, *fastecho);
     } catch (const Fatal& error) {
       FatalError("the starter setup does not convert this FastEcho file: %s", error.message());
     }
   }
   if (options.output) {
     CheckOutputPath(options);
-    WriteOutput(options, WithCrLf(text));
+    WriteOutput(options, bytes);
   } else {
-    OutTextOrFatal(console, text);
+    OutBytesOrFatal(console, bytes);
   }
   return code;
 }

@@ -194,6 +194,8 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
   }
   std::stable_sort(listed.begin(), listed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  // The listing is kept to the end of the run: room for it, exactly.
+  learned.listed.reserve(learned.listed.size() + listed.size() + extras.size());
   for (auto& item : listed) learned.listed.push_back(std::move(item.second));
   for (std::string& extra : extras) learned.listed.push_back(std::move(extra));
   if (source.lf_ends) {

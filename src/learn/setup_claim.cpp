@@ -1,7 +1,9 @@
 #include "learn/setup_claim.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -221,7 +223,7 @@ Claim ClaimOf(OriginalControl& control, const SetupConversion& outcome,
 
 }  // namespace
 
-ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_name,
+ClaimedSetup ClaimLearnedSetup(LearnedSetup learned, std::string_view control_name,
                                std::string_view fastecho_bytes, std::string_view fastecho_name) {
   // The bytes the sysop has, as the compiler reads them: the file the
   // learner read, but for a byte-order mark, which the learner leaves out.
@@ -239,28 +241,48 @@ ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view con
   // nothing, so one more round settles it). A setup read as the one
   // converted before converts as it did: the learner's check of its body
   // is the first conversion where the text reads as the body does.
-  SetupConversion first = ConvertSetup(WithCrLf(learned.text), fastecho_bytes, original.bytes(),
+  // Of the conversions, the one the claim is made of is kept, and the
+  // learner's text only until it is read.
+  std::string learners_text = WithCrLf(learned.text);
+  std::string().swap(learned.text);
+  SetupConversion first = ConvertSetup(std::move(learners_text), fastecho_bytes, original.bytes(),
                                        learned.records.get(), &learned.check);
-  SetupConversion latest;
-  const SetupConversion* outcome = first.as_before ? &learned.check : &first;
+  const SetupConversion* outcome = &first;
+  if (first.as_before) {
+    first = SetupConversion();
+    outcome = &learned.check;
+  } else {
+    learned.check = SetupConversion();
+  }
   Claim claim = ClaimOf(original, *outcome, learned.listed_blocks);
+  // The learner's items, then the claim's: moved, not copied.
+  ClaimedSetup claimed;
+  claimed.listed = std::move(learned.listed);
+  const std::size_t learners_items = claimed.listed.size();
+  claimed.notes = std::move(learned.notes);
+  SetupConversion latest;
   for (int round = 0; round < 4; ++round) {
-    ClaimedSetup claimed;
-    claimed.listed = learned.listed;
-    claimed.listed.insert(claimed.listed.end(), claim.listed.begin(), claim.listed.end());
-    claimed.notes = learned.notes;
-    claimed.summary = claim.summary;
+    claimed.listed.erase(claimed.listed.begin() + static_cast<std::ptrdiff_t>(learners_items),
+                         claimed.listed.end());
+    claimed.listed.insert(claimed.listed.end(), std::make_move_iterator(claim.listed.begin()),
+                          std::make_move_iterator(claim.listed.end()));
+    claimed.summary = std::move(claim.summary);
     claimed.clean = claim.clean && claimed.listed.empty();
-    claimed.text = LearnedSetupText(control_name, fastecho_name, claimed.listed, claimed.notes,
-                                    claimed.summary, learned.body);
-    SetupConversion written = ConvertSetup(WithCrLf(claimed.text), fastecho_bytes, original.bytes(),
-                                           learned.records.get(), outcome);
+    // The setup's bytes as they are written, made once.
+    std::string().swap(claimed.text);
+    claimed.text = WithCrLf(LearnedSetupHead(control_name, fastecho_name, claimed.listed,
+                                             claimed.notes, claimed.summary));
+    AppendWithCrLf(claimed.text, learned.body);
+    SetupConversion written = ConvertSetupText(claimed.text, fastecho_bytes, original.bytes(),
+                                               learned.records.get(), outcome);
     if (written.as_before ||
         (written.output == outcome->output && written.error == outcome->error)) {
       return claimed;
     }
     latest = std::move(written);
     outcome = &latest;
+    first = SetupConversion();
+    learned.check = SetupConversion();
     claim = ClaimOf(original, *outcome, learned.listed_blocks);
   }
   FatalError(

@@ -16,7 +16,7 @@
 namespace vostel {
 
 struct ClaimedSetup {
-  std::string text;                 // the setup file as it is to be written, LF line ends
+  std::string text;                 // the setup file's bytes as they are written, CR LF line ends
   std::vector<std::string> listed;  // the learner's items, then the check's own
   std::vector<std::string> notes;
   // The last line: "Maximus reads the same 412 areas from both files; 409 of
@@ -31,9 +31,10 @@ struct ClaimedSetup {
 // Checks the learned setup against the control file it was learned from and
 // gives the setup with the checked claim at its head; the check runs on the
 // bytes that are written, the claim included.
-// The control file is the one `learned` keeps, read as the sysop has it.
+// The control file is the one `learned` keeps, read as the sysop has it;
+// the rest of `learned` is taken over.
 // `fastecho_bytes` is read only where `learned.records` is none.
-ClaimedSetup ClaimLearnedSetup(const LearnedSetup& learned, std::string_view control_name,
+ClaimedSetup ClaimLearnedSetup(LearnedSetup learned, std::string_view control_name,
                                std::string_view fastecho_bytes, std::string_view fastecho_name);
 
 }  // namespace vostel

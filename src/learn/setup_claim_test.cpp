@@ -120,11 +120,11 @@ TEST(SetupClaimTest, TheClaimIsMadeOfTheTextAsWritten) {
     EXPECT_EQ(claimed.summary, c.summary) << c.name;
     EXPECT_EQ(claimed.clean, c.clean) << c.name;
     EXPECT_NE(claimed.text.find("; " + c.summary.substr(0, 20)), std::string::npos) << c.name;
-    EXPECT_TRUE(claimed.text.ends_with(c.body)) << c.name;
+    EXPECT_TRUE(claimed.text.ends_with(WithCrLf(c.body))) << c.name;
     if (c.name == std::string("vostel stops on the body")) {
       std::size_t at = 0;
       for (int line = 1; line < 21; ++line) at = claimed.text.find('\n', at) + 1;
-      EXPECT_EQ(claimed.text.substr(at, 7), "#bogus\n") << claimed.text;
+      EXPECT_EQ(claimed.text.substr(at, 8), "#bogus\r\n") << claimed.text;
     }
   }
 }

@@ -199,11 +199,14 @@ LearnedSetup LearnSetup(std::string control_bytes, std::string_view control_name
       LearnFromBlocks(source, control_name, fastecho_bytes, fastecho_name, std::move(*records));
   learned.control = std::move(control);
   if (learned.control->marked) {
+    // Room for one more, exactly: the listing may be long.
+    learned.listed.reserve(learned.listed.size() + 1);
     learned.listed.insert(
         learned.listed.begin(),
         "line 1: the control file begins with a UTF-8 byte-order mark (EF BB BF), which the "
         "compiler reads as part of the line's first word; vostel writes no mark, and the setup "
         "is learned from the rest");
+    std::string().swap(learned.text);
     learned.text = LearnedSetupText(control_name, fastecho_name, learned.listed, learned.notes,
                                     learned.summary, learned.body);
   }
@@ -243,6 +246,15 @@ std::string LearnedSetupText(std::string_view control_name, std::string_view fas
                              const std::vector<std::string>& listed,
                              const std::vector<std::string>& notes, std::string_view summary,
                              std::string_view body) {
+  std::string head = LearnedSetupHead(control_name, fastecho_name, listed, notes, summary);
+  std::string text;
+  text.reserve(head.size() + body.size());
+  return text.append(head).append(body);
+}
+
+std::string LearnedSetupHead(std::string_view control_name, std::string_view fastecho_name,
+                             const std::vector<std::string>& listed,
+                             const std::vector<std::string>& notes, std::string_view summary) {
   SetupText text;
   text.Comment("vostel setup learned by vostel-init from " + std::string(control_name) + " and " +
                std::string(fastecho_name) + ".");
@@ -264,7 +276,7 @@ std::string LearnedSetupText(std::string_view control_name, std::string_view fas
     for (const std::string& note : notes) text.Comment(note);
   }
   text.Comment(std::string(summary) + ".");
-  return text.text() + std::string(body);
+  return text.text();
 }
 
 }  // namespace vostel

@@ -71,6 +71,10 @@ std::string LearnedSetupText(std::string_view control_name, std::string_view fas
                              const std::vector<std::string>& listed,
                              const std::vector<std::string>& notes, std::string_view summary,
                              std::string_view body);
+// Those comments alone, line feeds as line ends.
+std::string LearnedSetupHead(std::string_view control_name, std::string_view fastecho_name,
+                             const std::vector<std::string>& listed,
+                             const std::vector<std::string>& notes, std::string_view summary);
 
 // The same from blocks already read and every area record of the FastEcho
 // file.

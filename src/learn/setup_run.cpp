@@ -1,5 +1,6 @@
 #include "learn/setup_run.h"
 
+#include <algorithm>
 #include <tuple>
 
 #include "base/fatal.h"
@@ -58,15 +59,18 @@ Setup ReadSetupInMemory(std::string_view setup_bytes) {
   return ReadSetupText(reader, RunFlags(), quiet);
 }
 
-SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_bytes,
-                             std::string_view compared_with, const AreaList* every_record,
-                             const SetupConversion* before) {
+namespace {
+
+// The conversion of the setup's bytes; `read` is called once they have been
+// read (the setup read holds its own copies).
+template <typename AfterRead>
+SetupConversion Convert(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                        std::string_view compared_with, const AreaList* every_record,
+                        const SetupConversion* before, AfterRead read) {
   SetupConversion conversion;
   try {
     conversion.setup = ReadSetupInMemory(setup_bytes);
-    // The setup read holds its own copies: the bytes are not needed while
-    // it converts.
-    std::string().swap(setup_bytes);
+    read();
     if (before && before->setup && SameConversion(*before->setup, *conversion.setup)) {
       conversion.as_before = true;
       return conversion;
@@ -78,6 +82,22 @@ SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_
     conversion.error = error.message();
   }
   return conversion;
+}
+
+}  // namespace
+
+SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_bytes,
+                             std::string_view compared_with, const AreaList* every_record,
+                             const SetupConversion* before) {
+  // The bytes are not needed while the setup read converts.
+  return Convert(setup_bytes, fastecho_bytes, compared_with, every_record, before,
+                 [&setup_bytes] { std::string().swap(setup_bytes); });
+}
+
+SetupConversion ConvertSetupText(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                                 std::string_view compared_with, const AreaList* every_record,
+                                 const SetupConversion* before) {
+  return Convert(setup_bytes, fastecho_bytes, compared_with, every_record, before, [] {});
 }
 
 bool SameConversion(const Setup& a, const Setup& b) {
@@ -148,7 +168,13 @@ AreaList ReadEveryRecord(std::string_view fastecho_bytes) {
 
 std::string WithCrLf(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + text.size() / 16);
+  AppendWithCrLf(out, text);
+  return out;
+}
+
+void AppendWithCrLf(std::string& out, std::string_view text) {
+  out.reserve(out.size() + text.size() +
+              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
   while (!text.empty()) {
     std::size_t lf = text.find('\n');
     if (lf == std::string_view::npos) {
@@ -158,7 +184,6 @@ std::string WithCrLf(std::string_view text) {
     out.append(text.data(), lf).append("\r\n");
     text.remove_prefix(lf + 1);
   }
-  return out;
 }
 
 }  // namespace vostel

@@ -63,6 +63,11 @@ SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_
                              std::string_view compared_with = {},
                              const AreaList* every_record = nullptr,
                              const SetupConversion* before = nullptr);
+// The same on bytes that the caller keeps.
+SetupConversion ConvertSetupText(std::string_view setup_bytes, std::string_view fastecho_bytes,
+                                 std::string_view compared_with = {},
+                                 const AreaList* every_record = nullptr,
+                                 const SetupConversion* before = nullptr);
 
 // Two setups that every conversion of one FastEcho file turns into the same
 // control file and the same error: all that the conversion reads is the same
@@ -76,5 +81,7 @@ AreaList ReadEveryRecord(std::string_view fastecho_bytes);
 
 // The text with every line feed as CR LF, as setup files are written.
 std::string WithCrLf(std::string_view text);
+// `text` so, appended to `out`, which grows by exactly what it takes.
+void AppendWithCrLf(std::string& out, std::string_view text);
 
 }  // namespace vostel

@@ -40,6 +40,12 @@ class Console {
     if (before_note_) before_note_();
     return WriteWhole(kOut, ToHandleText(text));
   }
+  // Writes `bytes` to standard output as they stand, in one piece: for a
+  // file's bytes whose lines end as they are to. False as OutTextWhole.
+  bool OutBytesWhole(std::string_view bytes) {
+    if (before_note_) before_note_();
+    return WriteWhole(kOut, bytes);
+  }
   // Called before each note on standard output (the driver flushes the
   // output file there, so that its failures are reported in order).
   void set_before_note(std::function<void()> hook) { before_note_ = std::move(hook); }

@@ -231,6 +231,9 @@ std::string FormatToBufferArgs(std::string_view format, std::span<const FmtArg> 
   std::string out;
   BufferSink sink(out);
   FormatEngine(format, args, sink);
+  // The text grows in chunks: a long one is given the room it takes, as
+  // texts such as listed items are kept by the thousand.
+  if (out.capacity() - out.size() > 32) out.shrink_to_fit();
   return out;
 }
 
