@@ -34,7 +34,8 @@ bool FitsExceptionMask(std::string_view tag) {
 // (none when nothing differs), or why no exception line can hold them.
 std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& state,
                                                               const ExceptionForms& forms,
-                                                              const CommonBlock& common) {
+                                                              const CommonBlock& common,
+                                                              ExceptionLearner& learner) {
   const AreaRec& area = state.AreaOf(common);
   const LearnedGroup& group = state.groups[area.group];
   // A block whose lines as template lines are the template's and the
@@ -55,7 +56,7 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   std::vector<std::string_view> block;
   block.reserve(texts.size());
   for (std::string_view line : texts) block.push_back(line);
-  LearnedException learned = LearnException(forms, block, sources, context);
+  LearnedException learned = learner.Learn(forms, block, sources, context);
   if (learned.failure) return *learned.failure;
   if (learned.entries.empty()) return std::vector<std::string>();
   if (!FitsExceptionMask(area.tag)) {
@@ -258,10 +259,11 @@ std::vector<int> WantedExceptions(LearnState& state, Kinds& kinds) {
             .subspan(at, std::min(kWindow, state.named.size() - at));
     found.assign(named.size(), std::nullopt);
     ParallelFor(named.size(), kAreasPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+      ExceptionLearner learner;
       for (std::size_t i = begin; i < end; ++i) {
         const CommonBlock& common = state.commons[named[i]];
         if (state.HasTrouble(common)) continue;
-        found[i] = EntriesOf(state, *forms[state.AreaOf(common).group], common);
+        found[i] = EntriesOf(state, *forms[state.AreaOf(common).group], common, learner);
       }
     });
     for (std::size_t i = 0; i < named.size(); ++i) {

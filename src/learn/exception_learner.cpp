@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/fatal.h"
+#include "base/keyword.h"
 #include "base/limits.h"
 #include "learn/setup_text.h"
 #include "rt/words.h"
@@ -21,13 +22,33 @@ bool HasMoreThanBlanks(std::string_view text) {
 // Whether the setup file can hold the text in an entry: its line reader
 // drops Ctrl-Z and ends lines at line feeds.
 bool Storable(std::string_view text) {
-  return text.find_first_of(std::string_view("\x1a\n\0", 3)) == std::string_view::npos;
+  for (char c : text) {
+    if (c == '\x1a' || c == '\n' || c == '\0') return false;
+  }
+  return true;
+}
+
+// A text's first byte that is no white space, in upper case; -1 when it has
+// none. KeyMatches compares the key's and the line's leads before any other
+// byte: a key matches no line of another lead, and a key without one
+// matches every line.
+int LeadOf(std::string_view text) {
+  for (char c : text) {
+    if (!IsWordDelimiter(c)) return static_cast<unsigned char>(AsciiUpper(c));
+  }
+  return -1;
+}
+
+bool Matches(std::string_view key, int key_lead, std::string_view line, int line_lead) {
+  if (key_lead >= 0 && key_lead != line_lead) return false;
+  return KeyMatches(key, line);
 }
 
 struct Key {
-  std::string source;    // as the entry writes it
-  std::string expanded;  // for this area
-  std::string prefix;    // as the template line has it
+  std::string source;       // as the entry writes it
+  std::string expanded;     // for this area
+  std::string_view prefix;  // as the template line has it
+  int lead = -1;            // of `expanded`
 };
 
 // A template or tail line expanded for the area, and where each of its
@@ -37,28 +58,28 @@ struct ExpandedLine {
   const CompiledLine* compiled;
   std::string_view text;        // the expansion
   std::size_t first_piece = 0;  // in the expansion's piece starts
+  int lead = -1;                // of the expansion
 };
 
+// The template and tail lines of a group expanded for one area after
+// another, in room kept from one to the next.
 class Expansion {
  public:
-  Expansion(const ExceptionForms& forms, const ExpandContext& context)
-      : front_size_(forms.front().size()) {
-    std::size_t lines = forms.front().size() + forms.back().size(), pieces = 0, bound = 0;
+  void Expand(const ExceptionForms& forms, const ExpandContext& context) {
+    front_size_ = forms.front().size();
+    lines_.clear();
+    ends_.clear();
+    starts_.clear();
+    std::size_t bound = 0;
     for (const auto* part : {&forms.front(), &forms.back()}) {
-      for (const CompiledLine& line : *part) {
-        pieces += line.pieces().size();
-        bound += line.Bound(context);
-      }
+      for (const CompiledLine& line : *part) bound += line.Bound(context);
     }
-    lines_.reserve(lines);
-    ends_.reserve(lines);
-    starts_.reserve(pieces);
-    bytes_.resize(bound);
+    // The room only grows: what lies past the expansion is left as it is.
+    if (bytes_.size() < bound) bytes_.resize(bound);
     char* at = bytes_.data();
     for (const auto* part : {&forms.front(), &forms.back()}) {
       for (const CompiledLine& line : *part) at = Add(line, context, at);
     }
-    bytes_.resize(static_cast<std::size_t>(at - bytes_.data()));
     // The views are made once the bytes no longer move.
     std::size_t begin = 0;
     for (std::size_t i = 0; i < lines_.size(); ++i) {
@@ -66,6 +87,7 @@ class Expansion {
         lines_[i].text = std::string_view(bytes_).substr(begin, ends_[i] - begin);
         begin = ends_[i];
       }
+      lines_[i].lead = LeadOf(lines_[i].text);
     }
   }
   std::span<const ExpandedLine> front() const {
@@ -76,11 +98,12 @@ class Expansion {
   }
 
   // The expansion of the line's first `length` bytes, `length` at the end
-  // of a word.
-  std::string Prefix(const ExpandedLine& line, std::size_t length,
-                     const ExpandContext& context) const {
+  // of a word: a leading part of the line's own expansion, else expanded
+  // into `scratch`.
+  std::string_view Prefix(const ExpandedLine& line, std::size_t length,
+                          const ExpandContext& context, std::string& scratch) const {
     const std::string& text = line.compiled->text();
-    if (length == text.size()) return std::string(line.text);
+    if (length == text.size()) return line.text;
     const auto& pieces = line.compiled->pieces();
     for (std::size_t p = 0; p < pieces.size(); ++p) {
       const CompiledLine::Piece& piece = pieces[p];
@@ -88,9 +111,10 @@ class Expansion {
       if (piece.token != 0) break;
       std::size_t out =
           line.text.data() == text.data() ? piece.offset : starts_[line.first_piece + p];
-      return std::string(line.text.substr(0, out + length - piece.offset));
+      return line.text.substr(0, out + length - piece.offset);
     }
-    return ExpandTemplateLine(std::string_view(text).substr(0, length), context);
+    scratch = ExpandTemplateLine(std::string_view(text).substr(0, length), context);
+    return scratch;
   }
 
  private:
@@ -117,56 +141,118 @@ class Expansion {
     return at;
   }
 
-  std::size_t front_size_;
+  std::size_t front_size_ = 0;
   std::string bytes_;
   std::vector<std::size_t> starts_, ends_;
   std::vector<ExpandedLine> lines_;
 };
 
+// Appends the text of an entry that adds `line`, whose template form (the
+// area's values as tokens) is `source`, behind `skip` bytes of the line and
+// `source_skip` of the source: the tokens where they give the line's bytes,
+// else the line as literal text.
+void AppendAddedText(std::string& out, std::string_view line, std::size_t skip,
+                     const std::string_view* source, std::size_t source_skip,
+                     const ExpandContext& context) {
+  if (source && source->size() >= source_skip) {
+    std::string_view rest = source->substr(source_skip);
+    if (ExpandTemplateLine(rest, context) == line.substr(skip)) {
+      out += TemplateEntryText(rest);
+      return;
+    }
+  }
+  out += LiteralEntryText(line.substr(skip));
+}
+
+}  // namespace
+
+ExceptionForms::ExceptionForms(std::span<const std::string> template_lines,
+                               std::span<const std::string> tail_lines) {
+  front_.reserve(template_lines.size());
+  back_.reserve(tail_lines.size());
+  for (const std::string& line : template_lines) front_.emplace_back(line);
+  for (const std::string& line : tail_lines) back_.emplace_back(line);
+}
+
+class ExceptionLearner::Room {
+ public:
+  LearnedException Learn(const ExceptionForms& forms, std::span<const std::string_view> block,
+                         std::span<const std::string_view> block_sources,
+                         const ExpandContext& context);
+
+ private:
+  bool KeyFor(const ExpandedLine& line, const ExpandContext& context);
+  bool DeleteUnkept(std::span<const ExpandedLine> lines, const char* keep,
+                    const ExpandContext& context);
+  std::optional<std::vector<std::string>> Entries(std::span<const Key> keys,
+                                                  std::span<const std::string_view> added,
+                                                  std::span<const std::string_view> sources,
+                                                  const std::string* spare_key,
+                                                  const ExpandContext& context);
+
+  Expansion expansion_;
+  std::vector<std::size_t> tail_match_, front_match_;
+  std::vector<char> keep_;  // the template's lines, then the tail's
+  std::vector<std::string_view> kept_;
+  std::vector<int> kept_leads_;
+  std::vector<Key> keys_;
+  std::vector<char> used_;
+  std::vector<std::string> adds_;
+  std::string text_, scratch_;
+};
+
 // The shortest leading words of `line`'s template line that delete it and
-// none of `kept`.
-std::optional<Key> KeyFor(const Expansion& expansion, const ExpandedLine& line,
-                          const std::vector<std::string_view>& kept, const ExpandContext& context) {
+// none of the kept lines, as the last of the keys; false when none do.
+bool ExceptionLearner::Room::KeyFor(const ExpandedLine& line, const ExpandContext& context) {
   const std::string& source = line.compiled->text();
   std::size_t at = 0;
   while (at < source.size()) {
     while (at < source.size() && (source[at] == ' ' || source[at] == '\t')) ++at;
     if (at == source.size()) break;
     while (at < source.size() && source[at] != ' ' && source[at] != '\t') ++at;
-    std::string expanded = expansion.Prefix(line, at, context);
-    if (!HasMoreThanBlanks(expanded) || !KeyMatches(expanded, line.text)) continue;
+    std::string_view expanded = expansion_.Prefix(line, at, context, scratch_);
+    if (!HasMoreThanBlanks(expanded)) continue;
+    // A leading part of the line's own expansion matches it.
+    if (expanded.data() != line.text.data() && !KeyMatches(expanded, line.text)) continue;
+    const int lead = LeadOf(expanded);
     bool spares_kept = true;
-    for (std::string_view k : kept) spares_kept = spares_kept && !KeyMatches(expanded, k);
+    for (std::size_t k = 0; spares_kept && k < kept_.size(); ++k) {
+      spares_kept = !Matches(expanded, lead, kept_[k], kept_leads_[k]);
+    }
+    if (!spares_kept) continue;
     std::string_view prefix = std::string_view(source).substr(0, at);
-    if (spares_kept) return Key{TemplateEntryText(prefix), expanded, std::string(prefix)};
+    keys_.push_back(Key{TemplateEntryText(prefix), std::string(expanded), prefix, lead});
+    return true;
   }
-  return std::nullopt;
+  return false;
 }
 
-// The text of an entry that adds `line`, whose template form (the area's
-// values as tokens) is `source`, behind `skip` bytes of the line and
-// `source_skip` of the source: the tokens where they give the line's bytes,
-// else the line as literal text.
-std::string AddedText(std::string_view line, std::size_t skip, const std::string_view* source,
-                      std::size_t source_skip, const ExpandContext& context) {
-  if (source && source->size() >= source_skip) {
-    std::string_view rest = source->substr(source_skip);
-    if (ExpandTemplateLine(rest, context) == line.substr(skip)) return TemplateEntryText(rest);
+// Keys for the lines not kept that no earlier key deletes; false when one
+// has none.
+bool ExceptionLearner::Room::DeleteUnkept(std::span<const ExpandedLine> lines, const char* keep,
+                                          const ExpandContext& context) {
+  for (std::size_t j = 0; j < lines.size(); ++j) {
+    if (keep[j]) continue;
+    // A line that an earlier key deletes needs no key of its own.
+    bool gone = false;
+    for (std::size_t k = 0; !gone && k < keys_.size(); ++k) {
+      gone = Matches(keys_[k].expanded, keys_[k].lead, lines[j].text, lines[j].lead);
+    }
+    if (!gone && !KeyFor(lines[j], context)) return false;
   }
-  return LiteralEntryText(line.substr(skip));
+  return true;
 }
 
-// The entries for deleting `deleted` (keys found) and adding `added`, whose
-// template forms are `sources` (none when empty); `spare_key`, a key that
-// matches no template or tail line, carries an empty line, else the key of
-// a deleted line does.
-std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
-                                                std::span<const std::string_view> added,
-                                                std::span<const std::string_view> sources,
-                                                const std::string* spare_key,
-                                                const ExpandContext& context) {
-  std::vector<std::string> adds;
-  std::vector<bool> used(keys.size(), false);
+// The entries for deleting by `keys` and adding `added`, whose template
+// forms are `sources` (none when empty); `spare_key`, a key that matches no
+// template or tail line, carries an empty line, else the key of a deleted
+// line does.
+std::optional<std::vector<std::string>> ExceptionLearner::Room::Entries(
+    std::span<const Key> keys, std::span<const std::string_view> added,
+    std::span<const std::string_view> sources, const std::string* spare_key,
+    const ExpandContext& context) {
+  adds_.clear();
+  used_.assign(keys.size(), 0);
   for (std::size_t a = 0; a < added.size(); ++a) {
     std::string_view line = added[a];
     const std::string_view* source = a < sources.size() ? &sources[a] : nullptr;
@@ -180,67 +266,65 @@ std::optional<std::vector<std::string>> Entries(std::vector<Key> keys,
         std::size_t k = 0;
         while (k < keys.size() && (keys[k].source.empty() || keys[k].source.back() == '%')) ++k;
         if (k < keys.size()) {
-          used[k] = true;
+          used_[k] = 1;
           key = &keys[k].source;
         }
       }
       if (!key) return std::nullopt;
-      entry = WrittenEntry('$', *key + "|");
+      text_.assign(*key);
+      text_ += '|';
+      entry = WrittenEntry('$', text_);
       if (!entry) return std::nullopt;
-      adds.push_back(*entry);
+      adds_.push_back(std::move(*entry));
       continue;
     }
     for (std::size_t k = 0; k < keys.size() && !entry; ++k) {
       const Key& key = keys[k];
       // "*" writes the key and the rest: the key's bar must be a separator,
       // so the key may not end with "%".
-      if (used[k] || key.source.empty() || key.source.back() == '%' ||
+      if (used_[k] || key.source.empty() || key.source.back() == '%' ||
           !line.starts_with(key.expanded)) {
         continue;
       }
       const std::string_view* keyed_source =
           source && source->starts_with(key.prefix) ? source : nullptr;
-      entry = WrittenEntry(
-          '*', key.source + "|" +
-                   AddedText(line, key.expanded.size(), keyed_source, key.prefix.size(), context));
-      if (entry) used[k] = true;
+      text_.assign(key.source);
+      text_ += '|';
+      AppendAddedText(text_, line, key.expanded.size(), keyed_source, key.prefix.size(), context);
+      entry = WrittenEntry('*', text_);
+      if (entry) used_[k] = 1;
     }
-    if (!entry) entry = WrittenEntry('+', AddedText(line, 0, source, 0, context));
+    if (!entry) {
+      text_.clear();
+      AppendAddedText(text_, line, 0, source, 0, context);
+      entry = WrittenEntry('+', text_);
+    }
     if (!entry) return std::nullopt;
-    adds.push_back(*entry);
+    adds_.push_back(std::move(*entry));
   }
   std::vector<std::string> entries;
+  entries.reserve(keys.size() + adds_.size());
   for (std::size_t k = 0; k < keys.size(); ++k) {
-    if (used[k]) continue;
+    if (used_[k]) continue;
     std::optional<std::string> entry = WrittenEntry('-', keys[k].source);
     if (!entry) return std::nullopt;
-    entries.push_back(*entry);
+    entries.push_back(std::move(*entry));
   }
-  entries.insert(entries.end(), adds.begin(), adds.end());
+  for (std::string& add : adds_) entries.push_back(std::move(add));
   return entries;
 }
 
-}  // namespace
-
-ExceptionForms::ExceptionForms(std::span<const std::string> template_lines,
-                               std::span<const std::string> tail_lines) {
-  front_.reserve(template_lines.size());
-  back_.reserve(tail_lines.size());
-  for (const std::string& line : template_lines) front_.emplace_back(line);
-  for (const std::string& line : tail_lines) back_.emplace_back(line);
-}
-
-LearnedException LearnException(const ExceptionForms& forms,
-                                std::span<const std::string_view> block,
-                                std::span<const std::string_view> block_sources,
-                                const ExpandContext& context) {
+LearnedException ExceptionLearner::Room::Learn(const ExceptionForms& forms,
+                                               std::span<const std::string_view> block,
+                                               std::span<const std::string_view> block_sources,
+                                               const ExpandContext& context) {
   auto sources_of = [&](std::size_t at, std::size_t count) {
     return block_sources.size() == block.size() ? block_sources.subspan(at, count)
                                                 : std::span<const std::string_view>();
   };
-  const Expansion expansion(forms, context);
-  std::span<const ExpandedLine> front = expansion.front();
-  std::span<const ExpandedLine> back = expansion.back();
+  expansion_.Expand(forms, context);
+  std::span<const ExpandedLine> front = expansion_.front();
+  std::span<const ExpandedLine> back = expansion_.back();
   const std::size_t n = block.size();
   {
     bool same = front.size() + back.size() == n;
@@ -257,9 +341,14 @@ LearnedException LearnException(const ExceptionForms& forms,
   // A key that matches no line of the template and tail.
   std::optional<std::string> spare_key;
   for (const char* candidate : {"~", "`", "^", "=", "!", "@", "&"}) {
+    const int lead = LeadOf(candidate);
     bool matches = false;
-    for (const ExpandedLine& line : front) matches = matches || KeyMatches(candidate, line.text);
-    for (const ExpandedLine& line : back) matches = matches || KeyMatches(candidate, line.text);
+    for (const ExpandedLine& line : front) {
+      matches = matches || Matches(candidate, lead, line.text, line.lead);
+    }
+    for (const ExpandedLine& line : back) {
+      matches = matches || Matches(candidate, lead, line.text, line.lead);
+    }
     if (!matches) {
       spare_key = candidate;
       break;
@@ -268,61 +357,65 @@ LearnedException LearnException(const ExceptionForms& forms,
   const std::string* spare = spare_key ? &*spare_key : nullptr;
 
   // The block's last lines that the tail gives, latest first.
-  std::vector<std::size_t> tail_match;  // tail index of block[n - 1 - k]
-  for (std::size_t j = back.size(); tail_match.size() < n && j > 0; --j) {
-    if (back[j - 1].text == block[n - 1 - tail_match.size()]) tail_match.push_back(j - 1);
+  tail_match_.clear();  // tail index of block[n - 1 - k]
+  for (std::size_t j = back.size(); tail_match_.size() < n && j > 0; --j) {
+    if (back[j - 1].text == block[n - 1 - tail_match_.size()]) tail_match_.push_back(j - 1);
   }
-  for (std::size_t s = tail_match.size() + 1; s-- > 0;) {
+  for (std::size_t s = tail_match_.size() + 1; s-- > 0;) {
     // The block's first lines that the template gives, earliest first.
-    std::vector<std::size_t> front_match;
-    for (std::size_t j = 0; j < front.size() && front_match.size() < n - s; ++j) {
-      if (front[j].text == block[front_match.size()]) front_match.push_back(j);
+    front_match_.clear();
+    for (std::size_t j = 0; j < front.size() && front_match_.size() < n - s; ++j) {
+      if (front[j].text == block[front_match_.size()]) front_match_.push_back(j);
     }
-    for (std::size_t i = front_match.size() + 1; i-- > 0;) {
+    for (std::size_t i = front_match_.size() + 1; i-- > 0;) {
       std::span<const std::string_view> added = block.subspan(i, n - s - i);
-      std::vector<bool> keep_front(front.size(), false), keep_back(back.size(), false);
-      for (std::size_t k = 0; k < i; ++k) keep_front[front_match[k]] = true;
-      for (std::size_t k = 0; k < s; ++k) keep_back[tail_match[k]] = true;
-      std::vector<std::string_view> kept;
-      for (std::size_t j = 0; j < front.size(); ++j) {
-        if (keep_front[j]) kept.push_back(front[j].text);
+      keep_.assign(front.size() + back.size(), 0);
+      for (std::size_t k = 0; k < i; ++k) keep_[front_match_[k]] = 1;
+      for (std::size_t k = 0; k < s; ++k) keep_[front.size() + tail_match_[k]] = 1;
+      kept_.clear();
+      kept_leads_.clear();
+      for (std::size_t j = 0; j < front.size() + back.size(); ++j) {
+        if (!keep_[j]) continue;
+        const ExpandedLine& line = j < front.size() ? front[j] : back[j - front.size()];
+        kept_.push_back(line.text);
+        kept_leads_.push_back(line.lead);
       }
-      for (std::size_t j = 0; j < back.size(); ++j) {
-        if (keep_back[j]) kept.push_back(back[j].text);
+      keys_.clear();
+      if (!DeleteUnkept(front, keep_.data(), context) ||
+          !DeleteUnkept(back, keep_.data() + front.size(), context)) {
+        continue;
       }
-      std::vector<Key> keys;
-      bool keyed = true;
-      auto delete_unkept = [&](std::span<const ExpandedLine> lines, const std::vector<bool>& keep) {
-        for (std::size_t j = 0; keyed && j < lines.size(); ++j) {
-          if (keep[j]) continue;
-          // A line that an earlier key deletes needs no key of its own.
-          bool gone = false;
-          for (const Key& key : keys) gone = gone || KeyMatches(key.expanded, lines[j].text);
-          if (gone) continue;
-          std::optional<Key> key = KeyFor(expansion, lines[j], kept, context);
-          if (key) {
-            keys.push_back(*key);
-          } else {
-            keyed = false;
-          }
-        }
-      };
-      delete_unkept(front, keep_front);
-      delete_unkept(back, keep_back);
-      if (!keyed) continue;
       if (std::optional<std::vector<std::string>> entries =
-              Entries(keys, added, sources_of(i, added.size()), spare, context)) {
-        return {*entries, std::nullopt};
+              Entries(keys_, added, sources_of(i, added.size()), spare, context)) {
+        return {std::move(*entries), std::nullopt};
       }
     }
   }
   // Every template and tail line deleted (a key of blanks matches every
   // line), every line of the block added.
-  if (std::optional<std::vector<std::string>> entries =
-          Entries({Key{" ", " ", " "}}, block, sources_of(0, block.size()), nullptr, context)) {
-    return {*entries, std::nullopt};
+  const Key all{" ", " ", " ", -1};
+  if (std::optional<std::vector<std::string>> entries = Entries(
+          std::span<const Key>(&all, 1), block, sources_of(0, block.size()), nullptr, context)) {
+    return {std::move(*entries), std::nullopt};
   }
   return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
+}
+
+ExceptionLearner::ExceptionLearner() : room_(std::make_unique<Room>()) {}
+ExceptionLearner::~ExceptionLearner() = default;
+
+LearnedException ExceptionLearner::Learn(const ExceptionForms& forms,
+                                         std::span<const std::string_view> block,
+                                         std::span<const std::string_view> block_sources,
+                                         const ExpandContext& context) {
+  return room_->Learn(forms, block, block_sources, context);
+}
+
+LearnedException LearnException(const ExceptionForms& forms,
+                                std::span<const std::string_view> block,
+                                std::span<const std::string_view> block_sources,
+                                const ExpandContext& context) {
+  return ExceptionLearner().Learn(forms, block, block_sources, context);
 }
 
 std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
@@ -339,7 +432,8 @@ std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
       lines.push_back(line + " \\");
       line = "   ";
     }
-    line += " " + entry;
+    line += ' ';
+    line += entry;
   }
   lines.push_back(line);
   return lines;

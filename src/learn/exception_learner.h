@@ -6,6 +6,7 @@
 // deleted line's key begins the added line, else "+").
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,10 +35,29 @@ class ExceptionForms {
   std::vector<CompiledLine> front_, back_;
 };
 
-// `block` the lines the area's block is to have, `block_sources` the same
-// lines as template lines (the area's values as tokens), which the added
-// lines are written as where they give the same bytes; none for literal
-// lines only.
+// Learns the exceptions of one area after another: the room each takes is
+// kept for the next, so that a run of areas learns without allocating.
+class ExceptionLearner {
+ public:
+  ExceptionLearner();
+  ~ExceptionLearner();
+  ExceptionLearner(const ExceptionLearner&) = delete;
+  ExceptionLearner& operator=(const ExceptionLearner&) = delete;
+
+  // `block` the lines the area's block is to have, `block_sources` the same
+  // lines as template lines (the area's values as tokens), which the added
+  // lines are written as where they give the same bytes; none for literal
+  // lines only.
+  LearnedException Learn(const ExceptionForms& forms, std::span<const std::string_view> block,
+                         std::span<const std::string_view> block_sources,
+                         const ExpandContext& context);
+
+ private:
+  class Room;
+  std::unique_ptr<Room> room_;
+};
+
+// ExceptionLearner().Learn, for one area.
 LearnedException LearnException(const ExceptionForms& forms,
                                 std::span<const std::string_view> block,
                                 std::span<const std::string_view> block_sources,
