@@ -81,11 +81,28 @@ TEST(ExceptionLearnerTest, DifferencesAsEntries) {
         "    Renum Days 7", "", "End MsgArea", ""},
        {"$[~|]"}},
   };
+  // One learner for all the cases in turn learns what a fresh one does: the
+  // room one area leaves holds nothing of it for the next.
+  ExceptionLearner shared;
+  const ExceptionForms forms(kTemplate, kTail);
+  ExpandContext context{f.area, f.access, "F3"};
   for (const Case& c : cases) {
     LearnedException learned = f.Learn(c.block);
     EXPECT_FALSE(learned.failure) << c.name << ": " << learned.failure.value_or("");
     EXPECT_EQ(learned.entries, c.entries) << c.name;
+    EXPECT_EQ(shared.Learn(forms, c.block, {}, context).entries, c.entries) << c.name;
   }
+}
+
+TEST(ExceptionLearnerTest, AKeyThatWouldDeleteAKeptLineInAnotherLetterCase) {
+  // "    style" deletes "    Style Hudson Pvt" too: keys match in any case.
+  Fixture f;
+  const std::vector<std::string> lines = {"MsgArea %areanum%", "    style Squish",
+                                          "    Style Hudson Pvt"};
+  ExpandContext context{f.area, f.access, "F3"};
+  std::vector<std::string_view> block = {"MsgArea F3", "    Style Hudson Pvt"};
+  LearnedException learned = LearnException(ExceptionForms(lines, {}), block, {}, context);
+  EXPECT_EQ(learned.entries, std::vector<std::string>{"-[    style Squish]"});
 }
 
 TEST(ExceptionLearnerTest, AKeyThatRunsPastATokenAsTheAreaExpandsIt) {
