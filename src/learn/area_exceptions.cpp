@@ -21,15 +21,6 @@
 namespace vostel {
 namespace {
 
-// Whether a tag can stand as an exception line's mask that matches it alone.
-bool FitsExceptionMask(std::string_view tag) {
-  if (tag.empty()) return false;
-  for (char c : tag) {
-    if (c == ' ' || c == '\t' || c == '*' || c == '?' || c == '\r' || c == '\0') return false;
-  }
-  return true;
-}
-
 // The entries that turn an area's group's template and tail into its block
 // (none when nothing differs), or why no exception line can hold them.
 std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& state,
@@ -73,18 +64,6 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
   return std::move(learned.entries);
 }
 
-// The masks at each dot of a tag, in turn: "PREFIX.*" where the dot has a
-// part before it, "*.SUFFIX" where it has one after it.
-template <typename F>
-void ForEachMaskOf(std::string_view tag, F&& f) {
-  if (!FitsExceptionMask(tag)) return;
-  for (std::size_t dot = tag.find('.'); dot != std::string_view::npos;
-       dot = tag.find('.', dot + 1)) {
-    if (dot > 0) f(MaskKey{tag.substr(0, dot + 1), false});
-    if (dot + 1 < tag.size()) f(MaskKey{tag.substr(dot), true});
-  }
-}
-
 constexpr int kNoException = -1;   // the area is to have none
 constexpr int kAnyException = -2;  // its block is not reproduced anyway: nothing goes on it
 
@@ -97,38 +76,23 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
                                                      const std::vector<int>& wanted,
                                                      std::vector<bool>& covered) {
   struct Stat {
-    std::uint32_t areas = 0;  // that it matches
-    bool barred = false;      // it matches an area that is to have none
+    bool barred = false;  // it matches an area that is to have none
     int best = kNoException;
     std::uint32_t best_count = 0;
   };
-  MaskKeyIndex index;
-  std::vector<Stat> stats;              // one per distinct mask, by its index
-  std::vector<std::uint32_t> masks_of;  // the indexes of each tag's masks, tag after tag
-  std::vector<std::size_t> first_mask(tags.size() + 1);
-  for (std::size_t k = 0; k < tags.size(); ++k) {
-    first_mask[k] = masks_of.size();
-    ForEachMaskOf(tags[k], [&](MaskKey mask) {
-      std::uint32_t i = index.Add(mask);
-      if (i == stats.size()) stats.emplace_back();
-      ++stats[i].areas;
-      masks_of.push_back(i);
-    });
-  }
-  first_mask[tags.size()] = masks_of.size();
-  // A mask of one area stands for no more than its tag: only masks of
-  // several areas are counted by the exception their areas want.
+  const SharedTagMasks shared = MasksOfSeveralTags(tags);
+  std::vector<Stat> stats(shared.index.size());  // one per distinct mask, by its index
+  // Only masks of several areas are held, each counted by the exception
+  // its areas want.
   FlatMap<std::uint32_t> wanting;  // areas by mask and exception: stat << 32 | id
   for (std::size_t k = 0; k < tags.size(); ++k) {
-    for (std::size_t m = first_mask[k]; m < first_mask[k + 1]; ++m) {
-      Stat& stat = stats[masks_of[m]];
-      if (stat.areas < 2) continue;
+    for (std::uint32_t m : shared.MasksOf(k)) {
+      Stat& stat = stats[m];
       if (wanted[k] < 0) {
         stat.barred = true;
         continue;
       }
-      std::uint32_t n =
-          ++wanting[std::uint64_t{masks_of[m]} << 32 | static_cast<std::uint32_t>(wanted[k])];
+      std::uint32_t n = ++wanting[std::uint64_t{m} << 32 | static_cast<std::uint32_t>(wanted[k])];
       if (n > stat.best_count) {
         stat.best_count = n;
         stat.best = wanted[k];
@@ -141,10 +105,10 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
     if (wanted[k] < 0) continue;
     std::optional<std::uint32_t> best;
     std::size_t best_count = 1;
-    for (std::size_t m = first_mask[k]; m < first_mask[k + 1]; ++m) {
-      const Stat& stat = stats[masks_of[m]];
+    for (std::uint32_t m : shared.MasksOf(k)) {
+      const Stat& stat = stats[m];
       if (!stat.barred && stat.best == wanted[k] && stat.best_count > best_count) {
-        best = masks_of[m];
+        best = m;
         best_count = stat.best_count;
       }
     }
@@ -152,7 +116,7 @@ std::vector<std::pair<std::string, int>> SharedMasks(std::span<const std::string
     covered[k] = true;
     if (!is_chosen[*best]) {
       is_chosen[*best] = true;
-      chosen.emplace_back(index[*best].Mask(), wanted[k]);
+      chosen.emplace_back(shared.index[*best].Mask(), wanted[k]);
     }
   }
   return chosen;
