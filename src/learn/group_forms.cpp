@@ -212,6 +212,7 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
   ParallelFor(
       commons.size(), kBlocksPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
         auto chunk = std::make_unique<Chunk>(Chunk{end, {}});
+        std::string text;  // a line as a template line, in room kept from line to line
         for (std::size_t i = begin; i < end; ++i) {
           const CommonBlock& common = state.commons[commons[i]];
           const AreaRec& area = state.AreaOf(common);
@@ -221,7 +222,8 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
           if (!group.areatype_ok) values.areatype = {};
           TemplateLineId* id = state.template_ids.data() + common.source_at;
           for (std::string_view line : state.source.LinesOf(block)) {
-            *id++ = chunk->pool.Intern(TemplateLineFor(line, values));
+            TemplateLineInto(line, values, text);
+            *id++ = chunk->pool.Intern(text);
           }
         }
         chunks[begin] = std::move(chunk);

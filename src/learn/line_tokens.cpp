@@ -15,46 +15,51 @@ struct Word {
   std::size_t begin, end;
 };
 
-// The words of a line: the first few in place, any more (a comment's) on
-// the heap.
+// The words of a line, found as far as they are asked for: the first few
+// in place, any more (a comment's) on the heap.
 class Words {
  public:
-  explicit Words(std::string_view line) {
-    std::size_t at = 0;
-    while (at < line.size()) {
-      while (at < line.size() && IsBlank(line[at])) ++at;
-      if (at == line.size()) break;
-      std::size_t end = at;
-      while (end < line.size() && !IsBlank(line[end])) ++end;
+  explicit Words(std::string_view line) : line_(line) {}
+  // Finds words until `count` are found or the line ends; the words found.
+  std::size_t Find(std::size_t count) {
+    while (size_ < count && at_ < line_.size()) {
+      while (at_ < line_.size() && IsBlank(line_[at_])) ++at_;
+      if (at_ == line_.size()) break;
+      std::size_t end = at_;
+      while (end < line_.size() && !IsBlank(line_[end])) ++end;
       if (size_ < kInPlace) {
-        first_[size_] = Word{at, end};
+        first_[size_] = Word{at_, end};
       } else {
-        more_.push_back(Word{at, end});
+        more_.push_back(Word{at_, end});
       }
       ++size_;
-      at = end;
+      at_ = end;
     }
+    return size_;
   }
-  std::size_t size() const { return size_; }
-  bool empty() const { return size_ == 0; }
   const Word& operator[](std::size_t i) const {
     return i < kInPlace ? first_[i] : more_[i - kInPlace];
   }
 
  private:
   static constexpr std::size_t kInPlace = 8;
-  std::array<Word, kInPlace> first_{};
+  std::string_view line_;
+  std::size_t at_ = 0;
+  std::array<Word, kInPlace> first_;  // set as the words are found
   std::vector<Word> more_;
   std::size_t size_ = 0;
 };
 
+constexpr std::size_t kAllWords = static_cast<std::size_t>(-1);
+
 std::string RenumText(std::uint16_t value) { return std::to_string(RenumWritten(value)); }
 
-// The line with [begin, end) as `token`, the rest literal.
-std::string WithToken(std::string_view line, std::size_t begin, std::size_t end,
-                      std::string_view token) {
-  return LiteralTemplateText(line.substr(0, begin)) + std::string(token) +
-         LiteralTemplateText(line.substr(end));
+// The line with [begin, end) as `token`, the rest literal, into `out`.
+void WithToken(std::string_view line, std::size_t begin, std::size_t end, std::string_view token,
+               std::string& out) {
+  AppendLiteralTemplateText(out, line.substr(0, begin));
+  out += token;
+  AppendLiteralTemplateText(out, line.substr(end));
 }
 
 // Whether `value` stands at `at` as the statement's whole value: what
@@ -90,9 +95,16 @@ std::string_view FirstWord(std::string_view line) {
 }
 
 std::optional<std::string_view> AcsWord(std::string_view line) {
-  std::string_view first = FirstWord(line);
-  if (!EqualsIgnoringCase(first, "ACS")) return std::nullopt;
-  std::string_view rest = line.substr(first.data() + first.size() - line.data());
+  // The first word is "ACS" when the three bytes behind the blanks are and a
+  // blank or the end follows.
+  std::size_t begin = 0;
+  while (begin < line.size() && IsBlank(line[begin])) ++begin;
+  std::string_view rest = line.substr(begin);
+  if (rest.size() < 3 || !EqualsIgnoringCase(rest.substr(0, 3), "ACS") ||
+      (rest.size() > 3 && !IsBlank(rest[3]))) {
+    return std::nullopt;
+  }
+  rest.remove_prefix(3);
   std::string_view word = FirstWord(rest);
   if (word.empty()) return std::nullopt;
   std::string_view after = FirstWord(rest.substr(word.data() + word.size() - rest.data()));
@@ -101,36 +113,50 @@ std::optional<std::string_view> AcsWord(std::string_view line) {
 }
 
 std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
-  const Words words(line);
-  if (words.empty()) return LiteralTemplateText(line);
+  std::string out;
+  TemplateLineInto(line, values, out);
+  return out;
+}
+
+void TemplateLineInto(std::string_view line, const AreaValues& values, std::string& out) {
+  out.clear();
+  Words words(line);
+  if (words.Find(1) == 0) return AppendLiteralTemplateText(out, line);
   auto word = [&](std::size_t i) {
     return line.substr(words[i].begin, words[i].end - words[i].begin);
   };
   std::string_view keyword = word(0);
+  auto literal = [&] { AppendLiteralTemplateText(out, line); };
   // The value of a one-value statement starts at its second word, or at the
-  // line's end when it has none.
-  std::size_t value_at = words.size() > 1 ? words[1].begin : line.size();
+  // line's end when it has none: behind the blanks after the keyword.
+  std::size_t value_at = words[0].end;
+  while (value_at < line.size() && IsBlank(line[value_at])) ++value_at;
+  const bool keyword_alone = value_at == line.size();
   auto single = [&](std::string_view value, std::string_view token) {
     // A keyword alone gives an empty value only: the token goes behind the
     // blanks that follow it.
-    if (words.size() == 1 && (!value.empty() || words[0].end == line.size())) {
-      return LiteralTemplateText(line);
-    }
-    if (!StandsAt(line, value_at, value)) return LiteralTemplateText(line);
-    return WithToken(line, value_at, value_at + value.size(), token);
+    const std::size_t at = value_at;
+    if (keyword_alone && (!value.empty() || words[0].end == line.size())) return literal();
+    if (!StandsAt(line, at, value)) return literal();
+    WithToken(line, at, at + value.size(), token, out);
   };
-  if (EqualsIgnoringCase(keyword, "MsgArea")) {
-    if (words.size() >= 2 && word(1) == values.name) {
-      return WithToken(line, words[1].begin, words[1].end, "%areanum%");
+  // The keywords begin with distinct letters: most lines are told from them
+  // by their first.
+  const char lead = AsciiUpper(keyword[0]);
+  if (lead == 'M' && EqualsIgnoringCase(keyword, "MsgArea")) {
+    if (words.Find(2) >= 2 && word(1) == values.name) {
+      return WithToken(line, words[1].begin, words[1].end, "%areanum%", out);
     }
-    if (words.size() >= 2 && values.name.empty() && word(1) == values.tag) {
-      return WithToken(line, words[1].begin, words[1].end, "%tag%");
+    if (words.Find(2) >= 2 && values.name.empty() && word(1) == values.tag) {
+      return WithToken(line, words[1].begin, words[1].end, "%tag%", out);
     }
-    return LiteralTemplateText(line);
+    return literal();
   }
-  if (EqualsIgnoringCase(keyword, "Tag")) return single(values.tag, "%tag%");
-  if (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description")) {
-    if (words.size() > 1 && !StandsAt(line, value_at, values.desc)) {
+  if (lead == 'T' && EqualsIgnoringCase(keyword, "Tag")) return single(values.tag, "%tag%");
+  if (lead == 'D' &&
+      (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description"))) {
+    const std::size_t at_value = value_at;
+    if (!keyword_alone && !StandsAt(line, at_value, values.desc)) {
       // A description of the sysop's own that holds the tag ("FIDO.TALK
       // (19)") holds %tag%.
       auto part_of_tag = [](char c) {
@@ -138,50 +164,51 @@ std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
                c == '.' || c == '_' || c == '-';
       };
       for (std::size_t at = values.tag.size() < 3 ? std::string_view::npos
-                                                  : line.find(values.tag, value_at);
+                                                  : line.find(values.tag, at_value);
            at != std::string_view::npos; at = line.find(values.tag, at + 1)) {
         std::size_t end = at + values.tag.size();
-        if ((at == value_at || !part_of_tag(line[at - 1])) &&
+        if ((at == at_value || !part_of_tag(line[at - 1])) &&
             (end == line.size() || !part_of_tag(line[end]))) {
-          return WithToken(line, at, end, "%tag%");
+          return WithToken(line, at, end, "%tag%", out);
         }
       }
     }
     return single(values.desc, "%desc%");
   }
-  if (EqualsIgnoringCase(keyword, "Path")) return single(values.path, "%path%");
-  if (EqualsIgnoringCase(keyword, "ACS")) {
-    if (values.access.empty()) return LiteralTemplateText(line);
+  if (lead == 'P' && EqualsIgnoringCase(keyword, "Path")) return single(values.path, "%path%");
+  if (lead == 'A' && EqualsIgnoringCase(keyword, "ACS")) {
+    if (values.access.empty()) return literal();
     return single(values.access, "%access%");
   }
-  if (EqualsIgnoringCase(keyword, "Style")) {
-    std::string out = LiteralTemplateText(line.substr(0, words[0].end));
+  if (lead == 'S' && EqualsIgnoringCase(keyword, "Style")) {
+    const std::size_t count = words.Find(kAllWords);
+    AppendLiteralTemplateText(out, line.substr(0, words[0].end));
     std::size_t at = words[0].end;
-    for (std::size_t i = 1; i < words.size(); ++i) {
-      out += LiteralTemplateText(line.substr(at, words[i].begin - at));
+    for (std::size_t i = 1; i < count; ++i) {
+      AppendLiteralTemplateText(out, line.substr(at, words[i].begin - at));
       std::string_view w = word(i);
       if (!values.storage.empty() && w == values.storage) {
         out += "%storage%";
       } else if (!values.areatype.empty() && w == values.areatype) {
         out += "%areatype%";
       } else {
-        out += LiteralTemplateText(w);
+        AppendLiteralTemplateText(out, w);
       }
       at = words[i].end;
     }
-    return out + LiteralTemplateText(line.substr(at));
+    return AppendLiteralTemplateText(out, line.substr(at));
   }
-  if (EqualsIgnoringCase(keyword, "Renum") && words.size() >= 3) {
+  if (lead == 'R' && EqualsIgnoringCase(keyword, "Renum") && words.Find(3) >= 3) {
     std::string_view which = word(1);
     const std::string* value = EqualsIgnoringCase(which, "Max")    ? &values.renmax
                                : EqualsIgnoringCase(which, "Days") ? &values.rendays
                                                                    : nullptr;
     if (value && word(2) == *value) {
       return WithToken(line, words[2].begin, words[2].end,
-                       value == &values.renmax ? "%renmax%" : "%rendays%");
+                       value == &values.renmax ? "%renmax%" : "%rendays%", out);
     }
   }
-  return LiteralTemplateText(line);
+  literal();
 }
 
 }  // namespace vostel

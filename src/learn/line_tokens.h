@@ -25,6 +25,8 @@ AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view
 
 // The template line that writes `line` for the area.
 std::string TemplateLineFor(std::string_view line, const AreaValues& values);
+// TemplateLineFor into `out`, in the room it has.
+void TemplateLineInto(std::string_view line, const AreaValues& values, std::string& out);
 
 // The word after ACS on an ACS line, when it stands alone there (nothing but
 // blanks or a ";" comment after it).

@@ -45,7 +45,13 @@ TEST(LineTokensTest, ValuesBecomeTokensWhereTheStatementHoldsThem) {
       {"; 50% of it", "; 50%% of it"},
       {"", ""},
   };
-  for (const Case& c : cases) EXPECT_EQ(TemplateLineFor(c.line, values), c.want) << c.line;
+  // One buffer for all the lines in turn holds each line's template line alone.
+  std::string reused = "left over";
+  for (const Case& c : cases) {
+    EXPECT_EQ(TemplateLineFor(c.line, values), c.want) << c.line;
+    TemplateLineInto(c.line, values, reused);
+    EXPECT_EQ(reused, c.want) << c.line;
+  }
 }
 
 TEST(LineTokensTest, AnEmptyValueStandsBehindTheBlanksAfterItsKeyword) {
@@ -62,6 +68,8 @@ TEST(LineTokensTest, AcsWordAndFirstWord) {
   EXPECT_EQ(AcsWord("ACS Worthy ; for the better"), "Worthy");
   EXPECT_EQ(AcsWord("ACS Worthy Normal"), std::nullopt);
   EXPECT_EQ(AcsWord("ACS"), std::nullopt);
+  EXPECT_EQ(AcsWord("ACSES Worthy"), std::nullopt);
+  EXPECT_EQ(AcsWord("\tACS\tWorthy"), "Worthy");
   EXPECT_EQ(AcsWord("Desc Worthy"), std::nullopt);
   EXPECT_EQ(FirstWord("\t End MsgArea"), "End");
   EXPECT_EQ(FirstWord("   "), "");

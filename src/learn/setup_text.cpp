@@ -54,11 +54,18 @@ void SetupText::Names(std::string_view intro, const AreaNames& names) {
 
 std::string LiteralTemplateText(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '%') out += '%';
-    out += c;
-  }
+  AppendLiteralTemplateText(out, text);
   return out;
+}
+
+void AppendLiteralTemplateText(std::string& out, std::string_view text) {
+  // The runs between the "%" signs whole, each sign twice.
+  for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%')) {
+    out.append(text.data(), at + 1);
+    out += '%';
+    text.remove_prefix(at + 1);
+  }
+  out.append(text);
 }
 
 std::optional<std::string> WrittenEntry(char action, std::string_view text) {

@@ -53,6 +53,8 @@ std::vector<std::string> Wrapped(std::string_view text, std::size_t width);
 
 // A literal text as a template line writes it: "%" doubled.
 std::string LiteralTemplateText(std::string_view text);
+// LiteralTemplateText appended to `out`.
+void AppendLiteralTemplateText(std::string& out, std::string_view text);
 
 // An exception entry: the action and the text in the first of "[]", "{}"
 // and "()" whose closing bracket the text does not hold; none when it holds
