@@ -68,7 +68,7 @@ TEST(LineTokensTest, AcsWordAndFirstWord) {
   EXPECT_EQ(AcsWord("ACS Worthy ; for the better"), "Worthy");
   EXPECT_EQ(AcsWord("ACS Worthy Normal"), std::nullopt);
   EXPECT_EQ(AcsWord("ACS"), std::nullopt);
-  EXPECT_EQ(AcsWord("ACSES Worthy"), std::nullopt);
+  EXPECT_EQ(AcsWord("ACSWorthy"), std::nullopt);
   EXPECT_EQ(AcsWord("\tACS\tWorthy"), "Worthy");
   EXPECT_EQ(AcsWord("Desc Worthy"), std::nullopt);
   EXPECT_EQ(FirstWord("\t End MsgArea"), "End");
