@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <set>
 
@@ -244,6 +246,57 @@ Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count, std::size_
   w.blocks =
       RunSetupInMemory(WithCrLf(w.made.Setup()), fetest::BuildFastEcho(w.made.fastecho)).blocks;
   return w;
+}
+
+// How the plan does on one list: whether it fits and vostel's own code
+// places and names every area as it stands in the control file, and its
+// lines and bytes against the list that wrote the file.
+struct Outcome {
+  bool whole = false;
+  std::size_t lines = 0, original_lines = 0, bytes = 0;
+};
+
+Outcome LearnMixedList(unsigned seed, std::size_t fill) {
+  std::mt19937 rng(seed);
+  Written written = WriteFromMixedList(rng, 1500, fill);
+  std::vector<std::string_view> tags;
+  for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
+  std::vector<OrderWish> wishes;
+  for (const RunBlock& block : written.blocks) wishes.push_back(OrderWish{block.record, block.name});
+  OrderPlan plan = PlanOrderList(tags, wishes);
+  Outcome outcome{false, plan.lines.size(), written.made.lines.size(), plan.bytes};
+  if (plan.fates != std::vector<WishFate>(wishes.size(), WishFate::kKept)) return outcome;
+  if (plan.bytes > kOrderListCapacity) return outcome;
+  mixed_order::MixedOrder learned{written.made.fastecho, plan.lines};
+  SetupRunResult run =
+      RunSetupInMemory(WithCrLf(learned.Setup()), fetest::BuildFastEcho(written.made.fastecho));
+  if (run.blocks.size() < wishes.size()) return outcome;
+  for (std::size_t i = 0; i < wishes.size(); ++i) {
+    if (run.blocks[i].record != wishes[i].area || run.blocks[i].name != wishes[i].name)
+      return outcome;
+  }
+  outcome.whole = true;
+  return outcome;
+}
+
+// Not run with the suite: the plan over many random lists, one line a list
+// ("seed fill whole lines original-lines bytes"), to compare a change of
+// the plan over every seed. VOSTEL_ORDER_SEEDS=FIRST-LAST (1-3000 unless
+// given), VOSTEL_ORDER_FILL=0 for the short lists (2048 unless given):
+//   unit_tests --gtest_also_run_disabled_tests
+//     --gtest_filter='*DISABLED_MeasureMixedLists' > counts.txt
+TEST(OrderPlanTest, DISABLED_MeasureMixedLists) {
+  unsigned first = 1, last = 3000;
+  if (const char* seeds = std::getenv("VOSTEL_ORDER_SEEDS")) {
+    ASSERT_EQ(std::sscanf(seeds, "%u-%u", &first, &last), 2) << seeds;
+  }
+  std::size_t fill = kOrderListCapacity;
+  if (const char* text = std::getenv("VOSTEL_ORDER_FILL")) fill = std::strtoul(text, nullptr, 10);
+  for (unsigned seed = first; seed <= last; ++seed) {
+    Outcome o = LearnMixedList(seed, fill);
+    std::printf("%u %zu %d %zu %zu %zu\n", seed, fill, o.whole ? 1 : 0, o.lines, o.original_lines,
+                o.bytes);
+  }
 }
 
 // For a control file that vostel wrote from an order list that fits, the
