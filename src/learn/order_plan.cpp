@@ -319,6 +319,14 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
   return judge.placement.Place(std::move(lines));
 }
 
+// How conflicts end that the usual mending does not end (a line that
+// cannot step down, trimmed an area a round): an area that stands in a
+// conflict in `stuck_rounds` rounds (0: never) is cut out of the run that
+// wishes it, onto a line of its own.
+struct Mending {
+  unsigned stuck_rounds = 0;
+};
+
 // Mends the runs whose line places other areas than theirs or loses some of
 // theirs, until none does: a run whose line takes another run's area tries
 // its next mask, of fewer literal bytes; one that takes an area no wish
@@ -326,8 +334,17 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
 // after a number of rounds every run that is still wrong is cut into runs
 // of one area each, whose lines are their tags.
 std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                         std::vector<Run>& runs, Judge& judge) {
+                         std::vector<Run>& runs, Judge& judge, const Mending& mending,
+                         bool& fell_back) {
   constexpr int kCarefulRounds = 40;
+  // Per area: its wish, and the rounds it stood in a conflict.
+  std::vector<std::size_t> wish_of;
+  std::vector<unsigned> conflict_rounds;
+  if (mending.stuck_rounds > 0) {
+    wish_of.assign(tags.size(), wishes.size());
+    for (std::size_t w = 0; w < wishes.size(); ++w) wish_of[wishes[w].area] = w;
+    conflict_rounds.assign(tags.size(), 0);
+  }
   for (int round = 0;; ++round) {
     const std::vector<std::size_t>& placed = Placement(judge, runs);
     // Where a line places an area that another run wishes, one of the two
@@ -339,6 +356,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       for (std::size_t w = runs[r].begin; w < runs[r].end; ++w) run_of[wishes[w].area] = r;
     }
     std::vector<bool> oks(runs.size(), true), takes(runs.size(), false), cut(runs.size(), false);
+    std::vector<std::vector<std::size_t>> cut_out(runs.size());  // wishes to cut out
     std::vector<bool> vague(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r)
       vague[r] = !runs[r].literal && LiteralBytes(runs[r].mask) == 0;
@@ -382,10 +400,15 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       if (vague[owner] && !vague[line] && o.size() <= 2 * l.size()) blame_owner = true;
       if (l.literal) blame_owner = true;
       if (o.literal && !l.literal) blame_owner = false;
+      if (mending.stuck_rounds > 0 && !o.literal && ++conflict_rounds[a] >= mending.stuck_rounds) {
+        blame_owner = true;
+        cut_out[owner].push_back(wish_of[a]);
+      }
       (blame_owner ? cut[owner] : takes[line]) = true;
     }
     if (std::find(oks.begin(), oks.end(), false) == oks.end()) return oks;
     const bool careful = round < kCarefulRounds;
+    if (!careful) fell_back = true;
     // When no blamed run can change, every run that is wrong does.
     bool blamed_can_change = false;
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -427,6 +450,25 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
         SetMask(tags, wishes, run);
         run.stepped = true;
         next.push_back(std::move(run));
+        continue;
+      }
+      // Areas in a conflict that lasts: each on a line of its own, the
+      // rest of the run in the pieces between them.
+      if (!cut_out[r].empty()) {
+        std::vector<std::size_t>& at = cut_out[r];
+        std::sort(at.begin(), at.end());
+        std::size_t from = run.begin;
+        auto piece = [&](std::size_t begin, std::size_t end) {
+          if (begin == end) return;
+          next.emplace_back(MakeRun(tags, wishes, begin, end, run.origin)).lost_after_step =
+              run.lost_after_step;
+        };
+        for (std::size_t w : at) {
+          piece(from, w);
+          piece(w, w + 1);
+          from = w + 1;
+        }
+        piece(from, run.end);
         continue;
       }
       // A run that loses areas of its own tries the mask with "?" where its
@@ -750,17 +792,20 @@ OrderPlan PlanText(std::span<const std::string_view> tags, std::span<const Order
   return plan;
 }
 
-}  // namespace
+struct Attempt {
+  OrderPlan plan;
+  bool troubled = false;
+};
 
-OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                        std::size_t capacity) {
+Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                 std::size_t capacity, Judge& judge, const Mending& mending) {
   std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes));
   std::size_t wished_count = wishes.size();
-  Judge judge{TagPlacement(tags), false, wishes.size()};
+  bool troubled = false;
   std::vector<std::size_t> line_bytes;
   for (std::size_t round = 0;; ++round) {
     judge.closing_line = wished_count < tags.size();
-    std::vector<bool> pure = Purify(tags, wishes, runs, judge);
+    std::vector<bool> pure = Purify(tags, wishes, runs, judge, mending, troubled);
     // Lines that place their areas alone: fewer and shorter ones that
     // still do.
     const bool all_pure = std::find(pure.begin(), pure.end(), false) == pure.end();
@@ -775,10 +820,11 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
     if (round == 0 && all_pure && plan.bytes > capacity) {
       std::vector<Run> shortened = runs;
       if (Shorten(tags, wishes, shortened, judge, plan.bytes - capacity) >= plan.bytes - capacity) {
-        return PlanText(tags, wishes, shortened, pure, wished_count, line_bytes);
+        return {PlanText(tags, wishes, shortened, pure, wished_count, line_bytes), troubled};
       }
     }
-    if (plan.bytes <= capacity) return plan;
+    if (plan.bytes <= capacity) return {std::move(plan), troubled};
+    troubled = true;
     // Keeps the lines that fit with room for the closing line; the areas of
     // the others follow the rest.
     std::size_t room = capacity - std::min(capacity, std::size_t{3} + kAreaNameMax);
@@ -793,6 +839,34 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
     for (const Run& run : runs) wished_count += run.end - run.begin;
     // Wishes whose runs were given up stay in `wishes` but no run names them.
   }
+}
+
+std::size_t KeptCount(const OrderPlan& plan) {
+  return static_cast<std::size_t>(
+      std::count(plan.fates.begin(), plan.fates.end(), WishFate::kKept));
+}
+
+}  // namespace
+
+OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
+                        std::size_t capacity) {
+  Judge judge{TagPlacement(tags), false, wishes.size()};
+  Attempt first = PlanWith(tags, wishes, capacity, judge, Mending{});
+  if (!first.troubled) return std::move(first.plan);
+  // The mending fell back to lines of single tags, or lines were given up:
+  // planned again with conflicts that last ended sooner, and the best plan
+  // kept (most wishes kept, then fewest lines, then fewest bytes).
+  OrderPlan best = std::move(first.plan);
+  for (unsigned stuck_rounds : {8u, 4u}) {
+    OrderPlan again = PlanWith(tags, wishes, capacity, judge, Mending{stuck_rounds}).plan;
+    const std::size_t kept = KeptCount(again), best_kept = KeptCount(best);
+    const bool better = kept != best_kept ? kept > best_kept
+                        : again.lines.size() != best.lines.size()
+                            ? again.lines.size() < best.lines.size()
+                            : again.bytes < best.bytes;
+    if (better) best = std::move(again);
+  }
+  return best;
 }
 
 }  // namespace vostel

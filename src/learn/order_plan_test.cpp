@@ -262,7 +262,8 @@ Outcome LearnMixedList(unsigned seed, std::size_t fill) {
   std::vector<std::string_view> tags;
   for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
   std::vector<OrderWish> wishes;
-  for (const RunBlock& block : written.blocks) wishes.push_back(OrderWish{block.record, block.name});
+  for (const RunBlock& block : written.blocks)
+    wishes.push_back(OrderWish{block.record, block.name});
   OrderPlan plan = PlanOrderList(tags, wishes);
   Outcome outcome{false, plan.lines.size(), written.made.lines.size(), plan.bytes};
   if (plan.fates != std::vector<WishFate>(wishes.size(), WishFate::kKept)) return outcome;
@@ -309,10 +310,18 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // a run of two of the original's lines steps down to a mask that loses
   // areas, again and again after each cut, unless the step is taken back;
   // 169, 194 and 534 place every run alone in a few bytes too many, 534 in
-  // one, until masks are cut back further).
+  // one, until masks are cut back further). In the rest a line that
+  // cannot step down takes an area of another run, or loses one, round
+  // after round, and is trimmed an area a round until the mending falls
+  // back to lines of single tags: unless an area whose conflict lasts gets
+  // a line of its own, 1117, 1149 and 1729 do not fit, 1220, 1793, 1904 and
+  // 2410 come back 61 to 83 lines longer than the original, and the short
+  // lists 868 and 2511 11 and 63 lines longer.
   std::vector<std::pair<unsigned, std::size_t>> cases;
-  for (unsigned seed = 1; seed <= 12; ++seed) cases.emplace_back(seed, 0);
-  for (unsigned seed : {101u, 102u, 103u, 104u, 105u, 154u, 15u, 169u, 194u, 534u})
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 868u, 2511u})
+    cases.emplace_back(seed, 0);
+  for (unsigned seed : {101u, 102u, 103u, 104u, 105u, 154u, 15u, 169u, 194u, 534u, 1117u, 1149u,
+                        1729u, 1220u, 1793u, 1904u, 2410u})
     cases.emplace_back(seed, kOrderListCapacity);
   for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
