@@ -356,7 +356,8 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       for (std::size_t w = runs[r].begin; w < runs[r].end; ++w) run_of[wishes[w].area] = r;
     }
     std::vector<bool> oks(runs.size(), true), takes(runs.size(), false), cut(runs.size(), false);
-    std::vector<std::vector<std::size_t>> cut_out(runs.size());  // wishes to cut out
+    std::vector<std::vector<std::size_t>> cut_out;  // per run, wishes to cut out
+    if (mending.stuck_rounds > 0) cut_out.resize(runs.size());
     std::vector<bool> vague(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r)
       vague[r] = !runs[r].literal && LiteralBytes(runs[r].mask) == 0;
@@ -454,7 +455,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       }
       // Areas in a conflict that lasts: each on a line of its own, the
       // rest of the run in the pieces between them.
-      if (!cut_out[r].empty()) {
+      if (!cut_out.empty() && !cut_out[r].empty()) {
         std::vector<std::size_t>& at = cut_out[r];
         std::sort(at.begin(), at.end());
         std::size_t from = run.begin;
