@@ -550,11 +550,11 @@ class ControlReader {
     // The first Ctrl-Z ends the file.
     std::size_t eof = std::min(bytes.find(kCtrlZ), bytes.size());
     std::size_t count = file_.line_starts_.size();
-    file_.line_pieces_.assign(count + 1, 0);
     // About one piece a line: a few lines are split.
     file_.pieces_.reserve(count + count / 64);
     for (std::size_t l = 0; l < count; ++l) {
-      file_.line_pieces_[l] = Index(file_.pieces_.size());
+      line_ = l;
+      line_first_piece_ = file_.pieces_.size();
       ControlLine line = ControlFile::LineAt(file_, l);
       std::size_t readable = std::min(line.text.size(), eof > line.offset ? eof - line.offset : 0);
       bool has_end = line.end != LineEnd::kNone && readable == line.text.size() &&
@@ -573,11 +573,11 @@ class ControlReader {
         pos += take;
         if (end_read) break;
       }
-      if (pos < line.text.size() || file_.line_pieces_[l] == file_.pieces_.size()) {
+      if (pos < line.text.size() || line_first_piece_ == file_.pieces_.size()) {
         NotRead(pos, line, eof);
       }
     }
-    file_.line_pieces_[count] = Index(file_.pieces_.size());
+    file_.continuations_.shrink_to_fit();
     if (block_ && !stopped_) CloseBlock();
     // The messages of a block's end belong to its last piece, which may come
     // before pieces that are not read.
@@ -598,13 +598,17 @@ class ControlReader {
   // Starts the record of a piece that begins at `begin` within its line.
   void Start(std::size_t begin) {
     piece_ = ControlFile::PieceRecord();
-    piece_.begin = Index(begin);
+    piece_begin_ = begin;
     piece_.number = static_cast<std::uint32_t>(number_);
   }
 
   // Keeps the piece read, as its record.
   void Keep(Reader reader) {
     piece_.reader = static_cast<std::uint8_t>(reader);
+    if (file_.pieces_.size() > line_first_piece_) {
+      file_.continuations_.push_back(ControlFile::Continuation{Index(file_.pieces_.size()),
+                                                               Index(line_), Index(piece_begin_)});
+    }
     file_.pieces_.push_back(piece_);
   }
 
@@ -1033,6 +1037,9 @@ class ControlReader {
   std::uint64_t number_ = 1;
   std::string& prefix_;
   ControlFile::PieceRecord piece_;  // the piece being read
+  std::size_t piece_begin_ = 0;     // where it begins within its line
+  std::size_t line_ = 0;            // the line being read
+  std::size_t line_first_piece_ = 0;
   std::optional<std::size_t> block_;
   // The open block as read so far, as far as its end needs: the Style bits,
   // the storage, the last Path line kept and its piece.
@@ -1098,29 +1105,50 @@ ControlLine ControlFile::LineAt(const ControlFile& file, std::size_t l) {
   return line;
 }
 
+std::size_t ControlFile::ContinuationsBeforeLine(std::size_t line) const {
+  if (continuations_.empty()) return 0;
+  return static_cast<std::size_t>(
+      std::lower_bound(continuations_.begin(), continuations_.end(), line,
+                       [](const Continuation& c, std::size_t l) { return c.line < l; }) -
+      continuations_.begin());
+}
+
+std::size_t ControlFile::ContinuationsUpToPiece(std::size_t piece) const {
+  if (continuations_.empty()) return 0;
+  return static_cast<std::size_t>(
+      std::upper_bound(continuations_.begin(), continuations_.end(), piece,
+                       [](std::size_t p, const Continuation& c) { return p < c.piece; }) -
+      continuations_.begin());
+}
+
+std::size_t ControlFile::first_piece(std::size_t line) const {
+  return line + ContinuationsBeforeLine(line);
+}
+
+std::size_t ControlFile::piece_count(std::size_t line) const {
+  return 1 + ContinuationsBeforeLine(line + 1) - ContinuationsBeforeLine(line);
+}
+
 std::size_t ControlFile::LineOf(std::size_t piece) const {
-  // Each line has a piece or more: the line is at most the piece's index,
-  // and is that line when no line before it was split.
-  std::size_t most = std::min(piece, line_starts_.size() - 1);
-  if (line_pieces_[most] <= piece) return most;
-  auto after = std::upper_bound(line_pieces_.begin(), line_pieces_.begin() + most + 1, piece);
-  return static_cast<std::size_t>(after - line_pieces_.begin()) - 1;
+  // Each line has a first piece; the others continue a line.
+  return piece - ContinuationsUpToPiece(piece);
 }
 
 ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
   return PieceOnLine(file, p, file.LineOf(p));
 }
 
-std::size_t ControlFile::LineOfPiece(std::size_t piece, std::size_t from) const {
-  std::size_t line = from;
-  while (line + 1 < line_starts_.size() && line_pieces_[line + 1] <= piece) ++line;
-  return line;
+std::size_t ControlFile::BeginOf(std::size_t piece, std::size_t line) const {
+  if (piece == first_piece(line)) return 0;
+  auto at = std::lower_bound(continuations_.begin(), continuations_.end(), piece,
+                             [](const Continuation& c, std::size_t p) { return c.piece < p; });
+  return at->begin;
 }
 
 std::string_view ControlFile::PieceText(std::size_t p, std::size_t l) const {
   std::string_view line = LineAt(*this, l).text;
-  std::size_t begin = pieces_[p].begin;
-  std::size_t end = p + 1 < line_pieces_[l + 1] ? pieces_[p + 1].begin : line.size();
+  std::size_t begin = BeginOf(p, l);
+  std::size_t end = p + 1 < first_piece(l) + piece_count(l) ? BeginOf(p + 1, l) : line.size();
   return line.substr(begin, end - begin);
 }
 
@@ -1135,7 +1163,7 @@ ControlPiece ControlFile::PieceOnLine(const ControlFile& file, std::size_t p, st
   const PieceRecord& record = file.pieces_[p];
   ControlPiece piece;
   piece.line = l;
-  piece.begin = record.begin;
+  piece.begin = file.BeginOf(p, l);
   piece.text = file.PieceText(p, l);
   piece.number = record.number;
   if (record.block != kNoIndex) piece.block = record.block;
@@ -1190,18 +1218,18 @@ MsgAreaBlock ControlFile::BlockAt(const ControlFile& file, std::size_t b) {
   block.last_piece = record.last_piece;
   if (record.end_piece != kNoIndex) block.end_piece = record.end_piece;
   block.first_line = line;
-  // The pieces of the block's statements in file order (each one's line
-  // found by stepping on), read again only as far as their values need.
+  // The pieces of the block's statements in file order, read again only as
+  // far as their values need.
   for (std::size_t p = record.msgarea_piece + 1; p <= record.last_piece; ++p) {
     const PieceRecord& piece = file.pieces_[p];
     if (piece.block != b) continue;
     const StatementRow* row = RowOf(piece.statement);
     if (!row) continue;
-    line = file.LineOfPiece(p, line);
+    line = file.LineOf(p);
     Arguments words = arguments_of(p, line);
     Apply(block, *row, words, p, file.path_delimiter_);
   }
-  block.last_line = file.LineOfPiece(record.last_piece, line);
+  block.last_line = file.LineOf(record.last_piece);
   if (record.closed) {
     Close(block, file.path_delimiter_);
   } else {

@@ -356,10 +356,8 @@ class ControlFile {
   // What the compiler takes piece `piece` for, without working out the rest.
   Statement statement_of(std::size_t piece) const { return pieces_[piece].statement; }
   // The pieces of line `line` (index into lines()): [first, first + count).
-  std::size_t first_piece(std::size_t line) const { return line_pieces_[line]; }
-  std::size_t piece_count(std::size_t line) const {
-    return line_pieces_[line + 1] - line_pieces_[line];
-  }
+  std::size_t first_piece(std::size_t line) const;
+  std::size_t piece_count(std::size_t line) const;
   // The name that the compiler's messages give the file.
   const std::string& name() const { return name_; }
   // The files its Include lines read, in file order (with open_include).
@@ -374,22 +372,22 @@ class ControlFile {
   void Read(const ControlReadOptions& options, ControlReadState& state);
   static ControlLine LineAt(const ControlFile& file, std::size_t line);
   static ControlPiece PieceAt(const ControlFile& file, std::size_t piece);
-  // The same where the piece's line is known (pieces read in file order
-  // find it by stepping on from the one before).
+  // The same where the piece's line is known.
   static ControlPiece PieceOnLine(const ControlFile& file, std::size_t piece, std::size_t line);
-  // The line that holds `piece`; LineOfPiece looks for it from line `from`
-  // on, by stepping.
+  // The line that holds `piece`.
   std::size_t LineOf(std::size_t piece) const;
-  std::size_t LineOfPiece(std::size_t piece, std::size_t from) const;
   // The text of piece `piece` (on line `line`), and what the compiler reads
   // of that text: up to a NUL byte and to where it cuts the piece.
   std::string_view PieceText(std::size_t piece, std::size_t line) const;
+  // Where piece `piece` (on line `line`) begins within the line's text.
+  std::size_t BeginOf(std::size_t piece, std::size_t line) const;
   std::string_view ReadOf(std::size_t piece, std::string_view text) const;
   static MsgAreaBlock BlockAt(const ControlFile& file, std::size_t block);
 
-  // What is kept of a piece: the rest is worked out from the bytes.
+  // What is kept of a piece: the rest is worked out from the bytes. Where
+  // it begins within its line is kept only for a piece that continues a
+  // split line (the others begin their lines).
   struct PieceRecord {
-    std::uint32_t begin = 0;   // within the line's text
     std::uint32_t number = 0;  // the compiler's count
     std::uint32_t block = kNoIndex;
     std::uint8_t cut = kNoCut;  // within the piece (at most 254 bytes long when cut)
@@ -400,13 +398,23 @@ class ControlFile {
     // it, for a block or top-level statement; kNoArguments when none does.
     std::uint8_t arguments = kNoArguments;
   };
-  static_assert(sizeof(PieceRecord) == 16, "a piece's record fits in 16 bytes");
+  static_assert(sizeof(PieceRecord) == 12, "a piece's record fits in 12 bytes");
   // What is kept of a block: the rest is read again from its pieces.
   struct BlockRecord {
     std::string name;
     std::uint32_t msgarea_piece = 0, last_piece = 0, end_piece = kNoIndex;
     bool closed = false;  // read to its End or to the end of the file
   };
+  // A piece after the first of its line: a line is one piece but where the
+  // compiler splits it, so these are few, and the pieces of the lines are
+  // worked out from them.
+  struct Continuation {
+    std::uint32_t piece = 0, line = 0;
+    std::uint32_t begin = 0;  // within the line's text
+  };
+  // The continuations before line `line`, and before or at piece `piece`.
+  std::size_t ContinuationsBeforeLine(std::size_t line) const;
+  std::size_t ContinuationsUpToPiece(std::size_t piece) const;
   static constexpr std::uint32_t kNoIndex = 0xFFFFFFFFu;
   static constexpr std::uint8_t kNoCut = 0xFF;
   static constexpr std::uint8_t kNoArguments = 0xFF;
@@ -419,7 +427,7 @@ class ControlFile {
   std::vector<PieceRecord> pieces_;
   std::vector<BlockRecord> blocks_;
   std::vector<ControlMessage> messages_;
-  std::vector<std::uint32_t> line_pieces_;  // lines() + 1 entries
+  std::vector<Continuation> continuations_;  // in piece order
 };
 
 }  // namespace vostel
