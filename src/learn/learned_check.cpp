@@ -114,53 +114,61 @@ std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view 
     blocks_on.remove_prefix(
         static_cast<std::size_t>(source.LinesOf(source.blocks[0])[0].data() - source.bytes.data()));
   }
-  learned.check = ConvertSetup(WithCrLf(body), fastecho_bytes, blocks_on, &records);
-  const SetupConversion& check = learned.check;
-  if (check.error) learned.notes.push_back("vostel stops on the learned setup: " + *check.error);
+  // Each block is compared as the run writes it; what the comparisons find
+  // holds only where the run ends without an error.
+  std::vector<char> reproduced(commons.size(), 0);
+  std::vector<std::pair<std::size_t, std::string>> troubles;
   std::vector<std::string> extras;
   std::string joined;
-  if (!check.error) {
-    for (const RunBlock& written : check.blocks) {
-      std::size_t c = block_of_record[written.record];
-      if (c == kNoIndex) {
-        const AreaRec& area = records[written.record];
-        extras.push_back(FormatToBuffer(
-            "area %s (group %c): the control file has no block for it; vostel writes it with its "
-            "group's learned template, named %s",
-            area.tag, GroupChar(area.group), written.name));
-        continue;
-      }
-      CommonBlock& common = commons[c];
-      const SourceBlock& block = source.blocks[common.block];
-      const LineTexts block_lines = source.LinesOf(block);
-      std::vector<std::string_view> lines =
-          OutputLines(check.output.Part(written.begin, written.end, joined));
-      bool same = lines.size() == block_lines.size();
-      for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block_lines[i];
-      if (same) {
-        common.reproduced = true;
-        continue;
-      }
-      if (state.HasTrouble(common)) continue;
-      if (!common.named_by_tag && written.name != block.name) {
-        state.SetTrouble(common, FormatToBuffer("vostel names it %s", written.name));
-        continue;
-      }
-      std::size_t i = 0;
-      while (i < lines.size() && i < block_lines.size() && lines[i] == block_lines[i]) ++i;
-      if (i < lines.size() && i < block_lines.size()) {
-        state.SetTrouble(common, FormatToBuffer("vostel writes its line %u as \"%s\", where the "
-                                                "control file has \"%s\"",
-                                                i + 1, lines[i], block_lines[i]));
-      } else {
-        state.SetTrouble(common,
-                         FormatToBuffer("vostel writes %u lines for it, the control file has %u",
-                                        lines.size(), block_lines.size()));
-      }
+  auto compare = [&](const RunBlock& written, const ComparedBytes& output) {
+    std::size_t c = block_of_record[written.record];
+    if (c == kNoIndex) {
+      const AreaRec& area = records[written.record];
+      extras.push_back(FormatToBuffer(
+          "area %s (group %c): the control file has no block for it; vostel writes it with its "
+          "group's learned template, named %s",
+          area.tag, GroupChar(area.group), written.name));
+      return;
     }
+    const CommonBlock& common = commons[c];
+    const SourceBlock& block = source.blocks[common.block];
+    const LineTexts block_lines = source.LinesOf(block);
+    std::vector<std::string_view> lines =
+        OutputLines(output.Part(written.begin, written.end, joined));
+    bool same = lines.size() == block_lines.size();
+    for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block_lines[i];
+    if (same) {
+      reproduced[c] = 1;
+      return;
+    }
+    if (state.HasTrouble(common)) return;
+    if (!common.named_by_tag && written.name != block.name) {
+      troubles.emplace_back(c, FormatToBuffer("vostel names it %s", written.name));
+      return;
+    }
+    std::size_t i = 0;
+    while (i < lines.size() && i < block_lines.size() && lines[i] == block_lines[i]) ++i;
+    if (i < lines.size() && i < block_lines.size()) {
+      troubles.emplace_back(c, FormatToBuffer("vostel writes its line %u as \"%s\", where the "
+                                              "control file has \"%s\"",
+                                              i + 1, lines[i], block_lines[i]));
+    } else {
+      troubles.emplace_back(
+          c, FormatToBuffer("vostel writes %u lines for it, the control file has %u", lines.size(),
+                            block_lines.size()));
+    }
+  };
+  learned.check =
+      ConvertSetup(WithCrLf(body), fastecho_bytes, blocks_on, &records, nullptr, compare);
+  const SetupConversion& check = learned.check;
+  if (check.error) {
+    learned.notes.push_back("vostel stops on the learned setup: " + *check.error);
+    return {};
   }
-  // The claim reads the control file written, not where its blocks stand.
-  std::vector<RunBlock>().swap(learned.check.blocks);
+  for (std::size_t c = 0; c < commons.size(); ++c) {
+    if (reproduced[c] != 0) commons[c].reproduced = true;
+  }
+  for (auto& [c, text] : troubles) state.SetTrouble(commons[c], std::move(text));
   return extras;
 }
 

@@ -1,6 +1,5 @@
 #include "learn/setup_run.h"
 
-#include <algorithm>
 #include <tuple>
 
 #include "base/fatal.h"
@@ -17,19 +16,24 @@
 namespace vostel {
 namespace {
 
-// Keeps where each written area's block ends.
-template <typename Sink>
-class BlockEnds : public WrittenAreaObserver {
+// Hears of each written area's block, where it stands in the sink, as the
+// run writes it: `heard` takes a RunBlock.
+template <typename Sink, typename Heard>
+class BlocksHeard : public WrittenAreaObserver {
  public:
-  BlockEnds(const Sink& sink, std::size_t areas) : sink_(sink) { ends_.reserve(areas); }
+  BlocksHeard(const Sink& sink, const std::vector<std::size_t>& record_of, Heard& heard)
+      : sink_(sink), record_of_(record_of), heard_(heard) {}
   void Written(const WrittenArea& area) override {
-    ends_.push_back({area.area, std::string(area.name), 0, sink_.size()});
+    RunBlock block{record_of_.at(area.area), std::string(area.name), begin_, sink_.size()};
+    begin_ = block.end;
+    heard_(std::move(block));
   }
-  std::vector<RunBlock>& ends() { return ends_; }
 
  private:
   const Sink& sink_;
-  std::vector<RunBlock> ends_;  // `record` holds the index among the kept areas
+  const std::vector<std::size_t>& record_of_;  // each kept area's index among every record
+  Heard& heard_;
+  std::size_t begin_ = 0;
 };
 
 // The switches of the run: quiet about what it passes over.
@@ -40,10 +44,11 @@ OptionFlags RunFlags() {
   return flags;
 }
 
-// The conversion written into `sink`: where each area's block stands.
-template <typename Sink>
-std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_bytes,
-                              const AreaList* every_record, Sink& sink);
+// The conversion written into `sink`; `heard` hears of each area's block as
+// it is written.
+template <typename Sink, typename Heard>
+void RunInto(const Setup& setup, std::string_view fastecho_bytes, const AreaList* every_record,
+             Sink& sink, Heard heard);
 
 }  // namespace
 
@@ -66,7 +71,8 @@ namespace {
 template <typename AfterRead>
 SetupConversion Convert(std::string_view setup_bytes, std::string_view fastecho_bytes,
                         std::string_view compared_with, const AreaList* every_record,
-                        const SetupConversion* before, AfterRead read) {
+                        const SetupConversion* before, const EachRunBlock& each_block,
+                        AfterRead read) {
   SetupConversion conversion;
   try {
     conversion.setup = ReadSetupInMemory(setup_bytes);
@@ -76,7 +82,9 @@ SetupConversion Convert(std::string_view setup_bytes, std::string_view fastecho_
       return conversion;
     }
     ComparingSink sink(compared_with);
-    conversion.blocks = RunInto(*conversion.setup, fastecho_bytes, every_record, sink);
+    RunInto(*conversion.setup, fastecho_bytes, every_record, sink, [&](RunBlock block) {
+      if (each_block) each_block(block, sink.bytes());
+    });
     conversion.output = sink.Take();
   } catch (const Fatal& error) {
     conversion.error = error.message();
@@ -88,16 +96,16 @@ SetupConversion Convert(std::string_view setup_bytes, std::string_view fastecho_
 
 SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_bytes,
                              std::string_view compared_with, const AreaList* every_record,
-                             const SetupConversion* before) {
+                             const SetupConversion* before, const EachRunBlock& each_block) {
   // The bytes are not needed while the setup read converts.
-  return Convert(setup_bytes, fastecho_bytes, compared_with, every_record, before,
+  return Convert(setup_bytes, fastecho_bytes, compared_with, every_record, before, each_block,
                  [&setup_bytes] { std::string().swap(setup_bytes); });
 }
 
 SetupConversion ConvertSetupText(std::string_view setup_bytes, std::string_view fastecho_bytes,
                                  std::string_view compared_with, const AreaList* every_record,
                                  const SetupConversion* before) {
-  return Convert(setup_bytes, fastecho_bytes, compared_with, every_record, before, [] {});
+  return Convert(setup_bytes, fastecho_bytes, compared_with, every_record, before, {}, [] {});
 }
 
 bool SameConversion(const Setup& a, const Setup& b) {
@@ -110,14 +118,14 @@ bool SameConversion(const Setup& a, const Setup& b) {
 
 namespace {
 
-template <typename Sink>
-std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_bytes,
-                              const AreaList* every_record, Sink& sink) {
+template <typename Sink, typename Heard>
+void RunInto(const Setup& setup, std::string_view fastecho_bytes, const AreaList* every_record,
+             Sink& sink, Heard heard) {
   OptionFlags flags = RunFlags();
   NullConsole quiet;
   // Every record read already gives the kept areas without the file's
   // bytes: the records themselves where the setup keeps every one.
-  std::vector<std::size_t> record_of;
+  std::vector<std::size_t> record_of;  // the kept areas' places among every record
   AreaList read;
   const AreaList* kept = &read;
   if (every_record) {
@@ -133,19 +141,8 @@ std::vector<RunBlock> RunInto(const Setup& setup, std::string_view fastecho_byte
     read = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
     record_of = KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
   }
-
-  BlockEnds<Sink> ends(sink, kept->size());
-  ResolveOrder(setup, *kept, flags, quiet, sink, &ends);
-
-  // The kept areas' places among every record, as the reader keeps them.
-  std::vector<RunBlock> blocks = std::move(ends.ends());
-  std::size_t begin = 0;
-  for (RunBlock& block : blocks) {
-    block.record = record_of.at(block.record);
-    block.begin = begin;
-    begin = block.end;
-  }
-  return blocks;
+  BlocksHeard<Sink, Heard> blocks(sink, record_of, heard);
+  ResolveOrder(setup, *kept, flags, quiet, sink, &blocks);
 }
 
 }  // namespace
@@ -154,7 +151,8 @@ SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
                             const AreaList* every_record) {
   MemorySink sink;
   SetupRunResult result;
-  result.blocks = RunInto(setup, fastecho_bytes, every_record, sink);
+  RunInto(setup, fastecho_bytes, every_record, sink,
+          [&result](RunBlock block) { result.blocks.push_back(std::move(block)); });
   result.output = std::string(sink.bytes());
   return result;
 }
@@ -173,8 +171,13 @@ std::string WithCrLf(std::string_view text) {
 }
 
 void AppendWithCrLf(std::string& out, std::string_view text) {
-  out.reserve(out.size() + text.size() +
-              static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  // Room for exactly the text and a CR for each of its lines.
+  std::size_t lines = 0;
+  for (std::size_t at = text.find('\n'); at != std::string_view::npos;
+       at = text.find('\n', at + 1)) {
+    ++lines;
+  }
+  out.reserve(out.size() + text.size() + lines);
   while (!text.empty()) {
     std::size_t lf = text.find('\n');
     if (lf == std::string_view::npos) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,23 +47,29 @@ SetupRunResult RunReadSetup(const Setup& setup, std::string_view fastecho_bytes,
 struct SetupConversion {
   std::optional<Setup> setup;
   ComparedBytes output;              // none written where vostel stops
-  std::vector<RunBlock> blocks;      // where each area's block stands in `output`
   std::optional<std::string> error;  // the message of the Fatal it stops with
   // The setup converts as the one of `before` given to ConvertSetup does:
-  // the run is not made again, and `output`, `blocks` and `error` are
-  // empty; those of `before` are this one's.
+  // the run is not made again, and `output` and `error` are empty; those of
+  // `before` are this one's.
   bool as_before = false;
 };
+
+// Hears of each area's block as a conversion writes it, in the file's
+// order, with the output so far; where the run then stops, it has heard of
+// the blocks before the error.
+using EachRunBlock = std::function<void(const RunBlock& block, const ComparedBytes& output)>;
 
 // The setup read and converted, as RunSetupInMemory does, the control file
 // compared with `compared_with` as it is written (which must outlive the
 // result); an error ends nothing but is kept in the result. Where `before`
 // read a setup that converts as the one read now (SameConversion), the
-// conversion is not run. The setup's bytes are let go once read.
+// conversion is not run. The setup's bytes are let go once read. Where the
+// blocks' places are wanted, `each_block` hears of them; none are kept.
 SetupConversion ConvertSetup(std::string setup_bytes, std::string_view fastecho_bytes,
                              std::string_view compared_with = {},
                              const AreaList* every_record = nullptr,
-                             const SetupConversion* before = nullptr);
+                             const SetupConversion* before = nullptr,
+                             const EachRunBlock& each_block = {});
 // The same on bytes that the caller keeps.
 SetupConversion ConvertSetupText(std::string_view setup_bytes, std::string_view fastecho_bytes,
                                  std::string_view compared_with = {},
