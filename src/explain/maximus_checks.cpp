@@ -399,7 +399,7 @@ class Checker {
 
   void Name(std::size_t l, const ControlPiece& piece) {
     // The name the compiler gives the area, and the word of the MsgArea line.
-    const std::string& full = file_.block_name(*piece.block);
+    std::string_view full = file_.block_name(*piece.block);
     std::string_view name = piece.words.size() > 1 ? piece.words[1] : std::string_view();
     if (name.empty()) {
       Warn(l, piece.block, Finding::kNoName);

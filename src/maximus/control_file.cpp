@@ -832,8 +832,17 @@ class ControlReader {
   void OpenBlock(std::size_t index, std::string_view name) {
     if (name.find('.') != std::string_view::npos) DotInName(index);
     ControlFile::BlockRecord record;
-    record.name.reserve(prefix_.size() + name.size());
-    record.name.append(prefix_).append(name);
+    std::string_view bytes = *file_.bytes_;
+    std::less<const char*> before;
+    if (prefix_.empty() && !name.empty() && !before(name.data(), bytes.data()) &&
+        !before(bytes.data() + bytes.size(), name.data() + name.size())) {
+      record.name_at = Index(OffsetOf(name));
+    } else {
+      record.name_in_bytes = false;
+      record.name_at = Index(file_.names_.size());
+      file_.names_.append(prefix_).append(name);
+    }
+    record.name_size = Index(prefix_.size() + name.size());
     record.msgarea_piece = record.last_piece = Index(index);
     block_ = file_.blocks_.size();
     piece_.block = Index(*block_);
@@ -845,7 +854,7 @@ class ControlReader {
     // The compiler sets one byte aside before the first string, the name.
     heap_ = 1;
     mode_ = Mode::kBlock;
-    Heap(index, file_.blocks_.back().name.size());
+    Heap(index, file_.blocks_.back().name_size);
   }
 
   // Keeps `length` bytes more of the area's strings; false when the room is
@@ -1075,6 +1084,7 @@ void ControlFile::Read(const ControlReadOptions& options, ControlReadState& stat
   // The blocks are found one by one: what the doubling set aside beyond
   // them is let go, since the model is kept as long as the file is read.
   blocks_.shrink_to_fit();
+  names_.shrink_to_fit();
 }
 
 std::size_t ControlFile::area_count() const {
@@ -1211,7 +1221,7 @@ MsgAreaBlock ControlFile::BlockAt(const ControlFile& file, std::size_t b) {
     return Arguments(read, start == kNoArguments ? read.size() : start);
   };
   MsgAreaBlock block;
-  block.name = record.name;
+  block.name = std::string(file.NameOf(record));
   std::size_t line = file.LineOf(record.msgarea_piece);
   block.name_word = arguments_of(record.msgarea_piece, line)[0];
   block.msgarea_piece = record.msgarea_piece;

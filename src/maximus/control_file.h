@@ -352,7 +352,7 @@ class ControlFile {
   const std::vector<ControlMessage>& messages() const { return messages_; }
   // The name of block `block` (the division prefix and the MsgArea line's
   // word), without working out the rest.
-  const std::string& block_name(std::size_t block) const { return blocks_[block].name; }
+  std::string_view block_name(std::size_t block) const { return NameOf(blocks_[block]); }
   // What the compiler takes piece `piece` for, without working out the rest.
   Statement statement_of(std::size_t piece) const { return pieces_[piece].statement; }
   // The pieces of line `line` (index into lines()): [first, first + count).
@@ -399,12 +399,20 @@ class ControlFile {
     std::uint8_t arguments = kNoArguments;
   };
   static_assert(sizeof(PieceRecord) == 12, "a piece's record fits in 12 bytes");
-  // What is kept of a block: the rest is read again from its pieces.
+  // What is kept of a block: the rest is read again from its pieces. Its
+  // name is a place in the file's bytes (the MsgArea line's word), or in
+  // the names kept where a division prefix comes before the word.
   struct BlockRecord {
-    std::string name;
+    std::uint32_t name_at = 0, name_size = 0;
     std::uint32_t msgarea_piece = 0, last_piece = 0, end_piece = kNoIndex;
+    bool name_in_bytes = true;
     bool closed = false;  // read to its End or to the end of the file
   };
+  static_assert(sizeof(BlockRecord) == 24, "a block's record fits in 24 bytes");
+  std::string_view NameOf(const BlockRecord& block) const {
+    return std::string_view(block.name_in_bytes ? *bytes_ : names_)
+        .substr(block.name_at, block.name_size);
+  }
   // A piece after the first of its line: a line is one piece but where the
   // compiler splits it, so these are few, and the pieces of the lines are
   // worked out from them.
@@ -426,6 +434,7 @@ class ControlFile {
   std::vector<std::uint32_t> line_starts_;  // the offset of each line
   std::vector<PieceRecord> pieces_;
   std::vector<BlockRecord> blocks_;
+  std::string names_;  // of the blocks whose names have a division prefix
   std::vector<ControlMessage> messages_;
   std::vector<Continuation> continuations_;  // in piece order
 };
