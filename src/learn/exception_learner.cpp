@@ -1,6 +1,8 @@
 #include "learn/exception_learner.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 #include "base/fatal.h"
 #include "base/keyword.h"
@@ -22,8 +24,18 @@ bool HasMoreThanBlanks(std::string_view text) {
 // Whether the setup file can hold the text in an entry: its line reader
 // drops Ctrl-Z and ends lines at line feeds.
 bool Storable(std::string_view text) {
-  for (char c : text) {
-    if (c == '\x1a' || c == '\n' || c == '\0') return false;
+  // Those bytes are below a blank, and most lines hold none such: eight
+  // bytes at a time are passed over where none is.
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  std::size_t at = 0;
+  for (; at + 8 <= text.size(); at += 8) {
+    std::uint64_t v;
+    std::memcpy(&v, text.data() + at, 8);
+    if (((v - kOnes * ' ') & ~v & kHighs) != 0) break;
+  }
+  for (; at < text.size(); ++at) {
+    if (text[at] == '\x1a' || text[at] == '\n' || text[at] == '\0') return false;
   }
   return true;
 }
@@ -156,12 +168,9 @@ void AppendAddedText(std::string& out, std::string_view line, std::size_t skip,
                      const ExpandContext& context) {
   if (source && source->size() >= source_skip) {
     std::string_view rest = source->substr(source_skip);
-    if (ExpandTemplateLine(rest, context) == line.substr(skip)) {
-      out += TemplateEntryText(rest);
-      return;
-    }
+    if (ExpandsTo(rest, context, line.substr(skip))) return AppendTemplateEntryText(out, rest);
   }
-  out += LiteralEntryText(line.substr(skip));
+  AppendLiteralEntryText(out, line.substr(skip));
 }
 
 }  // namespace

@@ -73,7 +73,9 @@ std::optional<std::string> WrittenEntry(char action, std::string_view text) {
   static constexpr const char* kBrackets[] = {"[]", "{}", "()"};
   for (const char* pair : kBrackets) {
     if (text.find(pair[1]) != std::string_view::npos) continue;
-    std::string entry(1, action);
+    std::string entry;
+    entry.reserve(text.size() + 3);
+    entry += action;
     entry += pair[0];
     entry += text;
     entry += pair[1];
@@ -84,35 +86,41 @@ std::optional<std::string> WrittenEntry(char action, std::string_view text) {
 
 std::string LiteralEntryText(std::string_view text) {
   std::string out;
-  for (char c : text) {
-    if (c == '%') {
-      out += "%%";
-    } else if (c == '|') {
-      out += "%|%";
-    } else {
-      out += c;
-    }
-  }
+  AppendLiteralEntryText(out, text);
   return out;
+}
+
+void AppendLiteralEntryText(std::string& out, std::string_view text) {
+  std::size_t run = 0;  // where the bytes that stand as they are begin
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '%' && text[i] != '|') continue;
+    out.append(text.substr(run, i - run));
+    out += text[i] == '%' ? "%%" : "%|%";
+    run = i + 1;
+  }
+  out.append(text.substr(run));
 }
 
 std::string TemplateEntryText(std::string_view line) {
   std::string out;
+  AppendTemplateEntryText(out, line);
+  return out;
+}
+
+void AppendTemplateEntryText(std::string& out, std::string_view line) {
+  std::size_t run = 0;  // where the bytes that stand as they are begin
   for (std::size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '%') {
+    if (line[i] == '%') {
       // A token or "%%" passes whole: its bars are no separators.
       std::size_t close = line.find('%', i + 1);
-      if (close == std::string_view::npos) close = line.size() - 1;
-      out += line.substr(i, close - i + 1);
-      i = close;
-    } else if (c == '|') {
+      i = close == std::string_view::npos ? line.size() - 1 : close;
+    } else if (line[i] == '|') {
+      out.append(line.substr(run, i - run));
       out += "%|%";
-    } else {
-      out += c;
+      run = i + 1;
     }
   }
-  return out;
+  out.append(line.substr(run));
 }
 
 }  // namespace vostel

@@ -64,8 +64,12 @@ std::optional<std::string> WrittenEntry(char action, std::string_view text);
 
 // A literal text as an entry's text adds it: "%" doubled, "|" as "%|%".
 std::string LiteralEntryText(std::string_view text);
+// LiteralEntryText appended to `out`.
+void AppendLiteralEntryText(std::string& out, std::string_view text);
 
 // A template line's text as an entry's key or added text: "|" as "%|%".
 std::string TemplateEntryText(std::string_view line);
+// TemplateEntryText appended to `out`.
+void AppendTemplateEntryText(std::string& out, std::string_view line);
 
 }  // namespace vostel

@@ -17,6 +17,13 @@ TEST(SetupTextTest, LiteralTextsStayLiteral) {
   EXPECT_EQ(LiteralTemplateText("100% | x"), "100%% | x");
   EXPECT_EQ(LiteralEntryText("a|b 5%"), "a%|%b 5%%");
   EXPECT_EQ(TemplateEntryText("Tag %tag%|x %% |"), "Tag %tag%%|%x %% %|%");
+  EXPECT_EQ(TemplateEntryText("|%|%|50%"), "%|%%|%%|%50%");  // a lone "%" runs to the end
+  // Appended behind what the text holds already.
+  std::string text = "*[Desc|";
+  AppendTemplateEntryText(text, " %desc%|");
+  AppendLiteralEntryText(text, " 5%|");
+  AppendLiteralTemplateText(text, " 5%");
+  EXPECT_EQ(text, "*[Desc| %desc%%|% 5%%%|% 5%%");
 }
 
 TEST(SetupTextTest, CommentsAreWrappedAndNamesCounted) {

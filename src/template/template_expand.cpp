@@ -43,6 +43,17 @@ void Put(Out& out, std::string_view text) {
   out.append(text.data(), text.size());
 }
 
+// Where expanded bytes are compared with a text, from its start on.
+struct ComparingOut {
+  std::string_view rest;  // what the bytes so far have not matched
+  bool same = true;
+  void append(const char* bytes, std::size_t n) {
+    if (!same) return;
+    same = rest.substr(0, n) == std::string_view(bytes, n);
+    if (same) rest.remove_prefix(n);
+  }
+};
+
 // A renumbering limit, decimal.
 template <typename Out>
 void PutRenumValue(Out& out, std::uint16_t v) {
@@ -219,6 +230,22 @@ std::string ExpandTemplateLine(std::string_view line, const ExpandContext& conte
       });
   if (error) throw Fatal(*error);
   return out;
+}
+
+bool ExpandsTo(std::string_view line, const ExpandContext& context, std::string_view text) {
+  // Split and expanded as ExpandTemplateLine does, to the end: a bad token
+  // ends the run however the bytes before it compare.
+  ComparingOut out{text};
+  const std::optional<std::string> error =
+      SplitLine(line, [&](unsigned token, std::size_t offset, std::size_t length) {
+        if (token == 0) {
+          out.append(line.data() + offset, length);
+        } else {
+          PutValue(out, token, context);
+        }
+      });
+  if (error) throw Fatal(*error);
+  return out.same && out.rest.empty();
 }
 
 }  // namespace vostel

@@ -80,4 +80,8 @@ void CheckTemplateLine(std::string_view line);
 // The finished line. Values are copied verbatim and never expanded again.
 std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context);
 
+// Whether ExpandTemplateLine(line, context) is `text`, found without making
+// the expansion; it ends the run where that does.
+bool ExpandsTo(std::string_view line, const ExpandContext& context, std::string_view text);
+
 }  // namespace vostel

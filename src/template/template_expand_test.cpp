@@ -58,6 +58,24 @@ TEST(TemplateExpandTest, Errors) {
   EXPECT_NO_THROW(CheckTemplateLine("%areatype% %storage%"));
 }
 
+TEST(TemplateExpandTest, ExpandsToAgreesWithTheExpansion) {
+  Fixture f;
+  const ExpandContext context{f.area, f.access, "A10"};
+  for (std::string_view line : {"%access% %TAG% %desc%", "100%% %|% %areanum% %renmax%", "",
+                                "no tokens", "%path%%storage%"}) {
+    const std::string expanded = f.Expand(line);
+    EXPECT_TRUE(ExpandsTo(line, context, expanded)) << line;
+    EXPECT_FALSE(ExpandsTo(line, context, expanded + "x")) << line;
+    if (expanded.empty()) continue;
+    EXPECT_FALSE(ExpandsTo(line, context, expanded.substr(0, expanded.size() - 1))) << line;
+    EXPECT_FALSE(ExpandsTo(line, context, "#" + expanded.substr(1))) << line;
+  }
+  // A bad token ends the run whatever the text.
+  EXPECT_FATAL(ExpandsTo("ends in 50%", context, "nothing alike"), "misplaced '%'");
+  f.area.type = 5;
+  EXPECT_FATAL(ExpandsTo("x %areatype% %bad%", context, "y"), "internal error #3 (AT_XXX)");
+}
+
 TEST(TemplateExpandTest, LongLinesAreWrittenWhole) {
   Fixture f;
   std::string desc(60, 'd');
