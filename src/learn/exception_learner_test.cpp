@@ -121,8 +121,15 @@ TEST(ExceptionLearnerTest, WhatNoEntryCanGive) {
   LearnedException brackets = f.Learn({"MsgArea F3", "x ] } )"});
   EXPECT_EQ(brackets.failure,
             "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add");
-  LearnedException ctrl_z = f.Learn({"MsgArea F3", "x\x1a"});
-  EXPECT_EQ(ctrl_z.failure, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold");
+  // Anywhere in a line, short or long.
+  using namespace std::string_view_literals;
+  for (std::string_view line : {"x\x1a"sv, "    Desc Test echo\x1a"sv, "    Desc Test\0 echo"sv,
+                                "\tPath C:\\MSG\n\\TEST"sv}) {
+    LearnedException unstorable = f.Learn({"MsgArea F3", line});
+    EXPECT_EQ(unstorable.failure,
+              "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold")
+        << line;
+  }
 }
 
 TEST(ExceptionLearnerTest, ExceptionLinesStayWithinTheLimits) {
