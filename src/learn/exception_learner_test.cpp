@@ -123,7 +123,7 @@ TEST(ExceptionLearnerTest, WhatNoEntryCanGive) {
             "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add");
   // Anywhere in a line, short or long.
   using namespace std::string_view_literals;
-  for (std::string_view line : {"x\x1a"sv, "    Desc Test echo\x1a"sv, "    Desc Test\0 echo"sv,
+  for (std::string_view line : {"x\x1a"sv, "    Desc Te\x1ast echo"sv, "    Desc Test\0 echo"sv,
                                 "\tPath C:\\MSG\n\\TEST"sv}) {
     LearnedException unstorable = f.Learn({"MsgArea F3", line});
     EXPECT_EQ(unstorable.failure,
