@@ -1,6 +1,8 @@
 #include "learn/setup_learner.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <optional>
 #include <unordered_map>
 
@@ -39,12 +41,54 @@ std::optional<std::string> NameTrouble(std::string_view name) {
   return std::nullopt;
 }
 
-// A prefix of names that no name in `names` (upper case) begins with.
-std::string UnusedNamePrefix(const std::unordered_map<std::string, std::size_t>& names) {
+// The names of the blocks, each held once whatever its letters' case: open
+// addressing over the commons' indexes, 4 bytes a slot, in a table at most
+// half full (a map of upper-case strings costs some 70 bytes a name).
+class BlockNames {
+ public:
+  BlockNames(const LearnState& state, std::size_t most) : state_(state) {
+    std::size_t size = 16;
+    while (size < 2 * most) size *= 2;
+    slots_.assign(size, kFree);
+  }
+  // The common whose block has the name of common `c`'s already, or none
+  // when `c`'s name is new and now held.
+  std::optional<std::size_t> Add(std::size_t c) {
+    std::string_view name = NameOf(c);
+    const std::size_t mask = slots_.size() - 1;
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char ch : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(ch))) * 0x100000001b3ULL;
+    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
+      if (slots_[at] == kFree) {
+        slots_[at] = static_cast<std::uint32_t>(c);
+        if (!name.empty()) begins_[static_cast<unsigned char>(AsciiUpper(name[0]))] = true;
+        return std::nullopt;
+      }
+      if (SameName(NameOf(slots_[at]), name)) return slots_[at];
+    }
+  }
+  // Whether a name held begins with `letter` (a capital).
+  bool AnyBeginsWith(char letter) const { return begins_[static_cast<unsigned char>(letter)]; }
+
+ private:
+  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
+  std::string_view NameOf(std::size_t c) const { return state_.BlockOf(state_.commons[c]).name; }
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    }
+    return true;
+  }
+  const LearnState& state_;
+  std::vector<std::uint32_t> slots_;
+  std::array<bool, 256> begins_{};
+};
+
+// A prefix of names that no name in `names` begins with.
+std::string UnusedNamePrefix(const BlockNames& names) {
   for (char letter = 'T'; letter != 'S'; letter = letter == 'Z' ? 'A' : letter + 1) {
-    bool used = false;
-    for (const auto& [name, common] : names) used = used || name.starts_with(letter);
-    if (!used) return std::string(1, letter);
+    if (!names.AnyBeginsWith(letter)) return std::string(1, letter);
   }
   return "T-";
 }
@@ -98,7 +142,7 @@ void PlanOrder(LearnState& state) {
   std::vector<bool> together = SharedTagRuns(state, shared_tag);
   std::vector<OrderWish> wishes;
   std::vector<std::size_t> wish_common;
-  std::unordered_map<std::string, std::size_t> names;  // upper case -> common
+  BlockNames names(state, state.commons.size());
   for (std::size_t c = 0; c < state.commons.size(); ++c) {
     CommonBlock& common = state.commons[c];
     if (common.kept == kNoIndex32) continue;
@@ -126,13 +170,12 @@ void PlanOrder(LearnState& state) {
       wish_common.push_back(c);
       continue;
     }
-    auto [it, added] = names.try_emplace(Upper(block.name), c);
-    if (!added) {
+    if (std::optional<std::size_t> first = names.Add(c)) {
       state.SetTrouble(
           common,
           FormatToBuffer(
               "its name \"%s\" is that of the block of line %u, and vostel gives a name once",
-              block.name, state.BlockOf(state.commons[it->second]).line_number));
+              block.name, state.BlockOf(state.commons[*first]).line_number));
       continue;
     }
     common.named = true;
