@@ -297,6 +297,21 @@ TEST(SetupLearnerTest, BlocksNamedByTheirTagsWriteTheTag) {
   EXPECT_EQ(RunSetupInMemory(WithCrLf(learned.text), fastecho).output, control);
 }
 
+TEST(SetupLearnerTest, NamesGivenToBlocksNamedByTheirTagsBeginWithALetterNoNameBeginsWith) {
+  // "t1" takes the letter T in either case: the blocks named by their tags
+  // are given names that begin with U.
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("FIDO.SYSOP.CHAT", 0), Area("NETMAIL99", 0), Area("A.ONE", 0)};
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  std::string control = Crlf(
+      "MsgArea FIDO.SYSOP.CHAT\n  Tag FIDO.SYSOP.CHAT\nEnd\n"
+      "MsgArea NETMAIL99\n  Tag NETMAIL99\nEnd\n"
+      "MsgArea t1\n  Tag A.ONE\nEnd\n");
+  LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(learned.summary, "reproduces 3 of 3 blocks byte for byte") << learned.text;
+  EXPECT_EQ(Section(learned.text, "#order"), "#order\n* U1\nA.ONE t1\n#end\n") << learned.text;
+}
+
 TEST(SetupLearnerTest, AreasOfOneTagStandTogetherUnderOneLineWhenTheirNamesStep) {
   fetest::FastEchoPlan plan;
   plan.areas = {Area("NETMAIL", 0), Area("NETMAIL", 0), Area("A.ONE", 0)};
