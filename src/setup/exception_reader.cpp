@@ -40,7 +40,6 @@ void ExceptionReader::ParseExceptionLine(std::string_view line) {
     }
     if (!ReadEntry(line, pos)) break;
   }
-  if (!continuation_) StoreBlock();
 }
 
 bool ExceptionReader::OpenBlock(std::string_view line, std::size_t& pos) {
@@ -49,9 +48,7 @@ bool ExceptionReader::OpenBlock(std::string_view line, std::size_t& pos) {
   if (!mask) return false;
   if (show_) console_.Out("exceptions for [%s]:\n", *mask);
   budget_.Clear();
-  open_.emplace();
-  open_->mask = std::string(*mask);
-  open_->entries.reserve(last_entry_count_);
+  blocks_.AddBlock(*mask);
   pos = words.position();
   return true;
 }
@@ -77,24 +74,12 @@ bool ExceptionReader::ReadEntry(std::string_view line, std::size_t& pos) {
   if (show_) console_.Out("\t%s%s\n", std::string_view(&action, 1), text);
   budget_.Take(1);
   budget_.Take(text.size());
-  open_->entries.push_back(ExceptionEntry{action, std::string(text)});
+  blocks_.AddEntry(action, text);
   if (end == std::string_view::npos) return false;
   pos = end + 1;
   return true;
 }
 
-void ExceptionReader::EndSection() {
-  if (continuation_) {
-    continuation_ = false;
-    StoreBlock();
-  }
-}
-
-void ExceptionReader::StoreBlock() {
-  if (!open_) return;
-  last_entry_count_ = open_->entries.size();
-  blocks_.push_back(std::move(*open_));
-  open_.reset();
-}
+void ExceptionReader::EndSection() { continuation_ = false; }
 
 }  // namespace vostel

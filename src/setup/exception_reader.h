@@ -3,9 +3,7 @@
 // backslash where an entry would begin continues the block on the next line.
 #pragma once
 
-#include <optional>
 #include <string_view>
-#include <vector>
 
 #include "rt/console.h"
 #include "setup/setup.h"
@@ -15,13 +13,13 @@ namespace vostel {
 
 class ExceptionReader {
  public:
-  ExceptionReader(std::vector<ExceptionBlock>& blocks, bool show, Console& console)
+  ExceptionReader(ExceptionList& blocks, bool show, Console& console)
       : blocks_(blocks), show_(show), console_(console) {}
 
   // Handles one line of an exceptions section.
   void ParseExceptionLine(std::string_view line);
-  // The section has ended: a block still open through a continuation mark is
-  // stored as it stands, and the next section starts a new block.
+  // The section has ended: a block still open through a continuation mark
+  // stands as it is, and the next section starts a new block.
   void EndSection();
 
  private:
@@ -31,17 +29,12 @@ class ExceptionReader {
   // Reads the entry at `pos` (its action) and takes `pos` behind its closing
   // mark; false when the text runs to the end of the line.
   bool ReadEntry(std::string_view line, std::size_t& pos);
-  void StoreBlock();
 
-  std::vector<ExceptionBlock>& blocks_;
+  ExceptionList& blocks_;
   bool show_;
   Console& console_;
   // The block's bytes: each entry costs its action and its text.
   StrBudget budget_{kExceptionCapacity, "exceptions"};
-  std::optional<ExceptionBlock> open_;
-  // The entries of the block stored last: a new block takes room for as many
-  // at once, as blocks of a setup tend to be alike.
-  std::size_t last_entry_count_ = 0;
   bool continuation_ = false;
 };
 

@@ -15,6 +15,7 @@
 #include "base/group_id.h"
 #include "base/limits.h"
 #include "rt/file.h"
+#include "setup/exception_list.h"
 #include "setup/str_pool.h"
 
 namespace vostel {
@@ -28,21 +29,6 @@ struct SlotSet {
   bool operator==(const SlotSet&) const = default;
 };
 
-struct ExceptionEntry {
-  char action;  // one of "*+-$"
-  std::string text;
-
-  bool operator==(const ExceptionEntry&) const = default;
-};
-
-// One exception line with its continuation lines.
-struct ExceptionBlock {
-  std::string mask;
-  std::vector<ExceptionEntry> entries;
-
-  bool operator==(const ExceptionBlock&) const = default;
-};
-
 struct Setup {
   std::array<std::string, kGroupCount> access;
   GroupMask included_groups = 0;
@@ -50,7 +36,7 @@ struct Setup {
   SlotSet tails;
   StrPool order_list{kOrderListCapacity, "order list"};
   std::vector<std::uint64_t> order_line_numbers;  // the setup-file line of each order line
-  std::vector<ExceptionBlock> exceptions;
+  ExceptionList exceptions;
   std::optional<FileId> file_id;  // the setup file, for the output file's check
 };
 

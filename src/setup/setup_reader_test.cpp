@@ -187,8 +187,10 @@ TEST(SetupReaderTest, ExceptionLines) {
   ASSERT_EQ(s.exceptions.size(), 5u);
   auto entries = [&](std::size_t i) {
     std::string out;
-    for (const ExceptionEntry& e : s.exceptions[i].entries)
-      out += std::string(1, e.action) + e.text + "|";
+    const ExceptionEntries list = s.exceptions[i].entries;
+    for (std::size_t e = 0; e < list.size(); ++e) {
+      out += std::string(1, list[e].action) + std::string(list[e].text) + "|";
+    }
     return out;
   };
   EXPECT_EQ(s.exceptions[0].mask, "RU.*");
@@ -233,7 +235,8 @@ TEST(SetupReaderTest, ContinuedBlockEndsWithItsSection) {
 TEST(SetupReaderTest, LongExceptionMaskIsKeptWhole) {
   std::string mask(60, 'M');
   vostel::Setup s = Read(kMinimal + "#exceptions\n" + mask + " -[x]\n");
-  EXPECT_EQ(s.exceptions.at(0).mask, mask);
+  ASSERT_EQ(s.exceptions.size(), 1u);
+  EXPECT_EQ(s.exceptions[0].mask, mask);
 }
 
 TEST(SetupReaderTest, LinesAreCutAt1023Characters) {

@@ -10,7 +10,8 @@ namespace vostel {
 namespace {
 
 PreparedBlock Prepared(std::vector<ExceptionEntry> entries) {
-  return PrepareBlock(ExceptionBlock{"*", std::move(entries)});
+  const ExceptionList list{ExceptionBlock{"*", std::move(entries)}};
+  return PrepareBlock(list[0]);
 }
 
 TEST(BlockProgramTest, FateOfLineFromItsTextBeforeTheFirstToken) {

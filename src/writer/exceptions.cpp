@@ -48,13 +48,13 @@ bool SqueezedKeyMatches(std::string_view key, std::string_view line) {
 
 }  // namespace
 
-PreparedBlock PrepareBlock(const ExceptionBlock& block) {
+PreparedBlock PrepareBlock(const ExceptionBlockView& block) {
   PreparedBlock prepared;
   PrepareBlockInto(block, prepared);
   return prepared;
 }
 
-void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into) {
+void PrepareBlockInto(const ExceptionBlockView& block, PreparedBlock& into) {
   // The entries of the block before are kept for their room: strings and
   // compiled lines are assigned, not made again.
   into.entries.resize(block.entries.size());
@@ -62,7 +62,7 @@ void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into) {
   into.leads.reset();
   into.any_lead = false;
   for (std::size_t e = 0; e < block.entries.size(); ++e) {
-    const ExceptionEntry& entry = block.entries[e];
+    const ExceptionEntryView entry = block.entries[e];
     PreparedEntry& p = into.entries[e];
     p.key_with_tokens.reset();
     p.squeezed_key.clear();
@@ -114,7 +114,12 @@ void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into) {
   }
 }
 
-ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) {
+ExceptionSelector::ExceptionSelector(const std::vector<ExceptionBlock>& blocks) { Build(blocks); }
+
+ExceptionSelector::ExceptionSelector(const ExceptionList& blocks) { Build(blocks); }
+
+template <typename Blocks>
+void ExceptionSelector::Build(const Blocks& blocks) {
   // A block whose mask an earlier block has already can never be chosen: the
   // earlier one has the same count and wins the tie. The distinct masks are
   // found by the hash of their text, those of one hash chained, without a

@@ -43,10 +43,10 @@ struct PreparedBlock {
   std::string spare;  // where an added line is put together before it is compiled
 };
 
-PreparedBlock PrepareBlock(const ExceptionBlock& block);
+PreparedBlock PrepareBlock(const ExceptionBlockView& block);
 // PrepareBlock into `into`, in the room its entries had: a block used once
 // is prepared where the one before it was, and kept by nobody.
-void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into);
+void PrepareBlockInto(const ExceptionBlockView& block, PreparedBlock& into);
 
 // Chooses the exception block of an area: the block with the highest literal
 // count for its tag, the first on ties; none when no block's mask matches.
@@ -54,11 +54,15 @@ void PrepareBlockInto(const ExceptionBlock& block, PreparedBlock& into);
 class ExceptionSelector {
  public:
   explicit ExceptionSelector(const std::vector<ExceptionBlock>& blocks);
+  explicit ExceptionSelector(const ExceptionList& blocks);
   bool empty() const { return masks_.size() == 0; }
   MaskSet::Matcher MakeMatcher() const { return MaskSet::Matcher(masks_); }
   std::optional<std::size_t> SelectIndex(std::string_view tag, MaskSet::Matcher& matcher) const;
 
  private:
+  template <typename Blocks>
+  void Build(const Blocks& blocks);
+
   MaskSet masks_;
   std::vector<std::size_t> block_of_mask_;  // the block that each distinct mask stands for
 };
