@@ -56,7 +56,7 @@ std::variant<std::string, std::vector<std::string>> EntriesOf(const LearnState& 
         "cannot stand as an exception line's mask",
         area.tag);
   }
-  if (!ExceptionLines(area.tag, learned.entries)) {
+  if (!EntriesFitExceptionLines(learned.entries)) {
     return std::string(
         "its lines differ from its group's by more than an exception block holds "
         "(4096 bytes, lines of 1021 characters)");

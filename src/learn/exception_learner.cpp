@@ -427,24 +427,40 @@ LearnedException LearnException(const ExceptionForms& forms,
   return ExceptionLearner().Learn(forms, block, block_sources, context);
 }
 
+namespace {
+
+// Room for an exception line's text: a continuation mark may follow it.
+constexpr std::size_t kExceptionLineRoom = kSetupLineMax - 2;
+
+}  // namespace
+
+bool EntriesFitExceptionLines(const std::vector<std::string>& entries) {
+  // A line that an entry does not fit in goes on in the next, which holds
+  // an indent and the entry: only an entry too long for that, or too many
+  // bytes in all, leave no lines.
+  std::size_t bytes = 0;
+  for (const std::string& entry : entries) {
+    if (4 + entry.size() > kExceptionLineRoom) return false;
+    bytes += entry.size();  // text and 3 each
+  }
+  return bytes <= kExceptionCapacity;
+}
+
 std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
                                                        const std::vector<std::string>& entries) {
-  std::size_t bytes = 0;
-  for (const std::string& entry : entries) bytes += entry.size();  // text and 3 each
-  if (bytes > kExceptionCapacity) return std::nullopt;
+  if (!EntriesFitExceptionLines(entries)) return std::nullopt;
   std::vector<std::string> lines;
   std::string line(mask);
-  const std::size_t room = kSetupLineMax - 2;  // a continuation mark may follow
   for (const std::string& entry : entries) {
-    if (4 + entry.size() > room) return std::nullopt;
-    if (line.size() + 1 + entry.size() > room) {
-      lines.push_back(line + " \\");
+    if (line.size() + 1 + entry.size() > kExceptionLineRoom) {
+      line += " \\";
+      lines.push_back(std::move(line));
       line = "   ";
     }
     line += ' ';
     line += entry;
   }
-  lines.push_back(line);
+  lines.push_back(std::move(line));
   return lines;
 }
 

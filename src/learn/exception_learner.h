@@ -68,5 +68,7 @@ LearnedException LearnException(const ExceptionForms& forms,
 // alone is longer, or the entries pass the block's 4096 bytes.
 std::optional<std::vector<std::string>> ExceptionLines(std::string_view mask,
                                                        const std::vector<std::string>& entries);
+// Whether ExceptionLines gives lines for the entries, under any mask.
+bool EntriesFitExceptionLines(const std::vector<std::string>& entries);
 
 }  // namespace vostel

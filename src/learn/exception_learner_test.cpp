@@ -146,5 +146,29 @@ TEST(ExceptionLearnerTest, ExceptionLinesStayWithinTheLimits) {
   EXPECT_FALSE(ExceptionLines("FIDO.TEST", too_many));  // 5,150 bytes of 4,096
 }
 
+TEST(ExceptionLearnerTest, EntriesFitWhereTheyGiveExceptionLines) {
+  auto entries = [](std::size_t count, std::size_t size, std::size_t last_size = 0) {
+    std::vector<std::string> made(count, "+[" + std::string(size - 3, 'x') + "]");
+    if (last_size > 0) made.push_back("+[" + std::string(last_size - 3, 'y') + "]");
+    return made;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::string> entries;
+    bool fits;
+  } cases[] = {
+      {"many short", entries(30, 103), true},
+      {"the block's 4096 bytes exactly", entries(4, 1015, 36), true},
+      {"a byte more", entries(4, 1015, 37), false},
+      {"an entry of a line's 1019 bytes with its indent", entries(1, 1015), true},
+      {"a byte more", entries(1, 1016), false},
+      {"none", {}, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(EntriesFitExceptionLines(c.entries), c.fits) << c.name;
+    EXPECT_EQ(ExceptionLines("FIDO.TEST", c.entries).has_value(), c.fits) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace vostel
