@@ -578,6 +578,7 @@ class ControlReader {
       }
     }
     file_.continuations_.shrink_to_fit();
+    file_.numbers_.shrink_to_fit();
     if (block_ && !stopped_) CloseBlock();
     // The messages of a block's end belong to its last piece, which may come
     // before pieces that are not read.
@@ -599,7 +600,7 @@ class ControlReader {
   void Start(std::size_t begin) {
     piece_ = ControlFile::PieceRecord();
     piece_begin_ = begin;
-    piece_.number = static_cast<std::uint32_t>(number_);
+    piece_number_ = number_;
   }
 
   // Keeps the piece read, as its record.
@@ -609,6 +610,7 @@ class ControlReader {
       file_.continuations_.push_back(ControlFile::Continuation{Index(file_.pieces_.size()),
                                                                Index(line_), Index(piece_begin_)});
     }
+    file_.AddNumber(static_cast<std::uint32_t>(piece_number_));
     file_.pieces_.push_back(piece_);
   }
 
@@ -1047,6 +1049,7 @@ class ControlReader {
   std::string& prefix_;
   ControlFile::PieceRecord piece_;  // the piece being read
   std::size_t piece_begin_ = 0;     // where it begins within its line
+  std::uint64_t piece_number_ = 0;  // the compiler's count at it
   std::size_t line_ = 0;            // the line being read
   std::size_t line_first_piece_ = 0;
   std::optional<std::size_t> block_;
@@ -1131,6 +1134,24 @@ std::size_t ControlFile::ContinuationsUpToPiece(std::size_t piece) const {
       continuations_.begin());
 }
 
+void ControlFile::AddNumber(std::uint32_t number) {
+  const auto piece = static_cast<std::uint32_t>(pieces_.size());
+  if (!numbers_.empty()) {
+    NumberRun& run = numbers_.back();
+    // A run of one piece steps as far as the next one does.
+    if (run.piece + 1 == piece && number >= run.number) run.step = number - run.number;
+    if (run.number + (piece - run.piece) * run.step == number) return;
+  }
+  numbers_.push_back(NumberRun{piece, number, 0});
+}
+
+std::uint32_t ControlFile::NumberOf(std::size_t piece) const {
+  auto after = std::upper_bound(numbers_.begin(), numbers_.end(), piece,
+                                [](std::size_t p, const NumberRun& run) { return p < run.piece; });
+  const NumberRun& run = *(after - 1);
+  return run.number + static_cast<std::uint32_t>(piece - run.piece) * run.step;
+}
+
 std::size_t ControlFile::first_piece(std::size_t line) const {
   return line + ContinuationsBeforeLine(line);
 }
@@ -1175,7 +1196,7 @@ ControlPiece ControlFile::PieceOnLine(const ControlFile& file, std::size_t p, st
   piece.line = l;
   piece.begin = file.BeginOf(p, l);
   piece.text = file.PieceText(p, l);
-  piece.number = record.number;
+  piece.number = file.NumberOf(p);
   if (record.block != kNoIndex) piece.block = record.block;
   piece.statement = record.statement;
   if (record.cut != kNoCut) piece.cut = record.cut;

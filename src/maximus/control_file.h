@@ -386,9 +386,9 @@ class ControlFile {
 
   // What is kept of a piece: the rest is worked out from the bytes. Where
   // it begins within its line is kept only for a piece that continues a
-  // split line (the others begin their lines).
+  // split line (the others begin their lines), and the compiler's count as
+  // runs of pieces whose counts step evenly.
   struct PieceRecord {
-    std::uint32_t number = 0;  // the compiler's count
     std::uint32_t block = kNoIndex;
     std::uint8_t cut = kNoCut;  // within the piece (at most 254 bytes long when cut)
     Statement statement = Statement::kNone;
@@ -398,7 +398,7 @@ class ControlFile {
     // it, for a block or top-level statement; kNoArguments when none does.
     std::uint8_t arguments = kNoArguments;
   };
-  static_assert(sizeof(PieceRecord) == 12, "a piece's record fits in 12 bytes");
+  static_assert(sizeof(PieceRecord) == 8, "a piece's record fits in 8 bytes");
   // What is kept of a block: the rest is read again from its pieces. Its
   // name is a place in the file's bytes (the MsgArea line's word), or in
   // the names kept where a division prefix comes before the word.
@@ -420,6 +420,15 @@ class ControlFile {
     std::uint32_t piece = 0, line = 0;
     std::uint32_t begin = 0;  // within the line's text
   };
+  // The compiler's count of the pieces from `piece` on, up to the next run:
+  // `number` and on by `step` a piece. It counts one a line read, so that a
+  // file is one run or a few.
+  struct NumberRun {
+    std::uint32_t piece = 0, number = 0, step = 0;
+  };
+  // Counts the next piece as `number`.
+  void AddNumber(std::uint32_t number);
+  std::uint32_t NumberOf(std::size_t piece) const;
   // The continuations before line `line`, and before or at piece `piece`.
   std::size_t ContinuationsBeforeLine(std::size_t line) const;
   std::size_t ContinuationsUpToPiece(std::size_t piece) const;
@@ -437,6 +446,7 @@ class ControlFile {
   std::string names_;  // of the blocks whose names have a division prefix
   std::vector<ControlMessage> messages_;
   std::vector<Continuation> continuations_;  // in piece order
+  std::vector<NumberRun> numbers_;           // in piece order
 };
 
 }  // namespace vostel
