@@ -159,6 +159,16 @@ TEST(ControlFileTest, LinesAsTheyStandWithTheirEnds) {
   EXPECT_EQ(file.pieces()[2].keyword, "c\rd");
 }
 
+TEST(ControlFileTest, TheCompilersCountStopsWhereItStopsReading) {
+  // After the Ctrl-Z nothing is read: the pieces of the lines that follow
+  // keep the count where it stood, and a split line runs it ahead again.
+  std::string d118 = "  Desc " + std::string(111, 'd');
+  ControlFile file("MsgArea A\r\n" + d118 + "xyz\r\nEnd\r\n\x1A\r\nMsgArea B\r\nEnd\r\n");
+  std::vector<std::uint64_t> numbers;
+  for (const ControlPiece& piece : file.pieces()) numbers.push_back(piece.number);
+  EXPECT_EQ(numbers, (std::vector<std::uint64_t>{1, 2, 3, 4, 5, 5, 5}));
+}
+
 TEST(ControlFileTest, LongLinesAreReadInPieces) {
   // In a block 118 bytes and the line end are read at once; 119 leave the
   // line end as an empty piece; the rest of a longer line is a piece of its
