@@ -615,36 +615,60 @@ void Compact(std::span<const std::string_view> tags, std::span<const OrderWish> 
   KeepWhatHolds(tags, wishes, runs, std::move(changes), judge);
 }
 
-// The masks shorter than one tag that still match it, of fewest literal
-// bytes first, each once: its beginning cut back to a dot (FIDO.EU.*), its
-// end from a dot on (*.TALK), both (FIDO.*.TALK), a dotted word inside
-// (*.EU.*). None without a literal byte.
-std::vector<std::string> CutBacks(std::string_view tag) {
+// The first `most` of the masks shorter than one tag that still match it,
+// of fewest literal bytes first, each once: its beginning cut back to a dot
+// (FIDO.EU.*), its end from a dot on (*.TALK), both (FIDO.*.TALK), a dotted
+// word inside (*.EU.*). None without a literal byte. (A tag holds no
+// wildcard, so each mask's literal bytes and length are known before it is
+// written out: only the masks returned are.)
+std::vector<std::string> CutBacks(std::string_view tag, std::size_t most) {
+  const std::size_t n = tag.size();
   std::vector<std::size_t> dots;
-  for (std::size_t i = 0; i < tag.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     if (tag[i] == '.') dots.push_back(i);
   }
-  std::vector<std::string> masks;
+  enum class Kind : std::uint8_t { kBeginning, kEnd, kWord, kBoth };
+  struct Cut {
+    std::size_t literals, order, from, to;  // the dots it cuts at
+    Kind kind;
+  };
+  std::vector<Cut> cuts;
   for (std::size_t d : dots) {
-    if (d + 1 < tag.size()) masks.push_back(Joined({tag.substr(0, d + 1), "*"}));
-    if (d > 0) masks.push_back(Joined({"*", tag.substr(d)}));
+    if (d + 1 < n) cuts.push_back(Cut{d + 1, cuts.size(), d, d, Kind::kBeginning});
+    if (d > 0) cuts.push_back(Cut{n - d, cuts.size(), d, d, Kind::kEnd});
   }
   for (std::size_t i = 0; i < dots.size(); ++i) {
     for (std::size_t j = i + 1; j < dots.size(); ++j) {
-      if (dots[i] > 0 && dots[j] + 1 < tag.size()) {
-        masks.push_back(Joined({"*", tag.substr(dots[i], dots[j] - dots[i] + 1), "*"}));
-      }
-      masks.push_back(Joined({tag.substr(0, dots[i] + 1), "*", tag.substr(dots[j])}));
+      const std::size_t a = dots[i], b = dots[j];
+      if (a > 0 && b + 1 < n) cuts.push_back(Cut{b - a + 1, cuts.size(), a, b, Kind::kWord});
+      cuts.push_back(Cut{a + 1 + n - b, cuts.size(), a, b, Kind::kBoth});
     }
   }
-  std::stable_sort(masks.begin(), masks.end(), [](const std::string& a, const std::string& b) {
-    return LiteralBytes(a) < LiteralBytes(b);
+  // Each mask is its literal bytes and one star, or two for a word inside.
+  std::erase_if(cuts,
+                [&](const Cut& c) { return c.literals + (c.kind == Kind::kWord ? 2 : 1) >= n; });
+  std::sort(cuts.begin(), cuts.end(), [](const Cut& a, const Cut& b) {
+    return a.literals != b.literals ? a.literals < b.literals : a.order < b.order;
   });
   std::vector<std::string> once;
-  for (std::string& mask : masks) {
-    if (mask.size() < tag.size() && std::find(once.begin(), once.end(), mask) == once.end()) {
-      once.push_back(std::move(mask));
+  for (const Cut& c : cuts) {
+    if (once.size() == most) break;
+    std::string mask;
+    switch (c.kind) {
+      case Kind::kBeginning:
+        mask = Joined({tag.substr(0, c.from + 1), "*"});
+        break;
+      case Kind::kEnd:
+        mask = Joined({"*", tag.substr(c.from)});
+        break;
+      case Kind::kWord:
+        mask = Joined({"*", tag.substr(c.from, c.to - c.from + 1), "*"});
+        break;
+      case Kind::kBoth:
+        mask = Joined({tag.substr(0, c.from + 1), "*", tag.substr(c.to)});
+        break;
     }
+    if (std::find(once.begin(), once.end(), mask) == once.end()) once.push_back(std::move(mask));
   }
   return once;
 }
@@ -656,15 +680,29 @@ std::vector<std::string> CutBacks(std::string_view tag) {
 // while each holds. Stops once `over` bytes are saved; the bytes saved.
 std::size_t Shorten(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                     std::vector<Run>& runs, Judge& judge, std::size_t over) {
-  constexpr int kShortenSteps = 12;
+  constexpr std::size_t kShortenSteps = 12;
   std::vector<std::vector<std::string>> cut_backs(runs.size());
   std::vector<std::size_t> tried(runs.size(), 0);
   std::vector<bool> done(runs.size(), false);
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    if (runs[r].size() == 1) cut_backs[r] = CutBacks(runs[r].mask);
+    if (runs[r].size() == 1) cut_backs[r] = CutBacks(runs[r].mask, kShortenSteps);
   }
+  // The most that can be saved: a run of one area down to the shortest of
+  // its masks to try, a longer one down to two bytes (a literal and a star).
+  std::size_t can_save = 0;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::size_t size = runs[r].mask.size();
+    if (runs[r].size() == 1) {
+      std::size_t shortest = size;
+      for (const std::string& mask : cut_backs[r]) shortest = std::min(shortest, mask.size());
+      can_save += size - shortest;
+    } else if (CanStepDown(runs[r]) && size > 2) {
+      can_save += size - 2;
+    }
+  }
+  if (can_save < over) return 0;
   std::size_t saved = 0;
-  for (int step = 0; step < kShortenSteps && saved < over; ++step) {
+  for (std::size_t step = 0; step < kShortenSteps && saved < over; ++step) {
     std::vector<Change> changes;
     std::vector<std::optional<std::string>> proposed(runs.size());
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -796,6 +834,7 @@ OrderPlan PlanText(std::span<const std::string_view> tags, std::span<const Order
 struct Attempt {
   OrderPlan plan;
   bool troubled = false;
+  bool left_off = false;
 };
 
 Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
@@ -826,6 +865,7 @@ Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWi
     }
     if (plan.bytes <= capacity) return {std::move(plan), troubled};
     troubled = true;
+    if (mending.stuck_rounds > 0) return {OrderPlan{}, true, true};
     // Keeps the lines that fit with room for the closing line; the areas of
     // the others follow the rest.
     std::size_t room = capacity - std::min(capacity, std::size_t{3} + kAreaNameMax);
@@ -859,7 +899,9 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
   // kept (most wishes kept, then fewest lines, then fewest bytes).
   OrderPlan best = std::move(first.plan);
   for (unsigned stuck_rounds : {8u, 4u}) {
-    OrderPlan again = PlanWith(tags, wishes, capacity, judge, Mending{stuck_rounds}).plan;
+    Attempt attempt = PlanWith(tags, wishes, capacity, judge, Mending{stuck_rounds});
+    if (attempt.left_off) continue;
+    OrderPlan& again = attempt.plan;
     const std::size_t kept = KeptCount(again), best_kept = KeptCount(best);
     const bool better = kept != best_kept ? kept > best_kept
                         : again.lines.size() != best.lines.size()

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -254,6 +255,7 @@ Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count, std::size_
 struct Outcome {
   bool whole = false;
   std::size_t lines = 0, original_lines = 0, bytes = 0;
+  std::size_t text_hash = 0;  // of the learned lines, to tell two plans apart
 };
 
 Outcome LearnMixedList(unsigned seed, std::size_t fill) {
@@ -265,7 +267,10 @@ Outcome LearnMixedList(unsigned seed, std::size_t fill) {
   for (const RunBlock& block : written.blocks)
     wishes.push_back(OrderWish{block.record, block.name});
   OrderPlan plan = PlanOrderList(tags, wishes);
-  Outcome outcome{false, plan.lines.size(), written.made.lines.size(), plan.bytes};
+  Outcome outcome{false, plan.lines.size(), written.made.lines.size(), plan.bytes, 0};
+  std::string text;
+  for (const std::string& line : plan.lines) text.append(line).append("\n");
+  outcome.text_hash = std::hash<std::string>{}(text);
   if (plan.fates != std::vector<WishFate>(wishes.size(), WishFate::kKept)) return outcome;
   if (plan.bytes > kOrderListCapacity) return outcome;
   mixed_order::MixedOrder learned{written.made.fastecho, plan.lines};
@@ -281,7 +286,7 @@ Outcome LearnMixedList(unsigned seed, std::size_t fill) {
 }
 
 // Not run with the suite: the plan over many random lists, one line a list
-// ("seed fill whole lines original-lines bytes"), to compare a change of
+// ("seed fill whole lines original-lines bytes hash-of-lines"), to compare a change of
 // the plan over every seed. VOSTEL_ORDER_SEEDS=FIRST-LAST (1-3000 unless
 // given), VOSTEL_ORDER_FILL=0 for the short lists (2048 unless given):
 //   unit_tests --gtest_also_run_disabled_tests
@@ -295,8 +300,8 @@ TEST(OrderPlanTest, DISABLED_MeasureMixedLists) {
   if (const char* text = std::getenv("VOSTEL_ORDER_FILL")) fill = std::strtoul(text, nullptr, 10);
   for (unsigned seed = first; seed <= last; ++seed) {
     Outcome o = LearnMixedList(seed, fill);
-    std::printf("%u %zu %d %zu %zu %zu\n", seed, fill, o.whole ? 1 : 0, o.lines, o.original_lines,
-                o.bytes);
+    std::printf("%u %zu %d %zu %zu %zu %zx\n", seed, fill, o.whole ? 1 : 0, o.lines,
+                o.original_lines, o.bytes, o.text_hash);
   }
 }
 
