@@ -235,6 +235,30 @@ TEST(OrderPlanTest, AListOfExactlyTheOrderListsBytesIsKeptWhole) {
   }
 }
 
+TEST(OrderPlanTest, ALineOfManyAreasStepsDownFurtherWhenTheLinesAreOver) {
+  // Two areas at the end of the file under one line, then 63 literal lines
+  // of one-word tags (in the reverse of the file's order: no mask of theirs
+  // is shorter) that take the lines 2 bytes over the 2048. "AB.CD.WORD.*" is
+  // cut back to "*.WORD.*" while the lines are made fewer and shorter; only
+  // stepping it down further ("AB.CD.*", "*.CD.*", "AB.*") saves the 2 bytes.
+  std::vector<std::string> storage;
+  for (int i = 0; i < 63; ++i) {
+    std::string tag = "ZZ" + std::to_string(1000 + i);
+    tag.resize(i == 0 ? 31 + 25 : 31, 'X');
+    storage.push_back(tag);
+  }
+  storage.emplace_back("AB.CD.WORD.1");
+  storage.emplace_back("AB.CD.WORD.2");
+  std::vector<std::string_view> tags(storage.begin(), storage.end());
+  std::vector<OrderWish> wishes = {OrderWish{63, "1"}, OrderWish{64, "2"}};
+  for (std::size_t i = 0; i < 63; ++i) wishes.push_back(OrderWish{62 - i, std::to_string(i + 3)});
+  OrderPlan plan = PlanOrderList(tags, wishes);
+  EXPECT_EQ(plan.fates, std::vector<WishFate>(wishes.size(), WishFate::kKept));
+  EXPECT_LE(plan.bytes, 2048u);
+  ASSERT_EQ(plan.lines.size(), 64u);
+  EXPECT_LT(plan.lines[0].size(), std::string("*.WORD.*").size()) << plan.lines[0];
+}
+
 // What vostel writes from an order list of every kind over tags of several
 // dotted words: the blocks in writing order, each with its record and name.
 struct Written {
