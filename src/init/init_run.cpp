@@ -71,11 +71,12 @@ int Run(const std::vector<std::string>& args, Console& console) {
   std::string bytes;  // the setup as it is written, CR LF line ends
   int code = kInitOk;
   if (options.from) {
+    // The learner and the claim's conversions take the areas from every
+    // record, read already: the FastEcho file's bytes are let go before the
+    // control file is read.
+    std::string().swap(*fastecho);
     std::optional<std::string> control = ReadWholeFile(*options.from);
     if (!control) FatalError("cannot open control file (%s)", *options.from);
-    // The learner and the claim's conversions take the areas from every
-    // record, read already: the FastEcho file's bytes are let go.
-    std::string().swap(*fastecho);
     ClaimedSetup claimed = ClaimLearnedSetup(LearnSetup(std::move(*control), *options.from, {},
                                                         options.fastecho_path, std::move(records)),
                                              *options.from, {}, options.fastecho_path);
