@@ -82,15 +82,11 @@ class Expansion {
     lines_.clear();
     ends_.clear();
     starts_.clear();
-    std::size_t bound = 0;
+    // Room for a token: the most that any token writes for the area.
+    const std::size_t token_room = std::max(ValueBound(context), context.area_name.size());
+    std::size_t used = 0;
     for (const auto* part : {&forms.front(), &forms.back()}) {
-      for (const CompiledLine& line : *part) bound += line.Bound(context);
-    }
-    // The room only grows: what lies past the expansion is left as it is.
-    if (bytes_.size() < bound) bytes_.resize(bound);
-    char* at = bytes_.data();
-    for (const auto* part : {&forms.front(), &forms.back()}) {
-      for (const CompiledLine& line : *part) at = Add(line, context, at);
+      for (const CompiledLine& line : *part) used = Add(line, context, token_room, used);
     }
     // The views are made once the bytes no longer move.
     std::size_t begin = 0;
@@ -130,27 +126,33 @@ class Expansion {
   }
 
  private:
-  // Expands the line at `at`, which has room for its bound; the end.
-  char* Add(const CompiledLine& line, const ExpandContext& context, char* at) {
+  // Expands the line behind the `used` bytes of the room; the bytes used
+  // then. The room only grows: what lies past the expansion is left as it is.
+  std::size_t Add(const CompiledLine& line, const ExpandContext& context, std::size_t token_room,
+                  std::size_t used) {
     ExpandedLine expanded{&line, {}, starts_.size()};
     // A line without tokens expands to itself.
     if (const std::string* literal = line.literal()) {
       expanded.text = *literal;
     } else {
-      char* begin = at;
+      const std::size_t begin = used;
       for (const CompiledLine::Piece& piece : line.pieces()) {
-        starts_.push_back(static_cast<std::size_t>(at - begin));
+        starts_.push_back(used - begin);
+        const std::size_t room = piece.token == 0 ? piece.length : token_room;
+        if (bytes_.size() < used + room) bytes_.resize(std::max(2 * bytes_.size(), used + room));
+        char* at = bytes_.data() + used;
         if (piece.token == 0) {
           at = std::copy_n(line.text().data() + piece.offset, piece.length, at);
         } else {
           at = ExpandTokenTo(piece.token, context, at);
         }
+        used = static_cast<std::size_t>(at - bytes_.data());
       }
       if (line.error()) throw Fatal(*line.error());
     }
     lines_.push_back(expanded);
-    ends_.push_back(static_cast<std::size_t>(at - bytes_.data()));
-    return at;
+    ends_.push_back(used);
+    return used;
   }
 
   std::size_t front_size_ = 0;

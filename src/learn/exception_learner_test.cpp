@@ -116,6 +116,23 @@ TEST(ExceptionLearnerTest, AKeyThatRunsPastATokenAsTheAreaExpandsIt) {
   EXPECT_EQ(learned.entries, std::vector<std::string>{"-[  ; %tag%]"});
 }
 
+TEST(ExceptionLearnerTest, ValuesLongerThanAnyOtherAreExpandedWhole) {
+  // An area name and a description longer than the other values: each
+  // token's room is the most that any token writes for the area.
+  Fixture f;
+  const std::string long_desc(700, 'd'), name(900, 'N');
+  f.area.desc = long_desc;
+  ExpandContext context{f.area, f.access, name};
+  const std::string msgarea = "MsgArea " + name, desc = "    Desc " + long_desc;
+  std::vector<std::string_view> block = {
+      msgarea, desc, "    Renum Max 50", "    Renum Days 7", "    ACS Worthy", "End MsgArea", ""};
+  ExceptionLearner learner;
+  for (int area = 0; area < 2; ++area) {
+    LearnedException learned = learner.Learn(ExceptionForms(kTemplate, kTail), block, {}, context);
+    EXPECT_EQ(learned.entries, std::vector<std::string>{"*[    ACS| Worthy]"});
+  }
+}
+
 TEST(ExceptionLearnerTest, WhatNoEntryCanGive) {
   Fixture f;
   LearnedException brackets = f.Learn({"MsgArea F3", "x ] } )"});

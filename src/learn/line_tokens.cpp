@@ -100,8 +100,8 @@ std::optional<std::string_view> AcsWord(std::string_view line) {
   std::size_t begin = 0;
   while (begin < line.size() && IsBlank(line[begin])) ++begin;
   std::string_view rest = line.substr(begin);
-  if (rest.size() < 3 || !EqualsIgnoringCase(rest.substr(0, 3), "ACS") ||
-      (rest.size() > 3 && !IsBlank(rest[3]))) {
+  if (rest.size() < 3 || AsciiUpper(rest[0]) != 'A' ||
+      !EqualsIgnoringCase(rest.substr(0, 3), "ACS") || (rest.size() > 3 && !IsBlank(rest[3]))) {
     return std::nullopt;
   }
   rest.remove_prefix(3);

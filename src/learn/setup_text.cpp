@@ -59,6 +59,7 @@ std::string LiteralTemplateText(std::string_view text) {
 }
 
 void AppendLiteralTemplateText(std::string& out, std::string_view text) {
+  if (text.empty()) return;
   // The runs between the "%" signs whole, each sign twice.
   for (std::size_t at = text.find('%'); at != std::string_view::npos; at = text.find('%')) {
     out.append(text.data(), at + 1);
