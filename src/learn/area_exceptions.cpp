@@ -15,6 +15,7 @@
 #include "rt/flat_map.h"
 #include "rt/format.h"
 #include "rt/parallel.h"
+#include "setup/exception_list.h"
 #include "template/template_expand.h"
 #include "writer/exceptions.h"
 
@@ -129,18 +130,25 @@ std::vector<std::size_t> WriterDisagrees(std::span<const std::string_view> tags,
                                          const std::vector<int>& wanted,
                                          const std::vector<bool>& covered,
                                          const std::vector<std::pair<std::string, int>>& masks) {
-  std::vector<ExceptionBlock> blocks;
+  // The selector is all that is asked: the blocks, masks without entries,
+  // are let go once it is made.
   std::vector<int> id_of;
-  for (const auto& [mask, id] : masks) {
-    blocks.push_back(ExceptionBlock{mask, {}});
-    id_of.push_back(id);
-  }
-  for (std::size_t k = 0; k < tags.size(); ++k) {
-    if (wanted[k] < 0 || covered[k]) continue;
-    blocks.push_back(ExceptionBlock{std::string(tags[k]), {}});
-    id_of.push_back(wanted[k]);
-  }
-  const ExceptionSelector selector(blocks);
+  std::size_t own = 0;
+  for (std::size_t k = 0; k < tags.size(); ++k) own += wanted[k] >= 0 && !covered[k];
+  id_of.reserve(masks.size() + own);
+  const ExceptionSelector selector = [&] {
+    ExceptionList blocks;
+    for (const auto& [mask, id] : masks) {
+      blocks.AddBlock(mask);
+      id_of.push_back(id);
+    }
+    for (std::size_t k = 0; k < tags.size(); ++k) {
+      if (wanted[k] < 0 || covered[k]) continue;
+      blocks.AddBlock(tags[k]);
+      id_of.push_back(wanted[k]);
+    }
+    return ExceptionSelector(blocks);
+  }();
   // Each area's choice depends on its tag alone: worked out in parallel,
   // each worker with a matcher of its own (the first made here).
   constexpr std::size_t kTagsPerChunk = 256;
