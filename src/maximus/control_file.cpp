@@ -1134,15 +1134,15 @@ std::size_t ControlFile::ContinuationsUpToPiece(std::size_t piece) const {
       continuations_.begin());
 }
 
-void ControlFile::AddNumber(std::uint32_t number) {
+void ControlFile::StartNumberRun(std::uint32_t number) {
   const auto piece = static_cast<std::uint32_t>(pieces_.size());
-  if (!numbers_.empty()) {
-    NumberRun& run = numbers_.back();
-    // A run of one piece steps as far as the next one does.
-    if (run.piece + 1 == piece && number >= run.number) run.step = number - run.number;
-    if (run.number + (piece - run.piece) * run.step == number) return;
+  // A run of one piece steps as far as the next one does.
+  if (!numbers_.empty() && numbers_.back().piece + 1 == piece && number >= numbers_.back().number) {
+    numbers_.back().step = number - numbers_.back().number;
+  } else {
+    numbers_.push_back(NumberRun{piece, number, 0});
   }
-  numbers_.push_back(NumberRun{piece, number, 0});
+  next_number_ = number + numbers_.back().step;
 }
 
 std::uint32_t ControlFile::NumberOf(std::size_t piece) const {
@@ -1152,24 +1152,11 @@ std::uint32_t ControlFile::NumberOf(std::size_t piece) const {
   return run.number + static_cast<std::uint32_t>(piece - run.piece) * run.step;
 }
 
-std::size_t ControlFile::first_piece(std::size_t line) const {
-  return line + ContinuationsBeforeLine(line);
-}
-
-std::size_t ControlFile::piece_count(std::size_t line) const {
-  return 1 + ContinuationsBeforeLine(line + 1) - ContinuationsBeforeLine(line);
-}
-
-std::size_t ControlFile::LineOf(std::size_t piece) const {
-  // Each line has a first piece; the others continue a line.
-  return piece - ContinuationsUpToPiece(piece);
-}
-
 ControlPiece ControlFile::PieceAt(const ControlFile& file, std::size_t p) {
   return PieceOnLine(file, p, file.LineOf(p));
 }
 
-std::size_t ControlFile::BeginOf(std::size_t piece, std::size_t line) const {
+std::size_t ControlFile::ContinuationBegin(std::size_t piece, std::size_t line) const {
   if (piece == first_piece(line)) return 0;
   auto at = std::lower_bound(continuations_.begin(), continuations_.end(), piece,
                              [](const Continuation& c, std::size_t p) { return c.piece < p; });

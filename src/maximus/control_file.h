@@ -356,8 +356,13 @@ class ControlFile {
   // What the compiler takes piece `piece` for, without working out the rest.
   Statement statement_of(std::size_t piece) const { return pieces_[piece].statement; }
   // The pieces of line `line` (index into lines()): [first, first + count).
-  std::size_t first_piece(std::size_t line) const;
-  std::size_t piece_count(std::size_t line) const;
+  std::size_t first_piece(std::size_t line) const {
+    return continuations_.empty() ? line : line + ContinuationsBeforeLine(line);
+  }
+  std::size_t piece_count(std::size_t line) const {
+    if (continuations_.empty()) return 1;
+    return 1 + ContinuationsBeforeLine(line + 1) - ContinuationsBeforeLine(line);
+  }
   // The name that the compiler's messages give the file.
   const std::string& name() const { return name_; }
   // The files its Include lines read, in file order (with open_include).
@@ -375,12 +380,18 @@ class ControlFile {
   // The same where the piece's line is known.
   static ControlPiece PieceOnLine(const ControlFile& file, std::size_t piece, std::size_t line);
   // The line that holds `piece`.
-  std::size_t LineOf(std::size_t piece) const;
+  std::size_t LineOf(std::size_t piece) const {
+    // Each line has a first piece; the others continue a line.
+    return continuations_.empty() ? piece : piece - ContinuationsUpToPiece(piece);
+  }
   // The text of piece `piece` (on line `line`), and what the compiler reads
   // of that text: up to a NUL byte and to where it cuts the piece.
   std::string_view PieceText(std::size_t piece, std::size_t line) const;
   // Where piece `piece` (on line `line`) begins within the line's text.
-  std::size_t BeginOf(std::size_t piece, std::size_t line) const;
+  std::size_t BeginOf(std::size_t piece, std::size_t line) const {
+    return continuations_.empty() ? 0 : ContinuationBegin(piece, line);
+  }
+  std::size_t ContinuationBegin(std::size_t piece, std::size_t line) const;
   std::string_view ReadOf(std::size_t piece, std::string_view text) const;
   static MsgAreaBlock BlockAt(const ControlFile& file, std::size_t block);
 
@@ -427,7 +438,14 @@ class ControlFile {
     std::uint32_t piece = 0, number = 0, step = 0;
   };
   // Counts the next piece as `number`.
-  void AddNumber(std::uint32_t number);
+  void AddNumber(std::uint32_t number) {
+    if (!numbers_.empty() && number == next_number_) {
+      next_number_ += numbers_.back().step;
+      return;
+    }
+    StartNumberRun(number);
+  }
+  void StartNumberRun(std::uint32_t number);
   std::uint32_t NumberOf(std::size_t piece) const;
   // The continuations before line `line`, and before or at piece `piece`.
   std::size_t ContinuationsBeforeLine(std::size_t line) const;
@@ -447,6 +465,7 @@ class ControlFile {
   std::vector<ControlMessage> messages_;
   std::vector<Continuation> continuations_;  // in piece order
   std::vector<NumberRun> numbers_;           // in piece order
+  std::uint32_t next_number_ = 0;            // the last run's count at the next piece
 };
 
 }  // namespace vostel
