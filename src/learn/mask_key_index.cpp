@@ -86,29 +86,46 @@ void SuffixHashes(std::string_view tag, F&& f) {
 bool IsPrefixAt(std::string_view, std::size_t dot) { return dot > 0; }
 bool IsSuffixAt(std::string_view tag, std::size_t dot) { return dot + 1 < tag.size(); }
 
-// The hashes that two masks or more of one side have, sorted: a mask of one
-// tag has a hash of its own, but for the rare hash that two parts share.
-// `dots` is the number of dots in the tags that fit, room for every mask.
+// A hash as the count below keeps it: never 0 (a free slot), its lowest
+// bit free for "seen twice". Hashes that differ in their lowest two bits
+// are taken for one, as hashes that two parts share are: either way the
+// masks are counted again by their texts.
+std::uint64_t KeyOf(std::uint64_t hash) { return (hash | 2) & ~std::uint64_t{1}; }
+
+// The keys of the hashes that two masks or more of one side have, sorted.
+// Counted in an open-addressing table at most half full of room for every
+// mask (`dots`, the dots in the tags that fit), 8 bytes a slot.
 template <typename Hashes, typename IsMask>
 std::vector<std::uint64_t> HashesOfSeveral(std::span<const std::string_view> tags,
                                            const std::vector<bool>& fits, std::size_t dots,
                                            Hashes hashes, IsMask is_mask) {
-  std::vector<std::uint64_t> all;
-  all.reserve(dots);
+  int bits = 4;
+  while ((std::size_t{1} << bits) < 2 * dots) ++bits;
+  std::vector<std::uint64_t> slots(std::size_t{1} << bits, 0);
+  const std::size_t mask = slots.size() - 1;
+  std::size_t twice = 0;
   for (std::size_t k = 0; k < tags.size(); ++k) {
     if (!fits[k]) continue;
     std::string_view tag = tags[k];
     hashes(tag, [&](std::size_t dot, std::uint64_t h) {
-      if (is_mask(tag, dot)) all.push_back(h);
+      if (!is_mask(tag, dot)) return;
+      const std::uint64_t key = KeyOf(h);
+      std::size_t at = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+      while (slots[at] != 0 && (slots[at] | 1) != (key | 1)) at = (at + 1) & mask;
+      if (slots[at] == 0) {
+        slots[at] = key;
+      } else if (slots[at] == key) {
+        slots[at] = key | 1;
+        ++twice;
+      }
     });
   }
-  std::sort(all.begin(), all.end());
   std::vector<std::uint64_t> several;
-  for (std::size_t i = 1; i < all.size(); ++i) {
-    if (all[i] == all[i - 1] && (several.empty() || several.back() != all[i])) {
-      several.push_back(all[i]);
-    }
+  several.reserve(twice);
+  for (std::uint64_t slot : slots) {
+    if ((slot & 1) != 0) several.push_back(slot & ~std::uint64_t{1});
   }
+  std::sort(several.begin(), several.end());
   return several;
 }
 
@@ -126,7 +143,7 @@ SharedTagMasks MasksOfSeveralTags(std::span<const std::string_view> tags) {
   const std::vector<std::uint64_t> suffixes = HashesOfSeveral(
       tags, fits, dots, [](std::string_view tag, auto&& f) { SuffixHashes(tag, f); }, IsSuffixAt);
   auto in = [](const std::vector<std::uint64_t>& several, std::uint64_t h) {
-    return std::binary_search(several.begin(), several.end(), h);
+    return std::binary_search(several.begin(), several.end(), KeyOf(h));
   };
   // The masks whose hashes another mask has too, tag after tag in the order
   // of its dots.

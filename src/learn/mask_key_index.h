@@ -51,7 +51,7 @@ class MaskKeyIndex {
 // The masks at the dots of the tags that can stand as masks, each kept only
 // where it matches two tags or more: a mask of one tag stands for no more
 // than the tag, and most masks of a large file ("*.NNNNN.WORD") are such.
-// They are found by their hashes first (8 bytes a mask, for a moment), so
+// They are found by their hashes first (16 bytes a mask, for a moment), so
 // that a mask of one tag is never indexed.
 struct SharedTagMasks {
   MaskKeyIndex index;                // the distinct masks
