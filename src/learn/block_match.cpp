@@ -179,6 +179,20 @@ std::string PathKey(std::string_view path) {
   return Upper(path);
 }
 
+namespace {
+
+// The reasons of blocks given up, which the items of many blocks end with.
+constexpr std::string_view kNoAreaOfTagOrPath =
+    "no area of the FastEcho file has its tag or path; keep the block in a hand-kept file that "
+    "the main control file includes beside this one";
+constexpr std::string_view kNothingToFindItBy =
+    "it has no Tag or Path line, nor the description of one area of the FastEcho file, to find "
+    "its area by; keep the block in a hand-kept file that the main control file includes beside "
+    "this one";
+constexpr std::string_view kOneBlockPerArea = "; vostel writes one block per area";
+
+}  // namespace
+
 void MatchBlocks(LearnState& state) {
   const SourceText& source = state.source;
   const AreaList& records = state.records;
@@ -193,23 +207,19 @@ void MatchBlocks(LearnState& state) {
     std::string what = tag ? std::string(TrimEnd(*tag)) : std::string("without a tag");
     if (record == kNoIndex) {
       bool keyed = tag || (path && !TrimEnd(*path).empty());
-      state.listed.emplace_back(
+      state.listed.push_back(ListedItem{
           block.line_number,
-          FormatToBuffer("line %u: block %s (%s): %s; keep the block in a hand-kept file that "
-                         "the main control file includes beside this one",
-                         block.line_number, block.name, what,
-                         keyed ? "no area of the FastEcho file has its tag or path"
-                               : "it has no Tag or Path line, nor the description of one area "
-                                 "of the FastEcho file, to find its area by"));
+          FormatToBuffer("line %u: block %s (%s): ", block.line_number, block.name, what),
+          keyed ? kNoAreaOfTagOrPath : kNothingToFindItBy});
       continue;
     }
     if (m.first_block[record] != b) {
-      state.listed.emplace_back(
+      state.listed.push_back(ListedItem{
           block.line_number,
-          FormatToBuffer("line %u: block %s (%s): a second block for the area of line %u; vostel "
-                         "writes one block per area",
+          FormatToBuffer("line %u: block %s (%s): a second block for the area of line %u",
                          block.line_number, block.name, records[record].tag,
-                         source.blocks[m.first_block[record]].line_number));
+                         source.blocks[m.first_block[record]].line_number),
+          kOneBlockPerArea});
       continue;
     }
     state.common_of_record[record] = state.commons.size();

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +56,20 @@ struct LearnedGroup {
   std::vector<TemplateLineId> template_ids, tail_ids;  // the same lines in the pool
 };
 
+// An item of the listing at a line of the control file: its own text and a
+// reason that many items end with, a fixed text of the program, held once.
+struct ListedItem {
+  std::uint64_t line = 0;
+  std::string text;
+  std::string_view shared_end;
+
+  std::string Whole() const {
+    std::string whole;
+    whole.reserve(text.size() + shared_end.size());
+    return whole.append(text).append(shared_end);
+  }
+};
+
 struct LearnState {
   explicit LearnState(const SourceText& text) : source(text) {}
 
@@ -62,8 +77,8 @@ struct LearnState {
   AreaList records;  // every record of the FastEcho file
   std::vector<CommonBlock> commons;
   std::vector<std::size_t> common_of_record;  // kNoIndex for an area without a block
-  std::vector<std::pair<std::uint64_t, std::string>> listed;  // line number, text
-  std::vector<std::string_view> kept_tags;                    // of the areas vostel keeps, in order
+  std::deque<ListedItem> listed;              // grown without copies of what it holds
+  std::vector<std::string_view> kept_tags;    // of the areas vostel keeps, in order
   std::array<LearnedGroup, kGroupCount> groups;
   std::array<std::string, kGroupCount> access;  // the level %access% writes per group
   std::vector<std::string> order_lines;

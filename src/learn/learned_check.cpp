@@ -176,7 +176,7 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
   const SourceText& source = state.source;
   std::vector<CommonBlock>& commons = state.commons;
   const AreaList& records = state.records;
-  std::vector<std::pair<std::uint64_t, std::string>>& listed = state.listed;
+  std::deque<ListedItem>& listed = state.listed;
   for (CommonBlock& common : commons) {
     ++learned.common;
     if (common.reproduced) {
@@ -184,27 +184,36 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
       continue;
     }
     const SourceBlock& block = source.blocks[common.block];
-    listed.emplace_back(
+    listed.push_back(ListedItem{
         block.line_number,
         FormatToBuffer("line %u: block %s (%s): not reproduced: %s", block.line_number, block.name,
                        records[common.record].tag,
                        state.HasTrouble(common) ? std::string_view(state.TroubleOf(common))
-                                                : "vostel writes no block for it"));
+                                                : "vostel writes no block for it"),
+        {}});
   }
   for (const OutsideText& text : source.outside) {
     std::string where = text.first == text.last
                             ? FormatToBuffer("line %u", text.first)
                             : FormatToBuffer("lines %u-%u", text.first, text.last);
-    listed.emplace_back(text.first,
-                        FormatToBuffer("%s: text outside the blocks, which vostel does not write: "
-                                       "\"%s\"%s",
-                                       where, text.text, text.first == text.last ? "" : " ..."));
+    listed.push_back(ListedItem{
+        text.first,
+        FormatToBuffer("%s: text outside the blocks, which vostel does not write: \"%s\"%s", where,
+                       text.text, text.first == text.last ? "" : " ..."),
+        {}});
   }
   std::stable_sort(listed.begin(), listed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+                   [](const ListedItem& a, const ListedItem& b) { return a.line < b.line; });
   // The listing is kept to the end of the run: room for it, exactly.
   learned.listed.reserve(learned.listed.size() + listed.size() + extras.size());
-  for (auto& item : listed) learned.listed.push_back(std::move(item.second));
+  for (ListedItem& item : listed) {
+    if (item.shared_end.empty()) {
+      learned.listed.push_back(std::move(item.text));
+    } else {
+      learned.listed.push_back(item.Whole());
+      std::string().swap(item.text);
+    }
+  }
   for (std::string& extra : extras) learned.listed.push_back(std::move(extra));
   if (source.lf_ends) {
     learned.notes.push_back(
@@ -228,9 +237,9 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
   std::vector<std::uint64_t> block_lines;
   for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
   std::sort(block_lines.begin(), block_lines.end());
-  for (const auto& item : listed) {
-    if (std::binary_search(block_lines.begin(), block_lines.end(), item.first)) {
-      learned.listed_blocks.push_back(item.first);
+  for (const ListedItem& item : listed) {
+    if (std::binary_search(block_lines.begin(), block_lines.end(), item.line)) {
+      learned.listed_blocks.push_back(item.line);
     }
   }
 }
