@@ -213,6 +213,17 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
       commons.size(), kBlocksPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
         auto chunk = std::make_unique<Chunk>(Chunk{end, {}});
         std::string text;  // a line as a template line, in room kept from line to line
+        // The template lines made for the block before, and its values: a
+        // line at the same place (counted from the start or from the end)
+        // has the same template line where the values it was made from are
+        // alike. Most blocks of a group hold most of their lines alike.
+        struct Made {
+          std::string_view line;
+          ValueUses uses;
+          TemplateLineId id;
+        };
+        std::vector<Made> before, now;
+        AreaValues before_values;
         for (std::size_t i = begin; i < end; ++i) {
           const CommonBlock& common = state.commons[commons[i]];
           const AreaRec& area = state.AreaOf(common);
@@ -220,11 +231,28 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
           const SourceBlock& block = state.BlockOf(common);
           AreaValues values = ValuesOf(area, common.named_by_tag ? "" : block.name, group.access);
           if (!group.areatype_ok) values.areatype = {};
+          auto made_before = [&](std::size_t at, std::string_view line) -> const Made* {
+            if (at >= before.size() || before[at].line != line) return nullptr;
+            return SameValues(before[at].uses, before_values, values) ? &before[at] : nullptr;
+          };
           TemplateLineId* id = state.template_ids.data() + common.source_at;
+          now.clear();
           for (std::string_view line : state.source.LinesOf(block)) {
-            TemplateLineInto(line, values, text);
-            *id++ = chunk->pool.Intern(text);
+            const std::size_t from_end = block.line_count - now.size();  // 1 for the last
+            const Made* made = made_before(now.size(), line);
+            if (!made && from_end <= before.size()) {
+              made = made_before(before.size() - from_end, line);
+            }
+            if (made) {
+              now.push_back(*made);
+            } else {
+              const ValueUses uses = TemplateLineInto(line, values, text);
+              now.push_back(Made{line, uses, chunk->pool.Intern(text)});
+            }
+            *id++ = now.back().id;
           }
+          std::swap(before, now);
+          before_values = std::move(values);
         }
         chunks[begin] = std::move(chunk);
       });

@@ -112,14 +112,45 @@ std::optional<std::string_view> AcsWord(std::string_view line) {
   return word;
 }
 
-std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
-  std::string out;
-  TemplateLineInto(line, values, out);
-  return out;
-}
+namespace {
 
-void TemplateLineInto(std::string_view line, const AreaValues& values, std::string& out) {
-  out.clear();
+// The values of an area as a template line is made from them, noting which
+// it reads: every read goes through here.
+class ValueReader {
+ public:
+  enum : ValueUses {
+    kTag = 1 << 0,
+    kDesc = 1 << 1,
+    kPath = 1 << 2,
+    kName = 1 << 3,
+    kAccess = 1 << 4,
+    kStorage = 1 << 5,
+    kAreatype = 1 << 6,
+    kRenmax = 1 << 7,
+    kRendays = 1 << 8,
+  };
+  explicit ValueReader(const AreaValues& values) : values_(values) {}
+  std::string_view tag() { return Read(kTag, values_.tag); }
+  std::string_view desc() { return Read(kDesc, values_.desc); }
+  std::string_view path() { return Read(kPath, values_.path); }
+  std::string_view name() { return Read(kName, values_.name); }
+  std::string_view access() { return Read(kAccess, values_.access); }
+  std::string_view storage() { return Read(kStorage, values_.storage); }
+  std::string_view areatype() { return Read(kAreatype, values_.areatype); }
+  std::string_view renmax() { return Read(kRenmax, values_.renmax); }
+  std::string_view rendays() { return Read(kRendays, values_.rendays); }
+  ValueUses uses() const { return uses_; }
+
+ private:
+  std::string_view Read(ValueUses use, std::string_view value) {
+    uses_ |= use;
+    return value;
+  }
+  const AreaValues& values_;
+  ValueUses uses_ = 0;
+};
+
+void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& out) {
   Words words(line);
   if (words.Find(1) == 0) return AppendLiteralTemplateText(out, line);
   auto word = [&](std::size_t i) {
@@ -144,41 +175,41 @@ void TemplateLineInto(std::string_view line, const AreaValues& values, std::stri
   // by their first.
   const char lead = AsciiUpper(keyword[0]);
   if (lead == 'M' && EqualsIgnoringCase(keyword, "MsgArea")) {
-    if (words.Find(2) >= 2 && word(1) == values.name) {
+    if (words.Find(2) >= 2 && word(1) == values.name()) {
       return WithToken(line, words[1].begin, words[1].end, "%areanum%", out);
     }
-    if (words.Find(2) >= 2 && values.name.empty() && word(1) == values.tag) {
+    if (words.Find(2) >= 2 && values.name().empty() && word(1) == values.tag()) {
       return WithToken(line, words[1].begin, words[1].end, "%tag%", out);
     }
     return literal();
   }
-  if (lead == 'T' && EqualsIgnoringCase(keyword, "Tag")) return single(values.tag, "%tag%");
+  if (lead == 'T' && EqualsIgnoringCase(keyword, "Tag")) return single(values.tag(), "%tag%");
   if (lead == 'D' &&
       (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description"))) {
     const std::size_t at_value = value_at;
-    if (!keyword_alone && !StandsAt(line, at_value, values.desc)) {
+    if (!keyword_alone && !StandsAt(line, at_value, values.desc())) {
       // A description of the sysop's own that holds the tag ("FIDO.TALK
       // (19)") holds %tag%.
       auto part_of_tag = [](char c) {
         return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                c == '.' || c == '_' || c == '-';
       };
-      for (std::size_t at = values.tag.size() < 3 ? std::string_view::npos
-                                                  : line.find(values.tag, at_value);
-           at != std::string_view::npos; at = line.find(values.tag, at + 1)) {
-        std::size_t end = at + values.tag.size();
+      for (std::size_t at = values.tag().size() < 3 ? std::string_view::npos
+                                                    : line.find(values.tag(), at_value);
+           at != std::string_view::npos; at = line.find(values.tag(), at + 1)) {
+        std::size_t end = at + values.tag().size();
         if ((at == at_value || !part_of_tag(line[at - 1])) &&
             (end == line.size() || !part_of_tag(line[end]))) {
           return WithToken(line, at, end, "%tag%", out);
         }
       }
     }
-    return single(values.desc, "%desc%");
+    return single(values.desc(), "%desc%");
   }
-  if (lead == 'P' && EqualsIgnoringCase(keyword, "Path")) return single(values.path, "%path%");
+  if (lead == 'P' && EqualsIgnoringCase(keyword, "Path")) return single(values.path(), "%path%");
   if (lead == 'A' && EqualsIgnoringCase(keyword, "ACS")) {
-    if (values.access.empty()) return literal();
-    return single(values.access, "%access%");
+    if (values.access().empty()) return literal();
+    return single(values.access(), "%access%");
   }
   if (lead == 'S' && EqualsIgnoringCase(keyword, "Style")) {
     const std::size_t count = words.Find(kAllWords);
@@ -187,9 +218,9 @@ void TemplateLineInto(std::string_view line, const AreaValues& values, std::stri
     for (std::size_t i = 1; i < count; ++i) {
       AppendLiteralTemplateText(out, line.substr(at, words[i].begin - at));
       std::string_view w = word(i);
-      if (!values.storage.empty() && w == values.storage) {
+      if (!values.storage().empty() && w == values.storage()) {
         out += "%storage%";
-      } else if (!values.areatype.empty() && w == values.areatype) {
+      } else if (!values.areatype().empty() && w == values.areatype()) {
         out += "%areatype%";
       } else {
         AppendLiteralTemplateText(out, w);
@@ -200,15 +231,39 @@ void TemplateLineInto(std::string_view line, const AreaValues& values, std::stri
   }
   if (lead == 'R' && EqualsIgnoringCase(keyword, "Renum") && words.Find(3) >= 3) {
     std::string_view which = word(1);
-    const std::string* value = EqualsIgnoringCase(which, "Max")    ? &values.renmax
-                               : EqualsIgnoringCase(which, "Days") ? &values.rendays
-                                                                   : nullptr;
-    if (value && word(2) == *value) {
-      return WithToken(line, words[2].begin, words[2].end,
-                       value == &values.renmax ? "%renmax%" : "%rendays%", out);
+    const bool max = EqualsIgnoringCase(which, "Max");
+    if ((max || EqualsIgnoringCase(which, "Days")) &&
+        word(2) == (max ? values.renmax() : values.rendays())) {
+      return WithToken(line, words[2].begin, words[2].end, max ? "%renmax%" : "%rendays%", out);
     }
   }
   literal();
+}
+
+}  // namespace
+
+std::string TemplateLineFor(std::string_view line, const AreaValues& values) {
+  std::string out;
+  TemplateLineInto(line, values, out);
+  return out;
+}
+
+ValueUses TemplateLineInto(std::string_view line, const AreaValues& values, std::string& out) {
+  out.clear();
+  ValueReader reader(values);
+  WriteTemplateLine(line, reader, out);
+  return reader.uses();
+}
+
+bool SameValues(ValueUses uses, const AreaValues& a, const AreaValues& b) {
+  using R = ValueReader;
+  return (!(uses & R::kTag) || a.tag == b.tag) && (!(uses & R::kDesc) || a.desc == b.desc) &&
+         (!(uses & R::kPath) || a.path == b.path) && (!(uses & R::kName) || a.name == b.name) &&
+         (!(uses & R::kAccess) || a.access == b.access) &&
+         (!(uses & R::kStorage) || a.storage == b.storage) &&
+         (!(uses & R::kAreatype) || a.areatype == b.areatype) &&
+         (!(uses & R::kRenmax) || a.renmax == b.renmax) &&
+         (!(uses & R::kRendays) || a.rendays == b.rendays);
 }
 
 }  // namespace vostel

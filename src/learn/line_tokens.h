@@ -25,8 +25,17 @@ AreaValues ValuesOf(const AreaRec& area, std::string_view name, std::string_view
 
 // The template line that writes `line` for the area.
 std::string TemplateLineFor(std::string_view line, const AreaValues& values);
-// TemplateLineFor into `out`, in the room it has.
-void TemplateLineInto(std::string_view line, const AreaValues& values, std::string& out);
+
+// Which of the values a template line was made from, one bit for each: the
+// line gives the same template line for any values alike in those.
+using ValueUses = unsigned;
+
+// TemplateLineFor into `out`, in the room it has; the values it was made
+// from.
+ValueUses TemplateLineInto(std::string_view line, const AreaValues& values, std::string& out);
+
+// Whether `a` and `b` are alike in the values `uses` names.
+bool SameValues(ValueUses uses, const AreaValues& a, const AreaValues& b);
 
 // The word after ACS on an ACS line, when it stands alone there (nothing but
 // blanks or a ";" comment after it).

@@ -54,6 +54,44 @@ TEST(LineTokensTest, ValuesBecomeTokensWhereTheStatementHoldsThem) {
   }
 }
 
+TEST(LineTokensTest, ALineGivesTheSameTemplateLineForValuesAlikeInThoseItWasMadeFrom) {
+  AreaRec area;
+  area.tag = "FIDO.SYSOP";
+  area.desc = "Sysops";
+  area.path = "C:\\MSG\\FS";
+  area.storage = AS_SQUISH;
+  area.type = AT_ECHOMAIL;
+  area.renmax = 500;
+  area.rendays = 7;
+  const AreaValues values = ValuesOf(area, "F1", "Normal");
+  // Each value in turn another one, which some lines write as their token.
+  std::vector<AreaValues> others(9, values);
+  others[0].tag = "FIDO.OTHER";
+  others[1].desc = "Others";
+  others[2].path = "C:\\MSG\\OT";
+  others[3].name = "F2";
+  others[4].access = "Worthy";
+  others[5].storage = "*.msg";
+  others[6].areatype = "netmail";
+  others[7].renmax = "50";
+  others[8].rendays = "8";
+  for (const char* line : {"MsgArea F1", "MsgArea FIDO.SYSOP", "    Tag FIDO.SYSOP", "Desc Sysops",
+                           "Desc FIDO.SYSOP (1)", "Path C:\\MSG\\FS", "ACS Normal", "ACS Worthy",
+                           "Style squish echomail Pub", "Style *.msg netmail", "Renum Max 500",
+                           "Renum Days 7", "Renum Max 50", "Override x", ""}) {
+    std::string made;
+    const ValueUses uses = TemplateLineInto(line, values, made);
+    for (const AreaValues& other : others) {
+      if (SameValues(uses, values, other)) {
+        EXPECT_EQ(TemplateLineFor(line, other), made) << line;
+      }
+    }
+  }
+  // A line that holds no value is made from none.
+  std::string made;
+  EXPECT_EQ(TemplateLineInto("    Override MESSAGE Msg_Kill Sysop", values, made), 0u);
+}
+
 TEST(LineTokensTest, AnEmptyValueStandsBehindTheBlanksAfterItsKeyword) {
   AreaRec area;
   area.desc = "";
