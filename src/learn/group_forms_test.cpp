@@ -52,6 +52,24 @@ TEST(GroupFormsTest, TheTemplateAndTailAreWhatMostBlocksShareWhereverTheOthersSt
   }
 }
 
+TEST(GroupFormsTest, ALineAlikeInTheBlockBeforeOfAnotherGroupIsMadeForItsOwnValues) {
+  // "ACS Normal Extra" is no ACS word: group A's level is Normal, from its
+  // other ACS line, group B has none. The same line in the last block of A
+  // and the first of B (at the same place from their ends) is %access% in
+  // A's and stays as it is in B's.
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("A.ONE"), Area("B.ONE")};
+  plan.areas[1].group = 1;
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  const std::string control = WithCrLf(
+      "MsgArea A1\n  ACS Normal\n  ACS Normal Extra\n  Tag A.ONE\n  Path /msg/A.ONE\nEnd\n\n"
+      "MsgArea B1\n  ACS Normal Extra\n  Tag B.ONE\n  Path /msg/B.ONE\nEnd\n\n");
+  LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(learned.reproduced, 2u) << learned.text;
+  EXPECT_NE(learned.text.find("\n  ACS %access% Extra\n"), std::string::npos) << learned.text;
+  EXPECT_NE(learned.text.find("\n  ACS Normal Extra\n"), std::string::npos) << learned.text;
+}
+
 TEST(GroupFormsTest, LearningGivesTheSameSetupOnOneWorkerOrMany) {
   // Blocks of three groups that differ from their templates in many ways:
   // each chunk of a few blocks holds lines the others lack, and the
