@@ -256,9 +256,21 @@ std::vector<Run> FirstRuns(std::span<const std::string_view> tags,
 // places both (or under masks of which one holds the other's literal bytes:
 // the one that matches both). Runs of one origin stay apart.
 std::vector<Run> JoinRuns(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
-                          std::vector<Run> runs) {
+                          std::vector<Run> runs, bool literals = false) {
   std::vector<Run> merged;
   for (Run& run : runs) {
+    // With `literals`: a run of one area and its neighbour, where the one
+    // mask of both is the neighbour's.
+    if (literals && !merged.empty() && merged.back().literal != run.literal &&
+        merged.back().origin != run.origin &&
+        wishes[run.begin].area > wishes[merged.back().end - 1].area) {
+      Run both = MakeRun(tags, wishes, merged.back().begin, run.end,
+                         std::min(merged.back().origin, run.origin));
+      if (both.mask == (run.literal ? merged.back().mask : run.mask)) {
+        merged.back() = std::move(both);
+        continue;
+      }
+    }
     if (!merged.empty() && !merged.back().literal && !run.literal &&
         merged.back().origin != run.origin &&
         wishes[run.begin].area > wishes[merged.back().end - 1].area) {
@@ -319,12 +331,15 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
   return judge.placement.Place(std::move(lines));
 }
 
-// How conflicts end that the usual mending does not end (a line that
-// cannot step down, trimmed an area a round): an area that stands in a
-// conflict in `stuck_rounds` rounds (0: never) is cut out of the run that
-// wishes it, onto a line of its own.
+// How a plan made again mends what the usual mending mends slowly or not
+// at all (a line that cannot step down, trimmed an area a round): an area
+// that stands in a conflict in `stuck_rounds` rounds (0: never) is cut out
+// of the run that wishes it, onto a line of its own; with `join_literals`,
+// a line of one area joins the neighbour whose mask it leaves as it is (a
+// piece cut off a run named on by a name-only line goes back under it).
 struct Mending {
   unsigned stuck_rounds = 0;
+  bool join_literals = false;
 };
 
 // Mends the runs whose line places other areas than theirs or loses some of
@@ -332,10 +347,11 @@ struct Mending {
 // its next mask, of fewer literal bytes; one that takes an area no wish
 // names, or loses its own, is cut in two where its tags part. Bounded:
 // after a number of rounds every run that is still wrong is cut into runs
-// of one area each, whose lines are their tags.
+// of one area each, whose lines are their tags. `rounds`: at least the
+// rounds that found lines to mend.
 std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                          std::vector<Run>& runs, Judge& judge, const Mending& mending,
-                         bool& fell_back) {
+                         int& rounds) {
   constexpr int kCarefulRounds = 40;
   // Per area: its wish, and the rounds it stood in a conflict.
   std::vector<std::size_t> wish_of;
@@ -408,8 +424,8 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       (blame_owner ? cut[owner] : takes[line]) = true;
     }
     if (std::find(oks.begin(), oks.end(), false) == oks.end()) return oks;
+    rounds = std::max(rounds, round + 1);
     const bool careful = round < kCarefulRounds;
-    if (!careful) fell_back = true;
     // When no blamed run can change, every run that is wrong does.
     bool blamed_can_change = false;
     for (std::size_t r = 0; r < runs.size(); ++r) {
@@ -490,7 +506,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
         piece.lost_after_step = run.lost_after_step;
       }
     }
-    runs = JoinRuns(tags, wishes, std::move(next));
+    runs = JoinRuns(tags, wishes, std::move(next), mending.join_literals);
     if (!changed) return oks;  // the runs as they were
   }
 }
@@ -831,6 +847,9 @@ OrderPlan PlanText(std::span<const std::string_view> tags, std::span<const Order
   return plan;
 }
 
+// A plan, whether it was hard to make (the mending took many rounds, or
+// lines were given up), and whether it was left off (a plan made again that
+// gives lines up: the first plan does no worse).
 struct Attempt {
   OrderPlan plan;
   bool troubled = false;
@@ -841,11 +860,16 @@ Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWi
                  std::size_t capacity, Judge& judge, const Mending& mending) {
   std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes));
   std::size_t wished_count = wishes.size();
+  // The mending's rounds from which a plan is hard: a list that the
+  // benchmark's control files learn from takes at most 9.
+  constexpr int kManyRounds = 13;
+  int rounds = 0;
   bool troubled = false;
   std::vector<std::size_t> line_bytes;
   for (std::size_t round = 0;; ++round) {
     judge.closing_line = wished_count < tags.size();
-    std::vector<bool> pure = Purify(tags, wishes, runs, judge, mending, troubled);
+    std::vector<bool> pure = Purify(tags, wishes, runs, judge, mending, rounds);
+    troubled = troubled || rounds >= kManyRounds;
     // Lines that place their areas alone: fewer and shorter ones that
     // still do.
     const bool all_pure = std::find(pure.begin(), pure.end(), false) == pure.end();
@@ -894,12 +918,13 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
   Judge judge{TagPlacement(tags), false, wishes.size()};
   Attempt first = PlanWith(tags, wishes, capacity, judge, Mending{});
   if (!first.troubled) return std::move(first.plan);
-  // The mending fell back to lines of single tags, or lines were given up:
-  // planned again with conflicts that last ended sooner, and the best plan
-  // kept (most wishes kept, then fewest lines, then fewest bytes).
+  // The mending took many rounds, or fell back to lines of single tags, or
+  // lines were given up: planned again with conflicts that last ended
+  // sooner, and with lines of one area joined back, and the best plan kept
+  // (most wishes kept, then fewest lines, then fewest bytes).
   OrderPlan best = std::move(first.plan);
-  for (unsigned stuck_rounds : {8u, 4u}) {
-    Attempt attempt = PlanWith(tags, wishes, capacity, judge, Mending{stuck_rounds});
+  for (const Mending& mending : {Mending{8, false}, Mending{4, false}, Mending{0, true}}) {
+    Attempt attempt = PlanWith(tags, wishes, capacity, judge, mending);
     if (attempt.left_off) continue;
     OrderPlan& again = attempt.plan;
     const std::size_t kept = KeptCount(again), best_kept = KeptCount(best);

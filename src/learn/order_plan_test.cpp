@@ -345,12 +345,17 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // back to lines of single tags: unless an area whose conflict lasts gets
   // a line of its own, 1117, 1149 and 1729 do not fit, 1220, 1793, 1904 and
   // 2410 come back 61 to 83 lines longer than the original, and the short
-  // lists 868 and 2511 11 and 63 lines longer.
+  // lists 868 and 2511 11 and 63 lines longer. In 790 and the short lists
+  // 1198 and 1449 a name-only line renames an area inside the run of a
+  // mask; the piece cut off from there on keeps the same mask and loses
+  // every area to the line before, so that it is trimmed to lines of single
+  // tags (14 and 27 lines longer) unless the pieces of one area join back.
   std::vector<std::pair<unsigned, std::size_t>> cases;
-  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 868u, 2511u})
+  for (unsigned seed :
+       {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 868u, 2511u, 1198u, 1449u})
     cases.emplace_back(seed, 0);
   for (unsigned seed : {101u, 102u, 103u, 104u, 105u, 154u, 15u, 169u, 194u, 534u, 1117u, 1149u,
-                        1729u, 1220u, 1793u, 1904u, 2410u})
+                        1729u, 1220u, 1793u, 1904u, 2410u, 790u})
     cases.emplace_back(seed, kOrderListCapacity);
   for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
