@@ -1,6 +1,7 @@
 #include "learn/learned_check.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
 #include <unordered_map>
 #include <utility>
@@ -202,11 +203,30 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
                        text.text, text.first == text.last ? "" : " ..."),
         {}});
   }
-  std::stable_sort(listed.begin(), listed.end(),
-                   [](const ListedItem& a, const ListedItem& b) { return a.line < b.line; });
-  // The listing is kept to the end of the run: room for it, exactly.
+  // The items in line order, those of one line in the order they came: their
+  // places sorted, not the items themselves.
+  std::vector<std::size_t> order(listed.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&listed](std::size_t a, std::size_t b) {
+    return listed[a].line < listed[b].line;
+  });
+  // The blocks listed: the items at the line of a MsgArea line.
+  {
+    std::vector<std::uint64_t> block_lines;
+    block_lines.reserve(source.blocks.size());
+    for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
+    std::sort(block_lines.begin(), block_lines.end());
+    for (std::size_t i : order) {
+      if (std::binary_search(block_lines.begin(), block_lines.end(), listed[i].line)) {
+        learned.listed_blocks.push_back(listed[i].line);
+      }
+    }
+  }
+  // The listing is kept to the end of the run: room for it, exactly, each
+  // item's text let go as it is taken.
   learned.listed.reserve(learned.listed.size() + listed.size() + extras.size());
-  for (ListedItem& item : listed) {
+  for (std::size_t i : order) {
+    ListedItem& item = listed[i];
     if (item.shared_end.empty()) {
       learned.listed.push_back(std::move(item.text));
     } else {
@@ -214,6 +234,7 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
       std::string().swap(item.text);
     }
   }
+  std::deque<ListedItem>().swap(listed);
   for (std::string& extra : extras) learned.listed.push_back(std::move(extra));
   if (source.lf_ends) {
     learned.notes.push_back(
@@ -232,16 +253,6 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
       FormatToBuffer("reproduces %u of %u blocks %s", learned.reproduced, learned.common,
                      source.lf_ends ? "line by line" : "byte for byte");
   if (missed != 0) learned.summary += FormatToBuffer("; %u listed above", missed);
-
-  // The blocks listed: the items at the line of a MsgArea line.
-  std::vector<std::uint64_t> block_lines;
-  for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
-  std::sort(block_lines.begin(), block_lines.end());
-  for (const ListedItem& item : listed) {
-    if (std::binary_search(block_lines.begin(), block_lines.end(), item.line)) {
-      learned.listed_blocks.push_back(item.line);
-    }
-  }
 }
 
 }  // namespace vostel
