@@ -1,9 +1,7 @@
 #include "learn/block_match.h"
 
-#include <deque>
+#include <cstdint>
 #include <optional>
-#include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "base/ascii_text.h"
@@ -28,14 +26,87 @@ const char* FateReason(AreaFate fate) {
   }
 }
 
+// A path as both files may write it, letter case aside: without the blanks
+// and the delimiters that end it.
+std::string_view PathWithoutEnd(std::string_view path) {
+  path = TrimEnd(path);
+  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
+  return path;
+}
+
+// The areas of one key as chains in file order: a key's first area, found
+// by open addressing over the areas' indexes (4 bytes a slot, in a table at
+// most half full, the keys read from the areas when compared), and each
+// area's next of the same key. Keys are compared as they stand, or with
+// their letters made capital.
+class KeyChains {
+ public:
+  using KeyOf = std::string_view (*)(const AreaRec&);
+  // Areas whose key is empty are left out where `skip_empty`.
+  KeyChains(const AreaList& records, KeyOf key_of, bool fold_case, bool skip_empty)
+      : records_(&records), key_of_(key_of), fold_case_(fold_case) {
+    std::size_t size = 16;
+    while (size < 2 * records.size()) size *= 2;
+    slots_.assign(size, kNone);
+    next_.assign(records.size(), kNone);
+    std::vector<std::uint32_t> last(records.size(), kNone);  // of each chain, by its first
+    for (std::uint32_t r = 0; r < records.size(); ++r) {
+      std::string_view key = key_of_(records[r]);
+      if (skip_empty && key.empty()) continue;
+      std::uint32_t& slot = slots_[SlotOf(key)];
+      if (slot == kNone) {
+        slot = last[r] = r;
+      } else {
+        next_[last[slot]] = r;
+        last[slot] = r;
+      }
+    }
+  }
+
+  // The first area of `key`, kNoIndex when none.
+  std::size_t Find(std::string_view key) const {
+    std::uint32_t first = slots_[SlotOf(key)];
+    return first == kNone ? kNoIndex : first;
+  }
+  // The next area of the same key, kNoIndex after the last.
+  std::size_t Next(std::size_t record) const {
+    return next_[record] == kNone ? kNoIndex : next_[record];
+  }
+
+ private:
+  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  char Folded(char c) const { return fold_case_ ? AsciiUpper(c) : c; }
+  bool Same(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      if (Folded(a[i]) != Folded(b[i])) return false;
+    }
+    return true;
+  }
+  // The slot that holds `key`'s chain, or the free one where it would go.
+  std::size_t SlotOf(std::string_view key) const {
+    std::uint64_t h = 0xcbf29ce484222325ULL;
+    for (char c : key) h = (h ^ static_cast<unsigned char>(Folded(c))) * 0x100000001b3ULL;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = static_cast<std::size_t>(h) & mask;
+    while (slots_[at] != kNone && !Same(key_of_((*records_)[slots_[at]]), key)) {
+      at = (at + 1) & mask;
+    }
+    return at;
+  }
+
+  const AreaList* records_;
+  KeyOf key_of_;
+  bool fold_case_;
+  std::vector<std::uint32_t> slots_, next_;
+};
+
 // The areas by the keys that find them: by tag at once, by tag in any
 // letter case, by path and by description only when a block needs them.
-// Areas of one key are a chain, in file order.
 class AreaKeys {
  public:
-  explicit AreaKeys(const AreaList& records) : records_(records) {
-    by_tag_ = Chains([](const AreaRec& a) { return std::string_view(a.tag); });
-  }
+  explicit AreaKeys(const AreaList& records)
+      : records_(records), by_tag_(records, &TagOf, false, false) {}
 
   // The area of a block by its own keys; kNoIndex when none.
   std::size_t Find(const SourceText& source, const SourceBlock& block,
@@ -49,24 +120,23 @@ class AreaKeys {
       if (std::size_t first = by_tag_.Find(tag); first != kNoIndex) {
         record = FirstFree(first, by_tag_, block_of_record);
       } else {
-        Index& upper = Lazy(by_upper_tag_, [](const AreaRec& a) { return Upper(a.tag); });
-        if (std::size_t up = upper.Find(Upper(tag)); up != kNoIndex) {
+        const KeyChains& upper = Lazy(by_upper_tag_, &TagOf, true, false);
+        if (std::size_t up = upper.Find(tag); up != kNoIndex) {
           record = FirstFree(up, upper, block_of_record);
         }
       }
     }
     if (record == kNoIndex && path && !TrimEnd(*path).empty()) {
-      Index& paths = Lazy(
-          by_path_, [](const AreaRec& a) { return PathKey(a.path); }, true);
-      if (std::size_t first = paths.Find(PathKey(*path)); first != kNoIndex) {
+      const KeyChains& paths = Lazy(by_path_, &PathOf, true, true);
+      if (std::size_t first = paths.Find(PathWithoutEnd(*path)); first != kNoIndex) {
         record = FirstFree(first, paths, block_of_record);
       }
     }
     if (record == kNoIndex && !tag_value && desc && !TrimEnd(*desc).empty()) {
-      Index& descs = Lazy(by_desc_, [](const AreaRec& a) { return std::string_view(a.desc); });
+      const KeyChains& descs = Lazy(by_desc_, &DescOf, false, false);
       // Only a description that one area alone has.
       if (std::size_t first = descs.Find(TrimEnd(*desc)); first != kNoIndex) {
-        if (descs.next[first] == kNoIndex) record = first;
+        if (descs.Next(first) == kNoIndex) record = first;
       }
     }
     return record;
@@ -74,56 +144,25 @@ class AreaKeys {
 
   // The areas with exactly this tag: the first, then `NextWithTag`.
   std::size_t FirstWithTag(std::string_view tag) const { return by_tag_.Find(tag); }
-  std::size_t NextWithTag(std::size_t record) const { return by_tag_.next[record]; }
+  std::size_t NextWithTag(std::size_t record) const { return by_tag_.Next(record); }
 
  private:
-  // A key's first area, and each area's next of the same key. Keys are
-  // views into the records or into `owned`.
-  struct Index {
-    std::unordered_map<std::string_view, std::size_t> first;
-    std::vector<std::size_t> next;
-    std::deque<std::string> owned;
-    std::size_t Find(std::string_view key) const {
-      auto it = first.find(key);
-      return it == first.end() ? kNoIndex : it->second;
-    }
-  };
+  static std::string_view TagOf(const AreaRec& area) { return area.tag; }
+  static std::string_view PathOf(const AreaRec& area) { return PathWithoutEnd(area.path); }
+  static std::string_view DescOf(const AreaRec& area) { return area.desc; }
 
-  // The chains of `key_of` (a view, or a string kept in the index); areas
-  // whose key is empty are left out where `skip_empty`.
-  template <typename KeyOf>
-  Index Chains(KeyOf key_of, bool skip_empty = false) const {
-    Index index;
-    index.next.assign(records_.size(), kNoIndex);
-    index.first.reserve(records_.size());
-    std::vector<std::size_t> last(records_.size(), kNoIndex);
-    for (std::size_t r = 0; r < records_.size(); ++r) {
-      std::string_view key;
-      if constexpr (std::is_same_v<decltype(key_of(records_[r])), std::string_view>) {
-        key = key_of(records_[r]);
-      } else {
-        key = index.owned.emplace_back(key_of(records_[r]));
-      }
-      if (skip_empty && key.empty()) continue;
-      auto [it, added] = index.first.try_emplace(key, r);
-      if (!added) index.next[last[it->second]] = r;
-      last[it->second] = r;
-    }
-    return index;
-  }
-
-  template <typename KeyOf>
-  Index& Lazy(std::optional<Index>& index, KeyOf key_of, bool skip_empty = false) {
-    if (!index) index = Chains(key_of, skip_empty);
-    return *index;
+  const KeyChains& Lazy(std::optional<KeyChains>& chains, KeyChains::KeyOf key_of, bool fold_case,
+                        bool skip_empty) {
+    if (!chains) chains.emplace(records_, key_of, fold_case, skip_empty);
+    return *chains;
   }
 
   // Of the areas of a chain, the first not yet matched that vostel can
   // write, else the first not yet matched, else the first.
-  std::size_t FirstFree(std::size_t first, const Index& index,
+  std::size_t FirstFree(std::size_t first, const KeyChains& chains,
                         const std::vector<std::size_t>& block_of_record) const {
     std::size_t free = kNoIndex;
-    for (std::size_t r = first; r != kNoIndex; r = index.next[r]) {
+    for (std::size_t r = first; r != kNoIndex; r = chains.Next(r)) {
       if (block_of_record[r] != kNoIndex) continue;
       if (FateOf(records_[r], kEveryGroup) == AreaFate::kKept) return r;
       if (free == kNoIndex) free = r;
@@ -132,8 +171,8 @@ class AreaKeys {
   }
 
   const AreaList& records_;
-  Index by_tag_;
-  std::optional<Index> by_upper_tag_, by_path_, by_desc_;
+  KeyChains by_tag_;
+  std::optional<KeyChains> by_upper_tag_, by_path_, by_desc_;
 };
 
 struct Matching {
@@ -172,12 +211,6 @@ Matching Match(const SourceText& source, const AreaList& records) {
 }
 
 }  // namespace
-
-std::string PathKey(std::string_view path) {
-  path = TrimEnd(path);
-  while (!path.empty() && (path.back() == '\\' || path.back() == '/')) path.remove_suffix(1);
-  return Upper(path);
-}
 
 namespace {
 

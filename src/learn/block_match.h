@@ -17,8 +17,4 @@ namespace vostel {
 // blocks that are not an area's first.
 void MatchBlocks(LearnState& state);
 
-// A path as both files may write it: letter case and a closing delimiter
-// aside.
-std::string PathKey(std::string_view path);
-
 }  // namespace vostel
