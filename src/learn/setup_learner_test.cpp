@@ -147,6 +147,7 @@ TEST(SetupLearnerTest, BlocksFindTheirAreasByTagPathOrOneAreasDescription) {
   fetest::FastEchoPlan plan;
   plan.areas = {Area("A.ONE", 0), Area("A.TWO", 0), Area("A.THREE", 0)};
   plan.areas[0].path = "C:\\MSG\\ONE";
+  plan.areas[1].path = "C:\\MSG\\TWO\\";
   plan.areas[1].desc = plan.areas[2].desc = "Shared";
   std::string fastecho = fetest::BuildFastEcho(plan);
   const std::string found_by_tag = "MsgArea A3\n  Tag A.THREE\nEnd\n";
@@ -156,6 +157,7 @@ TEST(SetupLearnerTest, BlocksFindTheirAreasByTagPathOrOneAreasDescription) {
   } cases[] = {
       {"MsgArea A1\n  Tag a.one\nEnd\n", 2},            // the tag in another letter case
       {"MsgArea A1\n  Path c:\\msg\\one\\\nEnd\n", 2},  // the path with a closing backslash
+      {"MsgArea A2\n  Path c:\\msg\\two\nEnd\n", 2},    // the area's path with one
       {"MsgArea A2\n  Desc Shared\nEnd\n", 1},          // a description two areas share
       {"MsgArea A1\n  Desc About A.ONE\nEnd\n", 2},     // one area's description
       // A Tag line without a value is a tag, of no area: the description
@@ -167,12 +169,33 @@ TEST(SetupLearnerTest, BlocksFindTheirAreasByTagPathOrOneAreasDescription) {
     EXPECT_EQ(learned.common, c.common) << c.block;
     EXPECT_EQ(learned.reproduced, c.common) << c.block;
   }
-  LearnedSetup shared = LearnSetup(cases[2].block + found_by_tag, "m.ctl", fastecho, "fe.cfg");
+  LearnedSetup shared = LearnSetup(cases[3].block + found_by_tag, "m.ctl", fastecho, "fe.cfg");
   ASSERT_FALSE(shared.listed.empty());
   EXPECT_EQ(shared.listed.front(),
             "line 1: block A2 (without a tag): it has no Tag or Path line, nor the description of "
             "one area of the FastEcho file, to find its area by; keep the block in a hand-kept "
             "file that the main control file includes beside this one");
+}
+
+TEST(SetupLearnerTest, BlocksFindTheAreaOfTheirTagsOwnCaseFirstAndAreasOfOneTagInTurn) {
+  // B.X is found as written, not as the b.x before it; three blocks of one
+  // tag take its three areas in file order.
+  fetest::FastEchoPlan plan;
+  plan.areas = {Area("b.x", 0), Area("B.X", 0), Area("N.DUP", 0), Area("N.DUP", 0),
+                Area("N.DUP", 0)};
+  std::string fastecho = fetest::BuildFastEcho(plan);
+  LearnedSetup learned = LearnSetup(Crlf("MsgArea BX\n  Tag B.X\nEnd\n"
+                                         "MsgArea D1\n  Tag N.DUP\nEnd\n"
+                                         "MsgArea D2\n  Tag N.DUP\nEnd\n"
+                                         "MsgArea D3\n  Tag N.DUP\nEnd\n"),
+                                    "m.ctl", fastecho, "fe.cfg");
+  EXPECT_EQ(learned.common, 4u);
+  EXPECT_EQ(learned.summary, "reproduces 4 of 4 blocks byte for byte") << learned.text;
+  // The area left without a block is b.x.
+  ASSERT_EQ(learned.listed.size(), 1u) << learned.text;
+  EXPECT_EQ(learned.listed[0],
+            "area b.x (group A): the control file has no block for it; vostel writes it with its "
+            "group's learned template, named NEW1");
 }
 
 // The section of a learned setup that begins with `header`, to its #end.
