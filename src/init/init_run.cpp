@@ -80,7 +80,9 @@ int Run(const std::vector<std::string>& args, Console& console) {
     ClaimedSetup claimed = ClaimLearnedSetup(LearnSetup(std::move(*control), *options.from, {},
                                                         options.fastecho_path, std::move(records)),
                                              *options.from, {}, options.fastecho_path);
-    for (const std::string& item : claimed.listed) console.Err("%s\n", item);
+    for (std::size_t i = 0; i < claimed.listed.size(); ++i) {
+      console.Err("%s%s\n", claimed.listed.own_text(i), claimed.listed.shared_end(i));
+    }
     for (const std::string& note : claimed.notes) console.Err("%s\n", note);
     console.Err("%s\n", claimed.summary);
     bytes = std::move(claimed.text);

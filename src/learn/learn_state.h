@@ -62,12 +62,6 @@ struct ListedItem {
   std::uint64_t line = 0;
   std::string text;
   std::string_view shared_end;
-
-  std::string Whole() const {
-    std::string whole;
-    whole.reserve(text.size() + shared_end.size());
-    return whole.append(text).append(shared_end);
-  }
 };
 
 struct LearnState {

@@ -64,7 +64,7 @@ std::string ReasonOf(std::string_view item) {
 }
 
 // One line per reason of the listed items, the most frequent first.
-std::vector<std::string> ReasonSummary(const std::vector<std::string>& listed) {
+std::vector<std::string> ReasonSummary(const Listing& listed) {
   std::vector<std::pair<std::string, std::size_t>> counts;
   std::unordered_map<std::string, std::size_t> index;
   for (const std::string& item : listed) {
@@ -222,17 +222,11 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
       }
     }
   }
-  // The listing is kept to the end of the run: room for it, exactly, each
-  // item's text let go as it is taken.
+  // The listing is kept to the end of the run: room for it, exactly; each
+  // item's text moves into it.
   learned.listed.reserve(learned.listed.size() + listed.size() + extras.size());
   for (std::size_t i : order) {
-    ListedItem& item = listed[i];
-    if (item.shared_end.empty()) {
-      learned.listed.push_back(std::move(item.text));
-    } else {
-      learned.listed.push_back(item.Whole());
-      std::string().swap(item.text);
-    }
+    learned.listed.push_back(std::move(listed[i].text), listed[i].shared_end);
   }
   std::deque<ListedItem>().swap(listed);
   for (std::string& extra : extras) learned.listed.push_back(std::move(extra));

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -262,10 +261,8 @@ ClaimedSetup ClaimLearnedSetup(LearnedSetup learned, std::string_view control_na
   claimed.notes = std::move(learned.notes);
   SetupConversion latest;
   for (int round = 0; round < 4; ++round) {
-    claimed.listed.erase(claimed.listed.begin() + static_cast<std::ptrdiff_t>(learners_items),
-                         claimed.listed.end());
-    claimed.listed.insert(claimed.listed.end(), std::make_move_iterator(claim.listed.begin()),
-                          std::make_move_iterator(claim.listed.end()));
+    claimed.listed.Truncate(learners_items);
+    for (std::string& item : claim.listed) claimed.listed.push_back(std::move(item));
     claimed.summary = std::move(claim.summary);
     claimed.clean = claim.clean && claimed.listed.empty();
     // The setup's bytes as they are written, made once.

@@ -11,13 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "learn/listing.h"
 #include "learn/setup_learner.h"
 
 namespace vostel {
 
 struct ClaimedSetup {
-  std::string text;                 // the setup file's bytes as they are written, CR LF line ends
-  std::vector<std::string> listed;  // the learner's items, then the check's own
+  std::string text;  // the setup file's bytes as they are written, CR LF line ends
+  Listing listed;    // the learner's items, then the check's own
   std::vector<std::string> notes;
   // The last line: "Maximus reads the same 412 areas from both files; 409 of
   // 412 blocks byte for byte, 3 listed above", or what the compiler reads

@@ -242,10 +242,7 @@ LearnedSetup LearnSetup(std::string control_bytes, std::string_view control_name
       LearnFromBlocks(source, control_name, fastecho_bytes, fastecho_name, std::move(*records));
   learned.control = std::move(control);
   if (learned.control->marked) {
-    // Room for one more, exactly: the listing may be long.
-    learned.listed.reserve(learned.listed.size() + 1);
-    learned.listed.insert(
-        learned.listed.begin(),
+    learned.listed.push_front(
         "line 1: the control file begins with a UTF-8 byte-order mark (EF BB BF), which the "
         "compiler reads as part of the line's first word; vostel writes no mark, and the setup "
         "is learned from the rest");
@@ -286,9 +283,8 @@ LearnedSetup LearnFromBlocks(const SourceText& source, std::string_view control_
 }
 
 std::string LearnedSetupText(std::string_view control_name, std::string_view fastecho_name,
-                             const std::vector<std::string>& listed,
-                             const std::vector<std::string>& notes, std::string_view summary,
-                             std::string_view body) {
+                             const Listing& listed, const std::vector<std::string>& notes,
+                             std::string_view summary, std::string_view body) {
   std::string head = LearnedSetupHead(control_name, fastecho_name, listed, notes, summary);
   std::string text;
   text.reserve(head.size() + body.size());
@@ -296,8 +292,8 @@ std::string LearnedSetupText(std::string_view control_name, std::string_view fas
 }
 
 std::string LearnedSetupHead(std::string_view control_name, std::string_view fastecho_name,
-                             const std::vector<std::string>& listed,
-                             const std::vector<std::string>& notes, std::string_view summary) {
+                             const Listing& listed, const std::vector<std::string>& notes,
+                             std::string_view summary) {
   SetupText text;
   text.Comment("vostel setup learned by vostel-init from " + std::string(control_name) + " and " +
                std::string(fastecho_name) + ".");

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/area.h"
+#include "learn/listing.h"
 #include "learn/setup_run.h"
 #include "learn/source_blocks.h"
 #include "maximus/control_file.h"
@@ -37,13 +38,13 @@ struct LearnedControl {
 };
 
 struct LearnedSetup {
-  std::string text;                 // the setup file, line feeds as line ends
-  std::string body;                 // the setup without the comments at its head
-  std::vector<std::string> listed;  // what the setup does not reproduce, and why
-  std::vector<std::string> notes;   // said once: how the lines were compared
-  std::string summary;              // "reproduces N of M blocks byte for byte ..."
-  std::size_t common = 0;           // blocks of areas that both files hold
-  std::size_t reproduced = 0;       // of them, those vostel writes the same
+  std::string text;                // the setup file, line feeds as line ends
+  std::string body;                // the setup without the comments at its head
+  Listing listed;                  // what the setup does not reproduce, and why
+  std::vector<std::string> notes;  // said once: how the lines were compared
+  std::string summary;             // "reproduces N of M blocks byte for byte ..."
+  std::size_t common = 0;          // blocks of areas that both files hold
+  std::size_t reproduced = 0;      // of them, those vostel writes the same
   // The MsgArea line numbers of the blocks that `listed` names, rising.
   std::vector<std::uint64_t> listed_blocks;
   // The control file learned from.
@@ -68,13 +69,12 @@ LearnedSetup LearnSetup(std::string control_bytes, std::string_view control_name
 // The setup file's text: the comments at its head (where it comes from,
 // what is listed and the last line, `summary`) and the body.
 std::string LearnedSetupText(std::string_view control_name, std::string_view fastecho_name,
-                             const std::vector<std::string>& listed,
-                             const std::vector<std::string>& notes, std::string_view summary,
-                             std::string_view body);
+                             const Listing& listed, const std::vector<std::string>& notes,
+                             std::string_view summary, std::string_view body);
 // Those comments alone, line feeds as line ends.
 std::string LearnedSetupHead(std::string_view control_name, std::string_view fastecho_name,
-                             const std::vector<std::string>& listed,
-                             const std::vector<std::string>& notes, std::string_view summary);
+                             const Listing& listed, const std::vector<std::string>& notes,
+                             std::string_view summary);
 
 // The same from blocks already read and every area record of the FastEcho
 // file.
