@@ -21,17 +21,20 @@ namespace {
 template <typename Sink, typename Heard>
 class BlocksHeard : public WrittenAreaObserver {
  public:
-  BlocksHeard(const Sink& sink, const std::vector<std::size_t>& record_of, Heard& heard)
+  BlocksHeard(const Sink& sink, const std::vector<std::size_t>* record_of, Heard& heard)
       : sink_(sink), record_of_(record_of), heard_(heard) {}
   void Written(const WrittenArea& area) override {
-    RunBlock block{record_of_.at(area.area), std::string(area.name), begin_, sink_.size()};
+    std::size_t record = record_of_ ? record_of_->at(area.area) : area.area;
+    RunBlock block{record, std::string(area.name), begin_, sink_.size()};
     begin_ = block.end;
     heard_(std::move(block));
   }
 
  private:
   const Sink& sink_;
-  const std::vector<std::size_t>& record_of_;  // each kept area's index among every record
+  // Each kept area's index among every record; none where every record is
+  // kept, and each is its own.
+  const std::vector<std::size_t>* record_of_;
   Heard& heard_;
   std::size_t begin_ = 0;
 };
@@ -126,12 +129,15 @@ void RunInto(const Setup& setup, std::string_view fastecho_bytes, const AreaList
   // Every record read already gives the kept areas without the file's
   // bytes: the records themselves where the setup keeps every one.
   std::vector<std::size_t> record_of;  // the kept areas' places among every record
+  bool every_record_kept = false;
   AreaList read;
   const AreaList* kept = &read;
   if (every_record) {
     record_of = KeptAreaIndexes(*every_record, setup.included_groups);
     if (!record_of.empty() && record_of.size() == every_record->size()) {
       kept = every_record;
+      every_record_kept = true;
+      std::vector<std::size_t>().swap(record_of);
     } else {
       read = KeptAreas(*every_record, setup.included_groups);
     }
@@ -141,7 +147,7 @@ void RunInto(const Setup& setup, std::string_view fastecho_bytes, const AreaList
     read = ReadFastEchoAreas(source, header, setup.included_groups, true, quiet);
     record_of = KeptAreaIndexes(ReadEveryRecord(fastecho_bytes), setup.included_groups);
   }
-  BlocksHeard<Sink, Heard> blocks(sink, record_of, heard);
+  BlocksHeard<Sink, Heard> blocks(sink, every_record_kept ? nullptr : &record_of, heard);
   ResolveOrder(setup, *kept, flags, quiet, sink, &blocks);
 }
 
