@@ -318,7 +318,8 @@ std::string LineOf(const Run& run) { return run.mask; }
 struct Judge {
   TagPlacement placement;
   bool closing_line;
-  std::size_t closing_key;  // after every run's key (its first wish)
+  std::size_t closing_key;     // after every run's key (its first wish)
+  std::size_t placements = 0;  // the lists placed so far
 };
 
 // Where the lines place each area: the index of its line (runs.size() for
@@ -328,6 +329,7 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
   lines.reserve(runs.size() + 1);
   for (const Run& run : runs) lines.push_back(TagPlacement::Line{run.begin, LineOf(run)});
   if (judge.closing_line) lines.push_back(TagPlacement::Line{judge.closing_key, "*"});
+  ++judge.placements;
   return judge.placement.Place(std::move(lines));
 }
 
@@ -921,9 +923,17 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
   // The mending took many rounds, or fell back to lines of single tags, or
   // lines were given up: planned again with conflicts that last ended
   // sooner, and with lines of one area joined back, and the best plan kept
-  // (most wishes kept, then fewest lines, then fewest bytes).
+  // (most wishes kept, then fewest lines, then fewest bytes). The last tries
+  // are made only while the plans made again have placed fewer lists than
+  // twice the first plan did (a list whose every area needs a line of its
+  // own, far over the order list, is planned again about as slowly).
   OrderPlan best = std::move(first.plan);
-  for (const Mending& mending : {Mending{8, false}, Mending{4, false}, Mending{0, true}}) {
+  const std::size_t first_placements = judge.placements;
+  const Mending tries[] = {Mending{8, false}, Mending{4, false}, Mending{0, true},
+                           Mending{16, false}, Mending{2, false}};
+  for (std::size_t t = 0; t < std::size(tries); ++t) {
+    const Mending& mending = tries[t];
+    if (t >= 3 && judge.placements - first_placements >= 2 * first_placements) break;
     Attempt attempt = PlanWith(tags, wishes, capacity, judge, mending);
     if (attempt.left_off) continue;
     OrderPlan& again = attempt.plan;
