@@ -215,11 +215,12 @@ void CheckTemplateLine(std::string_view line) {
   if (compiled.error()) throw Fatal(*compiled.error());
 }
 
-std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context) {
-  // Expanded as it is split, without the pieces of a compiled line: the
-  // pieces before a bad token are expanded before its message ends the run.
-  std::string out;
-  out.reserve(line.size());
+namespace {
+
+// Expands `line` into `out` as it is split, without the pieces of a compiled
+// line: the pieces before a bad token are put before its message ends the run.
+template <typename Out>
+void ExpandAsSplit(Out& out, std::string_view line, const ExpandContext& context) {
   const std::optional<std::string> error =
       SplitLine(line, [&](unsigned token, std::size_t offset, std::size_t length) {
         if (token == 0) {
@@ -229,22 +230,22 @@ std::string ExpandTemplateLine(std::string_view line, const ExpandContext& conte
         }
       });
   if (error) throw Fatal(*error);
+}
+
+}  // namespace
+
+std::string ExpandTemplateLine(std::string_view line, const ExpandContext& context) {
+  std::string out;
+  out.reserve(line.size());
+  ExpandAsSplit(out, line, context);
   return out;
 }
 
 bool ExpandsTo(std::string_view line, const ExpandContext& context, std::string_view text) {
-  // Split and expanded as ExpandTemplateLine does, to the end: a bad token
-  // ends the run however the bytes before it compare.
+  // Expanded to the end: a bad token ends the run however the bytes before
+  // it compare.
   ComparingOut out{text};
-  const std::optional<std::string> error =
-      SplitLine(line, [&](unsigned token, std::size_t offset, std::size_t length) {
-        if (token == 0) {
-          out.append(line.data() + offset, length);
-        } else {
-          PutValue(out, token, context);
-        }
-      });
-  if (error) throw Fatal(*error);
+  ExpandAsSplit(out, line, context);
   return out.same && out.rest.empty();
 }
 
