@@ -12,7 +12,9 @@
 // loses some of its own, tries another mask or is cut in two where its tags
 // part; once each line places its areas alone, neighbours are joined and
 // masks cut back wherever the placement stays so, and further where the
-// lines are a few bytes over the order list. A list tried is placed again
+// lines are a few bytes over the order list. A list whose mending is slow
+// (many rounds, or lines given up) is planned again with conflicts that
+// last ended sooner, and the best plan kept. A list tried is placed again
 // only where it changed (TagPlacement).
 #pragma once
 
