@@ -195,11 +195,20 @@ class ExceptionLearner::Room {
   bool KeyFor(const ExpandedLine& line, const ExpandContext& context);
   bool DeleteUnkept(std::span<const ExpandedLine> lines, const char* keep,
                     const ExpandContext& context);
+  std::optional<std::string> BlankLineEntry(std::span<const Key> keys,
+                                            const std::string* spare_key);
+  std::optional<std::string> AddedLineEntry(std::span<const Key> keys, std::string_view line,
+                                            const std::string_view* source,
+                                            const ExpandContext& context);
   std::optional<std::vector<std::string>> Entries(std::span<const Key> keys,
                                                   std::span<const std::string_view> added,
                                                   std::span<const std::string_view> sources,
                                                   const std::string* spare_key,
                                                   const ExpandContext& context);
+  std::optional<std::vector<std::string>> EntriesKeeping(
+      std::size_t first, std::size_t last, std::span<const std::string_view> block,
+      std::span<const std::string_view> block_sources, const std::string* spare_key,
+      const ExpandContext& context);
 
   Expansion expansion_;
   std::vector<std::size_t> tail_match_, front_match_;
@@ -254,6 +263,53 @@ bool ExceptionLearner::Room::DeleteUnkept(std::span<const ExpandedLine> lines, c
   return true;
 }
 
+// The entry that adds an empty line: "$" replaces the lines of its key by
+// what follows the bar, nothing. Its key matches no line of the template and
+// tail (`spare_key`), else it is the key of a line deleted anyway.
+std::optional<std::string> ExceptionLearner::Room::BlankLineEntry(std::span<const Key> keys,
+                                                                  const std::string* spare_key) {
+  const std::string* key = spare_key;
+  if (!key) {
+    std::size_t k = 0;
+    while (k < keys.size() && (keys[k].source.empty() || keys[k].source.back() == '%')) ++k;
+    if (k == keys.size()) return std::nullopt;
+    used_[k] = 1;
+    key = &keys[k].source;
+  }
+  text_.assign(*key);
+  text_ += '|';
+  return WrittenEntry('$', text_);
+}
+
+// The entry that adds `line`, whose template form is `source` (none when
+// null): "*" behind the key of a deleted line that begins it, else "+".
+std::optional<std::string> ExceptionLearner::Room::AddedLineEntry(std::span<const Key> keys,
+                                                                  std::string_view line,
+                                                                  const std::string_view* source,
+                                                                  const ExpandContext& context) {
+  for (std::size_t k = 0; k < keys.size(); ++k) {
+    const Key& key = keys[k];
+    // "*" writes the key and the rest: the key's bar must be a separator,
+    // so the key may not end with "%".
+    if (used_[k] || key.source.empty() || key.source.back() == '%' ||
+        !line.starts_with(key.expanded)) {
+      continue;
+    }
+    const std::string_view* keyed_source =
+        source && source->starts_with(key.prefix) ? source : nullptr;
+    text_.assign(key.source);
+    text_ += '|';
+    AppendAddedText(text_, line, key.expanded.size(), keyed_source, key.prefix.size(), context);
+    if (std::optional<std::string> entry = WrittenEntry('*', text_)) {
+      used_[k] = 1;
+      return entry;
+    }
+  }
+  text_.clear();
+  AppendAddedText(text_, line, 0, source, 0, context);
+  return WrittenEntry('+', text_);
+}
+
 // The entries for deleting by `keys` and adding `added`, whose template
 // forms are `sources` (none when empty); `spare_key`, a key that matches no
 // template or tail line, carries an empty line, else the key of a deleted
@@ -265,51 +321,10 @@ std::optional<std::vector<std::string>> ExceptionLearner::Room::Entries(
   adds_.clear();
   used_.assign(keys.size(), 0);
   for (std::size_t a = 0; a < added.size(); ++a) {
-    std::string_view line = added[a];
     const std::string_view* source = a < sources.size() ? &sources[a] : nullptr;
-    std::optional<std::string> entry;
-    if (line.empty()) {
-      // "$" replaces the lines of its key by what follows the bar: an empty
-      // line. A key that matches no line of the template and tail, else the
-      // key of a line deleted anyway.
-      const std::string* key = spare_key;
-      if (!key) {
-        std::size_t k = 0;
-        while (k < keys.size() && (keys[k].source.empty() || keys[k].source.back() == '%')) ++k;
-        if (k < keys.size()) {
-          used_[k] = 1;
-          key = &keys[k].source;
-        }
-      }
-      if (!key) return std::nullopt;
-      text_.assign(*key);
-      text_ += '|';
-      entry = WrittenEntry('$', text_);
-      if (!entry) return std::nullopt;
-      adds_.push_back(std::move(*entry));
-      continue;
-    }
-    for (std::size_t k = 0; k < keys.size() && !entry; ++k) {
-      const Key& key = keys[k];
-      // "*" writes the key and the rest: the key's bar must be a separator,
-      // so the key may not end with "%".
-      if (used_[k] || key.source.empty() || key.source.back() == '%' ||
-          !line.starts_with(key.expanded)) {
-        continue;
-      }
-      const std::string_view* keyed_source =
-          source && source->starts_with(key.prefix) ? source : nullptr;
-      text_.assign(key.source);
-      text_ += '|';
-      AppendAddedText(text_, line, key.expanded.size(), keyed_source, key.prefix.size(), context);
-      entry = WrittenEntry('*', text_);
-      if (entry) used_[k] = 1;
-    }
-    if (!entry) {
-      text_.clear();
-      AppendAddedText(text_, line, 0, source, 0, context);
-      entry = WrittenEntry('+', text_);
-    }
+    std::optional<std::string> entry = added[a].empty()
+                                           ? BlankLineEntry(keys, spare_key)
+                                           : AddedLineEntry(keys, added[a], source, context);
     if (!entry) return std::nullopt;
     adds_.push_back(std::move(*entry));
   }
@@ -325,32 +340,56 @@ std::optional<std::vector<std::string>> ExceptionLearner::Room::Entries(
   return entries;
 }
 
-LearnedException ExceptionLearner::Room::Learn(const ExceptionForms& forms,
-                                               std::span<const std::string_view> block,
-                                               std::span<const std::string_view> block_sources,
-                                               const ExpandContext& context) {
-  auto sources_of = [&](std::size_t at, std::size_t count) {
-    return block_sources.size() == block.size() ? block_sources.subspan(at, count)
-                                                : std::span<const std::string_view>();
-  };
-  expansion_.Expand(forms, context);
+// The entries that keep the block's first `first` lines as the template's
+// matched lines and its last `last` as the tail's, and add those between;
+// none when a line not kept has no key.
+std::optional<std::vector<std::string>> ExceptionLearner::Room::EntriesKeeping(
+    std::size_t first, std::size_t last, std::span<const std::string_view> block,
+    std::span<const std::string_view> block_sources, const std::string* spare_key,
+    const ExpandContext& context) {
   std::span<const ExpandedLine> front = expansion_.front();
   std::span<const ExpandedLine> back = expansion_.back();
-  const std::size_t n = block.size();
-  {
-    bool same = front.size() + back.size() == n;
-    for (std::size_t i = 0; same && i < front.size(); ++i) same = front[i].text == block[i];
-    for (std::size_t i = 0; same && i < back.size(); ++i) {
-      same = back[i].text == block[front.size() + i];
-    }
-    if (same) return {};
+  keep_.assign(front.size() + back.size(), 0);
+  for (std::size_t k = 0; k < first; ++k) keep_[front_match_[k]] = 1;
+  for (std::size_t k = 0; k < last; ++k) keep_[front.size() + tail_match_[k]] = 1;
+  kept_.clear();
+  kept_leads_.clear();
+  for (std::size_t j = 0; j < front.size() + back.size(); ++j) {
+    if (!keep_[j]) continue;
+    const ExpandedLine& line = j < front.size() ? front[j] : back[j - front.size()];
+    kept_.push_back(line.text);
+    kept_leads_.push_back(line.lead);
   }
-  bool storable = true;
-  for (std::string_view line : block) storable = storable && Storable(line);
-  if (!storable) return {{}, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold"};
+  keys_.clear();
+  if (!DeleteUnkept(front, keep_.data(), context) ||
+      !DeleteUnkept(back, keep_.data() + front.size(), context)) {
+    return std::nullopt;
+  }
+  const std::size_t count = block.size() - last - first;
+  std::span<const std::string_view> sources = block_sources.size() == block.size()
+                                                  ? block_sources.subspan(first, count)
+                                                  : std::span<const std::string_view>();
+  return Entries(keys_, block.subspan(first, count), sources, spare_key, context);
+}
 
-  // A key that matches no line of the template and tail.
-  std::optional<std::string> spare_key;
+namespace {
+
+// Whether the expansion gives `block` as it stands.
+bool SameLines(std::span<const ExpandedLine> front, std::span<const ExpandedLine> back,
+               std::span<const std::string_view> block) {
+  if (front.size() + back.size() != block.size()) return false;
+  for (std::size_t i = 0; i < front.size(); ++i) {
+    if (front[i].text != block[i]) return false;
+  }
+  for (std::size_t i = 0; i < back.size(); ++i) {
+    if (back[i].text != block[front.size() + i]) return false;
+  }
+  return true;
+}
+
+// A key that matches no line of the template and tail.
+std::optional<std::string> SpareKey(std::span<const ExpandedLine> front,
+                                    std::span<const ExpandedLine> back) {
   for (const char* candidate : {"~", "`", "^", "=", "!", "@", "&"}) {
     const int lead = LeadOf(candidate);
     bool matches = false;
@@ -360,13 +399,28 @@ LearnedException ExceptionLearner::Room::Learn(const ExceptionForms& forms,
     for (const ExpandedLine& line : back) {
       matches = matches || Matches(candidate, lead, line.text, line.lead);
     }
-    if (!matches) {
-      spare_key = candidate;
-      break;
-    }
+    if (!matches) return std::string(candidate);
   }
-  const std::string* spare = spare_key ? &*spare_key : nullptr;
+  return std::nullopt;
+}
 
+}  // namespace
+
+LearnedException ExceptionLearner::Room::Learn(const ExceptionForms& forms,
+                                               std::span<const std::string_view> block,
+                                               std::span<const std::string_view> block_sources,
+                                               const ExpandContext& context) {
+  expansion_.Expand(forms, context);
+  std::span<const ExpandedLine> front = expansion_.front();
+  std::span<const ExpandedLine> back = expansion_.back();
+  const std::size_t n = block.size();
+  if (SameLines(front, back, block)) return {};
+  bool storable = true;
+  for (std::string_view line : block) storable = storable && Storable(line);
+  if (!storable) return {{}, "a line holds a Ctrl-Z or a NUL byte, which a setup file cannot hold"};
+
+  const std::optional<std::string> spare_key = SpareKey(front, back);
+  const std::string* spare = spare_key ? &*spare_key : nullptr;
   // The block's last lines that the tail gives, latest first.
   tail_match_.clear();  // tail index of block[n - 1 - k]
   for (std::size_t j = back.size(); tail_match_.size() < n && j > 0; --j) {
@@ -379,25 +433,8 @@ LearnedException ExceptionLearner::Room::Learn(const ExceptionForms& forms,
       if (front[j].text == block[front_match_.size()]) front_match_.push_back(j);
     }
     for (std::size_t i = front_match_.size() + 1; i-- > 0;) {
-      std::span<const std::string_view> added = block.subspan(i, n - s - i);
-      keep_.assign(front.size() + back.size(), 0);
-      for (std::size_t k = 0; k < i; ++k) keep_[front_match_[k]] = 1;
-      for (std::size_t k = 0; k < s; ++k) keep_[front.size() + tail_match_[k]] = 1;
-      kept_.clear();
-      kept_leads_.clear();
-      for (std::size_t j = 0; j < front.size() + back.size(); ++j) {
-        if (!keep_[j]) continue;
-        const ExpandedLine& line = j < front.size() ? front[j] : back[j - front.size()];
-        kept_.push_back(line.text);
-        kept_leads_.push_back(line.lead);
-      }
-      keys_.clear();
-      if (!DeleteUnkept(front, keep_.data(), context) ||
-          !DeleteUnkept(back, keep_.data() + front.size(), context)) {
-        continue;
-      }
       if (std::optional<std::vector<std::string>> entries =
-              Entries(keys_, added, sources_of(i, added.size()), spare, context)) {
+              EntriesKeeping(i, s, block, block_sources, spare, context)) {
         return {std::move(*entries), std::nullopt};
       }
     }
@@ -405,8 +442,10 @@ LearnedException ExceptionLearner::Room::Learn(const ExceptionForms& forms,
   // Every template and tail line deleted (a key of blanks matches every
   // line), every line of the block added.
   const Key all{" ", " ", " ", -1};
-  if (std::optional<std::vector<std::string>> entries = Entries(
-          std::span<const Key>(&all, 1), block, sources_of(0, block.size()), nullptr, context)) {
+  std::span<const std::string_view> sources =
+      block_sources.size() == block.size() ? block_sources : std::span<const std::string_view>();
+  if (std::optional<std::vector<std::string>> entries =
+          Entries(std::span<const Key>(&all, 1), block, sources, nullptr, context)) {
     return {std::move(*entries), std::nullopt};
   }
   return {{}, "a line holds all of \"]\", \"}\" and \")\", which no exception entry can add"};
