@@ -85,7 +85,7 @@ SetupConversion Convert(std::string_view setup_bytes, std::string_view fastecho_
       return conversion;
     }
     ComparingSink sink(compared_with);
-    RunInto(*conversion.setup, fastecho_bytes, every_record, sink, [&](RunBlock block) {
+    RunInto(*conversion.setup, fastecho_bytes, every_record, sink, [&](const RunBlock& block) {
       if (each_block) each_block(block, sink.bytes());
     });
     conversion.output = sink.Take();
