@@ -318,8 +318,7 @@ std::string LineOf(const Run& run) { return run.mask; }
 struct Judge {
   TagPlacement placement;
   bool closing_line;
-  std::size_t closing_key;     // after every run's key (its first wish)
-  std::size_t placements = 0;  // the lists placed so far
+  std::size_t closing_key;  // after every run's key (its first wish)
 };
 
 // Where the lines place each area: the index of its line (runs.size() for
@@ -329,7 +328,6 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
   lines.reserve(runs.size() + 1);
   for (const Run& run : runs) lines.push_back(TagPlacement::Line{run.begin, LineOf(run)});
   if (judge.closing_line) lines.push_back(TagPlacement::Line{judge.closing_key, "*"});
-  ++judge.placements;
   return judge.placement.Place(std::move(lines));
 }
 
@@ -342,6 +340,7 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
 struct Mending {
   unsigned stuck_rounds = 0;
   bool join_literals = false;
+  bool again() const { return stuck_rounds > 0 || join_literals; }
 };
 
 // Mends the runs whose line places other areas than theirs or loses some of
@@ -850,12 +849,14 @@ OrderPlan PlanText(std::span<const std::string_view> tags, std::span<const Order
 }
 
 // A plan, whether it was hard to make (the mending took many rounds, or
-// lines were given up), and whether it was left off (a plan made again that
-// gives lines up: the first plan does no worse).
+// lines were given up), whether it was left off (a plan made again that
+// gives lines up: the first plan does no worse), and the bytes of its
+// first lines, before any was cut back or given up.
 struct Attempt {
   OrderPlan plan;
   bool troubled = false;
   bool left_off = false;
+  std::size_t first_bytes = 0;
 };
 
 Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
@@ -867,6 +868,7 @@ Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWi
   constexpr int kManyRounds = 13;
   int rounds = 0;
   bool troubled = false;
+  std::size_t first_bytes = 0;
   std::vector<std::size_t> line_bytes;
   for (std::size_t round = 0;; ++round) {
     judge.closing_line = wished_count < tags.size();
@@ -880,18 +882,20 @@ Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWi
       pure.assign(runs.size(), true);
     }
     OrderPlan plan = PlanText(tags, wishes, runs, pure, wished_count, line_bytes);
+    if (round == 0) first_bytes = plan.bytes;
     // Lines a little too long for the order list: masks cut back further.
     // Where that is not enough, the lines are given up from the runs as
     // they were.
     if (round == 0 && all_pure && plan.bytes > capacity) {
       std::vector<Run> shortened = runs;
       if (Shorten(tags, wishes, shortened, judge, plan.bytes - capacity) >= plan.bytes - capacity) {
-        return {PlanText(tags, wishes, shortened, pure, wished_count, line_bytes), troubled};
+        return {PlanText(tags, wishes, shortened, pure, wished_count, line_bytes), troubled, false,
+                first_bytes};
       }
     }
-    if (plan.bytes <= capacity) return {std::move(plan), troubled};
+    if (plan.bytes <= capacity) return {std::move(plan), troubled, false, first_bytes};
     troubled = true;
-    if (mending.stuck_rounds > 0) return {OrderPlan{}, true, true};
+    if (mending.again()) return {OrderPlan{}, true, true, first_bytes};
     // Keeps the lines that fit with room for the closing line; the areas of
     // the others follow the rest.
     std::size_t room = capacity - std::min(capacity, std::size_t{3} + kAreaNameMax);
@@ -920,20 +924,19 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
   Judge judge{TagPlacement(tags), false, wishes.size()};
   Attempt first = PlanWith(tags, wishes, capacity, judge, Mending{});
   if (!first.troubled) return std::move(first.plan);
+  // Not planned again where the first lines take many times the order
+  // list's bytes (each area on a line of its own, say): each plan again
+  // would cost as much, and of the lists measured none that far over came
+  // to fit.
+  constexpr std::size_t kFarOver = 8;
+  if (first.first_bytes > kFarOver * capacity) return std::move(first.plan);
   // The mending took many rounds, or fell back to lines of single tags, or
   // lines were given up: planned again with conflicts that last ended
   // sooner, and with lines of one area joined back, and the best plan kept
-  // (most wishes kept, then fewest lines, then fewest bytes). The last tries
-  // are made only while the plans made again have placed fewer lists than
-  // twice the first plan did (a list whose every area needs a line of its
-  // own, far over the order list, is planned again about as slowly).
+  // (most wishes kept, then fewest lines, then fewest bytes).
   OrderPlan best = std::move(first.plan);
-  const std::size_t first_placements = judge.placements;
-  const Mending tries[] = {Mending{8, false}, Mending{4, false}, Mending{0, true},
-                           Mending{16, false}, Mending{2, false}};
-  for (std::size_t t = 0; t < std::size(tries); ++t) {
-    const Mending& mending = tries[t];
-    if (t >= 3 && judge.placements - first_placements >= 2 * first_placements) break;
+  for (const Mending& mending : {Mending{8, false}, Mending{4, false}, Mending{0, true},
+                                 Mending{16, false}, Mending{2, false}}) {
     Attempt attempt = PlanWith(tags, wishes, capacity, judge, mending);
     if (attempt.left_off) continue;
     OrderPlan& again = attempt.plan;
