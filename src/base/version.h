@@ -6,7 +6,7 @@
 
 namespace vostel {
 
-inline constexpr char kVersion[] = "1.4";
+inline constexpr char kVersion[] = "1.5";
 
 // The build's date and time.
 std::string BuildStamp();

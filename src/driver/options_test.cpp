@@ -79,7 +79,7 @@ TEST(ParseCommandLineTest, UsageTextHasNoPercentAndEndsWithTheVersionLine) {
   EXPECT_EQ(text.rfind("invalid usage\n\nusage: vostel [options] fastecho.cfg msgarea.ctl\n\n", 0),
             0u);
   std::string last = text.substr(text.rfind('\n', text.size() - 2) + 1);
-  EXPECT_NE(last.find("1.4"), std::string::npos);
+  EXPECT_NE(last.find("1.5"), std::string::npos);
   EXPECT_EQ(last.back(), '\n');
 }
 

@@ -68,7 +68,7 @@ TEST(ExplainOptionsTest, HelpAndVersionNeedNoOperand) {
   ExplainOptions both = ParseExplainCommandLine({"-hV"});
   EXPECT_TRUE(both.help && both.version);
   EXPECT_TRUE(ParseExplainCommandLine({"--version", "a", "b"}).version);
-  EXPECT_NE(ExplainVersionText().find("vostel-explain version 1.4, built "), std::string::npos);
+  EXPECT_NE(ExplainVersionText().find("vostel-explain version 1.5, built "), std::string::npos);
 }
 
 TEST(ExplainOptionsTest, UsageErrors) {

@@ -28,7 +28,7 @@ void ExpectUsageError(const RunResult& r) {
   ASSERT_TRUE(rest.ends_with("\r\n\r\n")) << rest;
   std::string version = rest.substr(0, rest.size() - 4);
   EXPECT_EQ(version.find('\n'), std::string::npos);
-  EXPECT_NE(version.find("1.4"), std::string::npos);
+  EXPECT_NE(version.find("1.5"), std::string::npos);
 }
 
 class DriverTest : public ::testing::Test {

@@ -678,7 +678,7 @@ TEST(ExplainTest, CommandLine) {
   EXPECT_NE(help.out.find("\r\n  -c, --setup FILE "), std::string::npos);
   RunResult version = Explain(box, {"-V"});
   EXPECT_EQ(version.exit_code, 0);
-  EXPECT_EQ(version.out.rfind("vostel-explain version 1.4, built ", 0), 0u);
+  EXPECT_EQ(version.out.rfind("vostel-explain version 1.5, built ", 0), 0u);
   struct Case {
     std::vector<std::string> args;
     std::string err;

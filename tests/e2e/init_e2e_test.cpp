@@ -777,7 +777,7 @@ TEST(InitTest, CommandLine) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_EQ(help.out.rfind("usage: vostel-init [options] fastecho.cfg\r\n", 0), 0u);
   RunResult version = Init(box, {"-V"});
-  EXPECT_EQ(version.out.rfind("vostel-init version 1.4, built ", 0), 0u);
+  EXPECT_EQ(version.out.rfind("vostel-init version 1.5, built ", 0), 0u);
   struct Case {
     std::vector<std::string> args;
     std::string err;
