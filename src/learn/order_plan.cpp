@@ -335,8 +335,10 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
 // at all (a line that cannot step down, trimmed an area a round): an area
 // that stands in a conflict in `stuck_rounds` rounds (0: never) is cut out
 // of the run that wishes it, onto a line of its own; with `join_literals`,
-// a line of one area joins the neighbour whose mask it leaves as it is (a
-// piece cut off a run named on by a name-only line goes back under it).
+// a line of one area joins the neighbour whose mask it leaves as it is,
+// from the first lines on (a run whose names break at one area, renamed
+// by a name-only line, stays one line; a piece cut off a run named on by a
+// name-only line goes back under it).
 struct Mending {
   unsigned stuck_rounds = 0;
   bool join_literals = false;
@@ -861,7 +863,7 @@ struct Attempt {
 
 Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWish> wishes,
                  std::size_t capacity, Judge& judge, const Mending& mending) {
-  std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes));
+  std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes), mending.join_literals);
   std::size_t wished_count = wishes.size();
   // The mending's rounds from which a plan is hard: a list that the
   // benchmark's control files learn from takes at most 9.

@@ -352,13 +352,18 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // tags (14 and 27 lines longer) unless the pieces of one area join back.
   // 1302 and 1882 come back 18 and 11 lines longer unless a conflict may
   // last 16 rounds before its area gets a line of its own, the short list
-  // 3566 98 lines longer unless it may last only 2.
+  // 3566 98 lines longer unless it may last only 2. In 1217 and the short
+  // list 1393 a run under one mask ("*.TALK", "*.FILES") has its names
+  // broken by two name-only lines, at one area and at the next: the pieces before and after keep
+  // the same mask, and unless the area between joins them from the first
+  // lines on, the first piece takes the second's areas and is trimmed to
+  // lines of single tags (49 and 47 lines longer).
   std::vector<std::pair<unsigned, std::size_t>> cases;
   for (unsigned seed :
-       {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 868u, 2511u, 1198u, 1449u, 3566u})
+       {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 868u, 2511u, 1198u, 1449u, 3566u, 1393u})
     cases.emplace_back(seed, 0);
-  for (unsigned seed : {101u,  102u,  103u,  104u,  105u,  154u,  15u,   169u, 194u,  534u,
-                        1117u, 1149u, 1729u, 1220u, 1793u, 1904u, 2410u, 790u, 1302u, 1882u})
+  for (unsigned seed : {101u,  102u,  103u,  104u,  105u,  154u,  15u,  169u,  194u,  534u, 1117u,
+                        1149u, 1729u, 1220u, 1793u, 1904u, 2410u, 790u, 1302u, 1882u, 1217u})
     cases.emplace_back(seed, kOrderListCapacity);
   for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
