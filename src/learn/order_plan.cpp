@@ -338,11 +338,16 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
 // a line of one area joins the neighbour whose mask it leaves as it is,
 // from the first lines on (a run whose names break at one area, renamed
 // by a name-only line, stays one line; a piece cut off a run named on by a
-// name-only line goes back under it).
+// name-only line goes back under it); with `step_further`, a run whose
+// mask stepped down and now loses areas, or takes some that no wish names,
+// steps down again rather than being cut (the areas of a line of a dotted
+// word inside, "*.EU.*", that share a longer beginning, "ZONE2.EU.", step
+// past "ZONE2.*" to the word).
 struct Mending {
   unsigned stuck_rounds = 0;
   bool join_literals = false;
-  bool again() const { return stuck_rounds > 0 || join_literals; }
+  bool step_further = false;
+  bool again() const { return stuck_rounds > 0 || join_literals || step_further; }
 };
 
 // Mends the runs whose line places other areas than theirs or loses some of
@@ -446,6 +451,15 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       // the mask before is taken back and kept, so that the other side of
       // its conflicts is blamed.
       if (stepped && cut[r]) ++run.lost_after_step;
+      // Or, in a plan made again, the next mask is tried.
+      if (mending.step_further && careful && stepped && cut[r] && CanStepDown(run)) {
+        ++run.level;
+        SetMask(tags, wishes, run);
+        run.stepped = true;
+        next.push_back(std::move(run));
+        changed = true;
+        continue;
+      }
       if (careful && stepped && cut[r] && run.lost_after_step > 1) {
         --run.level;
         SetMask(tags, wishes, run);
@@ -934,11 +948,12 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
   if (first.first_bytes > kFarOver * capacity) return std::move(first.plan);
   // The mending took many rounds, or fell back to lines of single tags, or
   // lines were given up: planned again with conflicts that last ended
-  // sooner, and with lines of one area joined back, and the best plan kept
+  // sooner, with lines of one area joined back, and with masks stepped down
+  // past one that makes a run worse, and the best plan kept
   // (most wishes kept, then fewest lines, then fewest bytes).
   OrderPlan best = std::move(first.plan);
   for (const Mending& mending : {Mending{8, false}, Mending{4, false}, Mending{0, true},
-                                 Mending{16, false}, Mending{2, false}}) {
+                                 Mending{16, false}, Mending{2, false}, Mending{0, false, true}}) {
     Attempt attempt = PlanWith(tags, wishes, capacity, judge, mending);
     if (attempt.left_off) continue;
     OrderPlan& again = attempt.plan;

@@ -14,8 +14,8 @@
 // masks cut back wherever the placement stays so, and further where the
 // lines are a few bytes over the order list. A list whose mending is slow
 // (many rounds, or lines given up) is planned again with conflicts that
-// last ended sooner, and the best plan kept. A list tried is placed again
-// only where it changed (TagPlacement).
+// last ended sooner, or masks stepped down further, and the best plan kept. A list tried is placed
+// again only where it changed (TagPlacement).
 #pragma once
 
 #include <cstddef>

@@ -357,10 +357,16 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // broken by two name-only lines, at one area and at the next: the pieces before and after keep
   // the same mask, and unless the area between joins them from the first
   // lines on, the first piece takes the second's areas and is trimmed to
-  // lines of single tags (49 and 47 lines longer).
+  // lines of single tags (49 and 47 lines longer). In the short lists 4936
+  // and 1737 the areas of a line of a dotted word inside ("*.EU.*",
+  // "*.US.*") all share a longer beginning ("ZONE2.EU.", "GAME.US."): the
+  // mask of that beginning takes other lines' areas, the next one
+  // ("ZONE2.*") takes areas that no wish names, and unless the run steps on
+  // down to the word, it is cut into lines of single tags (24 and 21 lines
+  // longer).
   std::vector<std::pair<unsigned, std::size_t>> cases;
-  for (unsigned seed :
-       {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 10u, 11u, 12u, 868u, 2511u, 1198u, 1449u, 3566u, 1393u})
+  for (unsigned seed : {1u,  2u,  3u,   4u,    5u,    6u,    7u,    8u,    9u,    10u,
+                        11u, 12u, 868u, 2511u, 1198u, 1449u, 3566u, 1393u, 4936u, 1737u})
     cases.emplace_back(seed, 0);
   for (unsigned seed : {101u,  102u,  103u,  104u,  105u,  154u,  15u,  169u,  194u,  534u, 1117u,
                         1149u, 1729u, 1220u, 1793u, 1904u, 2410u, 790u, 1302u, 1882u, 1217u})
