@@ -852,7 +852,7 @@ class ControlReader {
     storage_ = Storage::kSquish;
     path_ = PathKept();
     path_piece_.reset();
-    file_.blocks_.push_back(std::move(record));
+    file_.blocks_.push_back(record);
     // The compiler sets one byte aside before the first string, the name.
     heap_ = 1;
     mode_ = Mode::kBlock;
