@@ -342,12 +342,17 @@ const std::vector<std::size_t>& Placement(Judge& judge, const std::vector<Run>& 
 // mask stepped down and now loses areas, or takes some that no wish names,
 // steps down again rather than being cut (the areas of a line of a dotted
 // word inside, "*.EU.*", that share a longer beginning, "ZONE2.EU.", step
-// past "ZONE2.*" to the word).
+// past "ZONE2.*" to the word); with `cut_vague`, a run without a literal
+// byte that loses areas to one with some is cut, however many areas it
+// has (the lines of the file after a run renamed by a name-only line,
+// joined to it by their names, "*", are cut off it, and it joins the run
+// before under its mask).
 struct Mending {
   unsigned stuck_rounds = 0;
   bool join_literals = false;
   bool step_further = false;
-  bool again() const { return stuck_rounds > 0 || join_literals || step_further; }
+  bool cut_vague = false;
+  bool again() const { return stuck_rounds > 0 || join_literals || step_further || cut_vague; }
 };
 
 // Mends the runs whose line places other areas than theirs or loses some of
@@ -423,6 +428,7 @@ std::vector<bool> Purify(std::span<const std::string_view> tags, std::span<const
       // much smaller than itself.
       if (vague[line] && !vague[owner]) blame_owner = false;
       if (vague[owner] && !vague[line] && o.size() <= 2 * l.size()) blame_owner = true;
+      if (mending.cut_vague && vague[owner] && !vague[line]) blame_owner = true;
       if (l.literal) blame_owner = true;
       if (o.literal && !l.literal) blame_owner = false;
       if (mending.stuck_rounds > 0 && !o.literal && ++conflict_rounds[a] >= mending.stuck_rounds) {
@@ -949,11 +955,13 @@ OrderPlan PlanOrderList(std::span<const std::string_view> tags, std::span<const 
   // The mending took many rounds, or fell back to lines of single tags, or
   // lines were given up: planned again with conflicts that last ended
   // sooner, with lines of one area joined back, and with masks stepped down
-  // past one that makes a run worse, and the best plan kept
+  // past one that makes a run worse, and with runs without a literal byte
+  // cut where they lose areas, and the best plan kept
   // (most wishes kept, then fewest lines, then fewest bytes).
   OrderPlan best = std::move(first.plan);
-  for (const Mending& mending : {Mending{8, false}, Mending{4, false}, Mending{0, true},
-                                 Mending{16, false}, Mending{2, false}, Mending{0, false, true}}) {
+  for (const Mending& mending :
+       {Mending{8, false}, Mending{4, false}, Mending{0, true}, Mending{16, false},
+        Mending{2, false}, Mending{0, false, true}, Mending{0, false, false, true}}) {
     Attempt attempt = PlanWith(tags, wishes, capacity, judge, mending);
     if (attempt.left_off) continue;
     OrderPlan& again = attempt.plan;

@@ -363,13 +363,19 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // mask of that beginning takes other lines' areas, the next one
   // ("ZONE2.*") takes areas that no wish names, and unless the run steps on
   // down to the word, it is cut into lines of single tags (24 and 21 lines
-  // longer).
+  // longer). In the short lists 5347 and 1708 a name-only line renames an area
+  // inside the run of a mask ("*.FILES", "FIDO.*"); the piece from there on
+  // goes on by its names into the lines after it, so that what its tags share
+  // is nothing ("*"), and it loses its areas to the piece before, which is
+  // trimmed to lines of single tags (12 and 14 lines longer) unless the run
+  // without a literal byte is cut; without that cut the filled 2513 comes back
+  // 5 lines longer too.
   std::vector<std::pair<unsigned, std::size_t>> cases;
-  for (unsigned seed : {1u,  2u,  3u,   4u,    5u,    6u,    7u,    8u,    9u,    10u,
-                        11u, 12u, 868u, 2511u, 1198u, 1449u, 3566u, 1393u, 4936u, 1737u})
+  for (unsigned seed : {1u,  2u,   3u,    4u,    5u,    6u,    7u,    8u,    9u,    10u,   11u,
+                        12u, 868u, 2511u, 1198u, 1449u, 3566u, 1393u, 4936u, 1737u, 5347u, 1708u})
     cases.emplace_back(seed, 0);
-  for (unsigned seed : {101u,  102u,  103u,  104u,  105u,  154u,  15u,  169u,  194u,  534u, 1117u,
-                        1149u, 1729u, 1220u, 1793u, 1904u, 2410u, 790u, 1302u, 1882u, 1217u})
+  for (unsigned seed : {101u,  102u,  103u,  104u,  105u,  154u,  15u,  169u,  194u,  534u,  1117u,
+                        1149u, 1729u, 1220u, 1793u, 1904u, 2410u, 790u, 1302u, 1882u, 1217u, 2513u})
     cases.emplace_back(seed, kOrderListCapacity);
   for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
