@@ -886,8 +886,9 @@ Attempt PlanWith(std::span<const std::string_view> tags, std::span<const OrderWi
   std::vector<Run> runs = JoinRuns(tags, wishes, FirstRuns(tags, wishes), mending.join_literals);
   std::size_t wished_count = wishes.size();
   // The mending's rounds from which a plan is hard: a list that the
-  // benchmark's control files learn from takes at most 9.
-  constexpr int kManyRounds = 13;
+  // benchmark's control files learn from takes at most 9; some lists that
+  // take 12 come back much longer than they need.
+  constexpr int kManyRounds = 12;
   int rounds = 0;
   bool troubled = false;
   std::size_t first_bytes = 0;

@@ -369,10 +369,13 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   // is nothing ("*"), and it loses its areas to the piece before, which is
   // trimmed to lines of single tags (12 and 14 lines longer) unless the run
   // without a literal byte is cut; without that cut the filled 2513 comes back
-  // 5 lines longer too.
+  // 5 lines longer too. The short list 2196 (a run renamed inside by a
+  // name-only line, cut there) takes 12 rounds of mending and comes back 8
+  // lines longer unless a plan that takes 12 is planned again.
   std::vector<std::pair<unsigned, std::size_t>> cases;
-  for (unsigned seed : {1u,  2u,   3u,    4u,    5u,    6u,    7u,    8u,    9u,    10u,   11u,
-                        12u, 868u, 2511u, 1198u, 1449u, 3566u, 1393u, 4936u, 1737u, 5347u, 1708u})
+  for (unsigned seed :
+       {1u,   2u,    3u,    4u,    5u,    6u,    7u,    8u,    9u,    10u,   11u,  12u,
+        868u, 2511u, 1198u, 1449u, 3566u, 1393u, 4936u, 1737u, 5347u, 1708u, 2196u})
     cases.emplace_back(seed, 0);
   for (unsigned seed : {101u,  102u,  103u,  104u,  105u,  154u,  15u,  169u,  194u,  534u,  1117u,
                         1149u, 1729u, 1220u, 1793u, 1904u, 2410u, 790u, 1302u, 1882u, 1217u, 2513u})
