@@ -1,6 +1,8 @@
 #include "learn/learned_check.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <deque>
 #include <numeric>
 #include <optional>
 #include <unordered_map>
@@ -97,102 +99,109 @@ std::optional<std::string> AreasWithoutBlocks(const LearnState& state, std::size
       state.records.size() - without, state.records.size(), without, written, left_out);
 }
 
-}  // namespace
-
-std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view body,
-                                            std::string_view fastecho_bytes,
-                                            LearnedSetup& learned) {
-  const SourceText& source = state.source;
-  std::vector<CommonBlock>& commons = state.commons;
-  const AreaList& records = state.records;
-  const std::vector<std::size_t>& block_of_record = state.common_of_record;
-  // vostel's own code on the learned setup, in memory.
-  // Its output is compared with the control file as it is written: what
-  // comes back as it stands is not kept. vostel writes nothing before the
-  // first block's lines, so the comparison begins there.
+// The control file from its first block's lines on: vostel writes nothing
+// before them, so the comparison begins there.
+std::string_view FromFirstBlock(const SourceText& source) {
   std::string_view blocks_on = source.bytes;
   if (!source.blocks.empty() && source.blocks[0].line_count != 0) {
     blocks_on.remove_prefix(
         static_cast<std::size_t>(source.LinesOf(source.blocks[0])[0].data() - source.bytes.data()));
   }
-  // Each block is compared as the run writes it; what the comparisons find
-  // holds only where the run ends without an error.
-  std::vector<char> reproduced(commons.size(), 0);
-  std::vector<std::pair<std::size_t, std::string>> troubles;
-  std::vector<std::string> extras;
-  std::string joined;
-  auto compare = [&](const RunBlock& written, const ComparedBytes& output) {
-    std::size_t c = block_of_record[written.record];
+  return blocks_on;
+}
+
+// Where the lines vostel writes for a block and the control file's block
+// part: the first line that differs, else how many each has.
+std::string FirstLineDiffering(const std::vector<std::string_view>& lines,
+                               const LineTexts& block_lines) {
+  std::size_t i = 0;
+  while (i < lines.size() && i < block_lines.size() && lines[i] == block_lines[i]) ++i;
+  if (i < lines.size() && i < block_lines.size()) {
+    return FormatToBuffer("vostel writes its line %u as \"%s\", where the control file has \"%s\"",
+                          i + 1, lines[i], block_lines[i]);
+  }
+  return FormatToBuffer("vostel writes %u lines for it, the control file has %u", lines.size(),
+                        block_lines.size());
+}
+
+// What the check hears of each block as the run writes it: the blocks that
+// come back as they stand, the first difference of the others, and the
+// areas written without a block. What it finds holds only where the run
+// ends without an error.
+class BlocksCompared {
+ public:
+  explicit BlocksCompared(const LearnState& state)
+      : state_(state), reproduced_(state.commons.size(), 0) {}
+
+  void Hear(const RunBlock& written, const ComparedBytes& output) {
+    std::size_t c = state_.common_of_record[written.record];
     if (c == kNoIndex) {
-      const AreaRec& area = records[written.record];
-      extras.push_back(FormatToBuffer(
+      const AreaRec& area = state_.records[written.record];
+      extras_.push_back(FormatToBuffer(
           "area %s (group %c): the control file has no block for it; vostel writes it with its "
           "group's learned template, named %s",
           area.tag, GroupChar(area.group), written.name));
       return;
     }
-    const CommonBlock& common = commons[c];
-    const SourceBlock& block = source.blocks[common.block];
-    const LineTexts block_lines = source.LinesOf(block);
+    const CommonBlock& common = state_.commons[c];
+    const SourceBlock& block = state_.source.blocks[common.block];
+    const LineTexts block_lines = state_.source.LinesOf(block);
     std::vector<std::string_view> lines =
-        OutputLines(output.Part(written.begin, written.end, joined));
+        OutputLines(output.Part(written.begin, written.end, joined_));
     bool same = lines.size() == block_lines.size();
     for (std::size_t i = 0; same && i < lines.size(); ++i) same = lines[i] == block_lines[i];
     if (same) {
-      reproduced[c] = 1;
+      reproduced_[c] = 1;
       return;
     }
-    if (state.HasTrouble(common)) return;
+    if (state_.HasTrouble(common)) return;
     if (!common.named_by_tag && written.name != block.name) {
-      troubles.emplace_back(c, FormatToBuffer("vostel names it %s", written.name));
+      troubles_.emplace_back(c, FormatToBuffer("vostel names it %s", written.name));
       return;
     }
-    std::size_t i = 0;
-    while (i < lines.size() && i < block_lines.size() && lines[i] == block_lines[i]) ++i;
-    if (i < lines.size() && i < block_lines.size()) {
-      troubles.emplace_back(c, FormatToBuffer("vostel writes its line %u as \"%s\", where the "
-                                              "control file has \"%s\"",
-                                              i + 1, lines[i], block_lines[i]));
-    } else {
-      troubles.emplace_back(
-          c, FormatToBuffer("vostel writes %u lines for it, the control file has %u", lines.size(),
-                            block_lines.size()));
-    }
-  };
-  learned.check =
-      ConvertSetup(WithCrLf(body), fastecho_bytes, blocks_on, &records, nullptr, compare);
-  const SetupConversion& check = learned.check;
-  if (check.error) {
-    learned.notes.push_back("vostel stops on the learned setup: " + *check.error);
-    return {};
+    troubles_.emplace_back(c, FirstLineDiffering(lines, block_lines));
   }
-  for (std::size_t c = 0; c < commons.size(); ++c) {
-    if (reproduced[c] != 0) commons[c].reproduced = true;
-  }
-  for (auto& [c, text] : troubles) state.SetTrouble(commons[c], std::move(text));
-  return extras;
-}
 
-void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, LearnedSetup& learned) {
-  const SourceText& source = state.source;
-  std::vector<CommonBlock>& commons = state.commons;
-  const AreaList& records = state.records;
-  std::deque<ListedItem>& listed = state.listed;
-  for (CommonBlock& common : commons) {
+  // What was found, marked on the state's blocks; the items of the areas
+  // written without a block.
+  std::vector<std::string> Settle(LearnState& state) {
+    for (std::size_t c = 0; c < state.commons.size(); ++c) {
+      if (reproduced_[c] != 0) state.commons[c].reproduced = true;
+    }
+    for (auto& [c, text] : troubles_) state.SetTrouble(state.commons[c], std::move(text));
+    return std::move(extras_);
+  }
+
+ private:
+  const LearnState& state_;
+  std::vector<char> reproduced_;
+  std::vector<std::pair<std::size_t, std::string>> troubles_;
+  std::vector<std::string> extras_;
+  std::string joined_;
+};
+
+// An item for each of the state's blocks that does not come back as it
+// stands, the blocks counted in `learned`.
+void ListBlocksNotReproduced(LearnState& state, LearnedSetup& learned) {
+  for (const CommonBlock& common : state.commons) {
     ++learned.common;
     if (common.reproduced) {
       ++learned.reproduced;
       continue;
     }
-    const SourceBlock& block = source.blocks[common.block];
-    listed.push_back(ListedItem{
+    const SourceBlock& block = state.source.blocks[common.block];
+    state.listed.push_back(ListedItem{
         block.line_number,
         FormatToBuffer("line %u: block %s (%s): not reproduced: %s", block.line_number, block.name,
-                       records[common.record].tag,
+                       state.records[common.record].tag,
                        state.HasTrouble(common) ? std::string_view(state.TroubleOf(common))
                                                 : "vostel writes no block for it"),
         {}});
   }
+}
+
+// An item for each text outside the blocks.
+void ListOutsideTexts(const SourceText& source, std::deque<ListedItem>& listed) {
   for (const OutsideText& text : source.outside) {
     std::string where = text.first == text.last
                             ? FormatToBuffer("line %u", text.first)
@@ -203,25 +212,65 @@ void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, Learned
                        text.text, text.first == text.last ? "" : " ..."),
         {}});
   }
-  // The items in line order, those of one line in the order they came: their
-  // places sorted, not the items themselves.
+}
+
+// The items in line order, those of one line in the order they came: their
+// places sorted, not the items themselves.
+std::vector<std::size_t> LineOrder(const std::deque<ListedItem>& listed) {
   std::vector<std::size_t> order(listed.size());
   std::iota(order.begin(), order.end(), std::size_t{0});
   std::stable_sort(order.begin(), order.end(), [&listed](std::size_t a, std::size_t b) {
     return listed[a].line < listed[b].line;
   });
-  // The blocks listed: the items at the line of a MsgArea line.
-  {
-    std::vector<std::uint64_t> block_lines;
-    block_lines.reserve(source.blocks.size());
-    for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
-    std::sort(block_lines.begin(), block_lines.end());
-    for (std::size_t i : order) {
-      if (std::binary_search(block_lines.begin(), block_lines.end(), listed[i].line)) {
-        learned.listed_blocks.push_back(listed[i].line);
-      }
+  return order;
+}
+
+// The blocks listed, in `order`: the items at the line of a MsgArea line.
+std::vector<std::uint64_t> ListedBlocks(const SourceText& source,
+                                        const std::deque<ListedItem>& listed,
+                                        const std::vector<std::size_t>& order) {
+  std::vector<std::uint64_t> block_lines;
+  block_lines.reserve(source.blocks.size());
+  for (const SourceBlock& block : source.blocks) block_lines.push_back(block.line_number);
+  std::sort(block_lines.begin(), block_lines.end());
+  std::vector<std::uint64_t> blocks;
+  for (std::size_t i : order) {
+    if (std::binary_search(block_lines.begin(), block_lines.end(), listed[i].line)) {
+      blocks.push_back(listed[i].line);
     }
   }
+  return blocks;
+}
+
+}  // namespace
+
+std::vector<std::string> CheckLearnedBlocks(LearnState& state, std::string_view body,
+                                            std::string_view fastecho_bytes,
+                                            LearnedSetup& learned) {
+  // vostel's own code on the learned setup, in memory. Its output is
+  // compared with the control file as it is written: what comes back as it
+  // stands is not kept.
+  BlocksCompared heard(state);
+  learned.check =
+      ConvertSetup(WithCrLf(body), fastecho_bytes, FromFirstBlock(state.source), &state.records,
+                   nullptr, [&heard](const RunBlock& written, const ComparedBytes& output) {
+                     heard.Hear(written, output);
+                   });
+  if (learned.check.error) {
+    learned.notes.push_back("vostel stops on the learned setup: " + *learned.check.error);
+    return {};
+  }
+  return heard.Settle(state);
+}
+
+void ListWhatDiffers(LearnState& state, std::vector<std::string> extras, LearnedSetup& learned) {
+  const SourceText& source = state.source;
+  std::deque<ListedItem>& listed = state.listed;
+  ListBlocksNotReproduced(state, learned);
+  ListOutsideTexts(source, listed);
+  const std::vector<std::size_t> order = LineOrder(listed);
+  std::vector<std::uint64_t> blocks = ListedBlocks(source, listed, order);
+  learned.listed_blocks.insert(learned.listed_blocks.end(), blocks.begin(), blocks.end());
   // The listing is kept to the end of the run: room for it, exactly; each
   // item's text moves into it.
   learned.listed.reserve(learned.listed.size() + listed.size() + extras.size());
