@@ -5,16 +5,22 @@
 namespace vostel {
 namespace {
 
-TEST(LineTokensTest, ValuesBecomeTokensWhereTheStatementHoldsThem) {
+// The values of an echo area in a Squish base, the desc and the renumbering
+// days as the test has them.
+AreaValues SysopValues(const char* desc, std::uint16_t rendays) {
   AreaRec area;
   area.tag = "FIDO.SYSOP";
-  area.desc = "Sysops; 100%";
+  area.desc = desc;
   area.path = "C:\\MSG\\FS";
   area.storage = AS_SQUISH;
   area.type = AT_ECHOMAIL;
   area.renmax = 500;
-  area.rendays = 65535;
-  AreaValues values = ValuesOf(area, "F1", "Normal");
+  area.rendays = rendays;
+  return ValuesOf(area, "F1", "Normal");
+}
+
+TEST(LineTokensTest, ValuesBecomeTokensWhereTheStatementHoldsThem) {
+  const AreaValues values = SysopValues("Sysops; 100%", 65535);
   struct Case {
     const char* line;
     const char* want;
@@ -55,15 +61,7 @@ TEST(LineTokensTest, ValuesBecomeTokensWhereTheStatementHoldsThem) {
 }
 
 TEST(LineTokensTest, ALineGivesTheSameTemplateLineForValuesAlikeInThoseItWasMadeFrom) {
-  AreaRec area;
-  area.tag = "FIDO.SYSOP";
-  area.desc = "Sysops";
-  area.path = "C:\\MSG\\FS";
-  area.storage = AS_SQUISH;
-  area.type = AT_ECHOMAIL;
-  area.renmax = 500;
-  area.rendays = 7;
-  const AreaValues values = ValuesOf(area, "F1", "Normal");
+  const AreaValues values = SysopValues("Sysops", 7);
   // Each value in turn another one, which some lines write as their token.
   std::vector<AreaValues> others(9, values);
   others[0].tag = "FIDO.OTHER";
