@@ -166,10 +166,9 @@ void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& 
   auto single = [&](std::string_view value, std::string_view token) {
     // A keyword alone gives an empty value only: the token goes behind the
     // blanks that follow it.
-    const std::size_t at = value_at;
     if (keyword_alone && (!value.empty() || words[0].end == line.size())) return literal();
-    if (!StandsAt(line, at, value)) return literal();
-    WithToken(line, at, at + value.size(), token, out);
+    if (!StandsAt(line, value_at, value)) return literal();
+    WithToken(line, value_at, value_at + value.size(), token, out);
   };
   // The keywords begin with distinct letters: most lines are told from them
   // by their first.
@@ -186,8 +185,7 @@ void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& 
   if (lead == 'T' && EqualsIgnoringCase(keyword, "Tag")) return single(values.tag(), "%tag%");
   if (lead == 'D' &&
       (EqualsIgnoringCase(keyword, "Desc") || EqualsIgnoringCase(keyword, "Description"))) {
-    const std::size_t at_value = value_at;
-    if (!keyword_alone && !StandsAt(line, at_value, values.desc())) {
+    if (!keyword_alone && !StandsAt(line, value_at, values.desc())) {
       // A description of the sysop's own that holds the tag ("FIDO.TALK
       // (19)") holds %tag%.
       auto part_of_tag = [](char c) {
@@ -195,10 +193,10 @@ void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& 
                c == '.' || c == '_' || c == '-';
       };
       for (std::size_t at = values.tag().size() < 3 ? std::string_view::npos
-                                                    : line.find(values.tag(), at_value);
+                                                    : line.find(values.tag(), value_at);
            at != std::string_view::npos; at = line.find(values.tag(), at + 1)) {
         std::size_t end = at + values.tag().size();
-        if ((at == at_value || !part_of_tag(line[at - 1])) &&
+        if ((at == value_at || !part_of_tag(line[at - 1])) &&
             (end == line.size() || !part_of_tag(line[end]))) {
           return WithToken(line, at, end, "%tag%", out);
         }
