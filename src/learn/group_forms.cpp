@@ -196,6 +196,54 @@ std::vector<std::string> Texts(const Ids& ids, const TemplateLinePool& pool) {
   return texts;
 }
 
+// Makes the template lines of one block after another. The lines made for
+// the block before are kept with the values they were made from: a line at
+// the same place (counted from the start or from the end) has the same
+// template line where the values it was made from are alike. Most blocks of
+// a group hold most of their lines alike.
+class BlockLineMaker {
+ public:
+  // Interns the template lines of a block's lines into `pool`, their ids
+  // into `ids`.
+  void Make(const LineTexts& lines, AreaValues values, TemplateLinePool& pool,
+            TemplateLineId* ids) {
+    now_.clear();
+    for (std::string_view line : lines) {
+      const std::size_t from_end = lines.size() - now_.size();  // 1 for the last
+      const Made* made = MadeBefore(now_.size(), line, values);
+      if (!made && from_end <= before_.size()) {
+        made = MadeBefore(before_.size() - from_end, line, values);
+      }
+      if (made) {
+        now_.push_back(*made);
+      } else {
+        const ValueUses uses = TemplateLineInto(line, values, text_);
+        now_.push_back(Made{line, uses, pool.Intern(text_)});
+      }
+      *ids++ = now_.back().id;
+    }
+    std::swap(before_, now_);
+    before_values_ = std::move(values);
+  }
+
+ private:
+  struct Made {
+    std::string_view line;
+    ValueUses uses;
+    TemplateLineId id;
+  };
+  // The line made at `at` in the block before, when it is `line` and was
+  // made from values alike in `values`.
+  const Made* MadeBefore(std::size_t at, std::string_view line, const AreaValues& values) const {
+    if (at >= before_.size() || before_[at].line != line) return nullptr;
+    return SameValues(before_[at].uses, before_values_, values) ? &before_[at] : nullptr;
+  }
+
+  std::vector<Made> before_, now_;
+  AreaValues before_values_;
+  std::string text_;  // a line as a template line, in room kept from line to line
+};
+
 // The lines of the commons as template lines, `lines` in all, into the
 // state's pool and template_ids. Each chunk of blocks puts its lines in a
 // pool of its own; the chunks' pools are merged in block order, so that the
@@ -212,18 +260,7 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
   ParallelFor(
       commons.size(), kBlocksPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
         auto chunk = std::make_unique<Chunk>(Chunk{end, {}});
-        std::string text;  // a line as a template line, in room kept from line to line
-        // The template lines made for the block before, and its values: a
-        // line at the same place (counted from the start or from the end)
-        // has the same template line where the values it was made from are
-        // alike. Most blocks of a group hold most of their lines alike.
-        struct Made {
-          std::string_view line;
-          ValueUses uses;
-          TemplateLineId id;
-        };
-        std::vector<Made> before, now;
-        AreaValues before_values;
+        BlockLineMaker maker;
         for (std::size_t i = begin; i < end; ++i) {
           const CommonBlock& common = state.commons[commons[i]];
           const AreaRec& area = state.AreaOf(common);
@@ -231,28 +268,8 @@ void TemplateLinesOf(LearnState& state, const std::vector<std::size_t>& commons,
           const SourceBlock& block = state.BlockOf(common);
           AreaValues values = ValuesOf(area, common.named_by_tag ? "" : block.name, group.access);
           if (!group.areatype_ok) values.areatype = {};
-          auto made_before = [&](std::size_t at, std::string_view line) -> const Made* {
-            if (at >= before.size() || before[at].line != line) return nullptr;
-            return SameValues(before[at].uses, before_values, values) ? &before[at] : nullptr;
-          };
-          TemplateLineId* id = state.template_ids.data() + common.source_at;
-          now.clear();
-          for (std::string_view line : state.source.LinesOf(block)) {
-            const std::size_t from_end = block.line_count - now.size();  // 1 for the last
-            const Made* made = made_before(now.size(), line);
-            if (!made && from_end <= before.size()) {
-              made = made_before(before.size() - from_end, line);
-            }
-            if (made) {
-              now.push_back(*made);
-            } else {
-              const ValueUses uses = TemplateLineInto(line, values, text);
-              now.push_back(Made{line, uses, chunk->pool.Intern(text)});
-            }
-            *id++ = now.back().id;
-          }
-          std::swap(before, now);
-          before_values = std::move(values);
+          maker.Make(state.source.LinesOf(block), std::move(values), chunk->pool,
+                     state.template_ids.data() + common.source_at);
         }
         chunks[begin] = std::move(chunk);
       });
