@@ -303,16 +303,26 @@ TEST(SetupLearnerTest, ManyListingsEndWithOneLinePerReason) {
   for (const std::string& note : few.notes) EXPECT_EQ(note.find(" listed: "), std::string::npos);
 }
 
-TEST(SetupLearnerTest, BlocksNamedByTheirTagsWriteTheTag) {
-  // Names that the order list cannot give (too long, or no successor) are
-  // the areas' tags: the template writes %tag%.
+// Two areas whose names are their tags, which the order list cannot give
+// (too long, or no successor), and A.ONE, its block named `third`.
+std::string TagNamedFastEcho() {
   fetest::FastEchoPlan plan;
   plan.areas = {Area("FIDO.SYSOP.CHAT", 0), Area("NETMAIL99", 0), Area("A.ONE", 0)};
-  std::string fastecho = fetest::BuildFastEcho(plan);
-  std::string control = Crlf(
+  return fetest::BuildFastEcho(plan);
+}
+std::string TagNamedControl(const std::string& third) {
+  return Crlf(
       "MsgArea FIDO.SYSOP.CHAT\n  Tag FIDO.SYSOP.CHAT\nEnd\n"
       "MsgArea NETMAIL99\n  Tag NETMAIL99\nEnd\n"
-      "MsgArea A.ONE\n  Tag A.ONE\nEnd\n");
+      "MsgArea " +
+      third + "\n  Tag A.ONE\nEnd\n");
+}
+
+TEST(SetupLearnerTest, BlocksNamedByTheirTagsWriteTheTag) {
+  // Names that the order list cannot give are the areas' tags: the
+  // template writes %tag%.
+  std::string fastecho = TagNamedFastEcho();
+  std::string control = TagNamedControl("A.ONE");
   LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
   EXPECT_EQ(learned.summary, "reproduces 3 of 3 blocks byte for byte") << learned.text;
   EXPECT_TRUE(learned.listed.empty()) << learned.listed.front();
@@ -323,14 +333,7 @@ TEST(SetupLearnerTest, BlocksNamedByTheirTagsWriteTheTag) {
 TEST(SetupLearnerTest, NamesGivenToBlocksNamedByTheirTagsBeginWithALetterNoNameBeginsWith) {
   // "t1" takes the letter T in either case: the blocks named by their tags
   // are given names that begin with U.
-  fetest::FastEchoPlan plan;
-  plan.areas = {Area("FIDO.SYSOP.CHAT", 0), Area("NETMAIL99", 0), Area("A.ONE", 0)};
-  std::string fastecho = fetest::BuildFastEcho(plan);
-  std::string control = Crlf(
-      "MsgArea FIDO.SYSOP.CHAT\n  Tag FIDO.SYSOP.CHAT\nEnd\n"
-      "MsgArea NETMAIL99\n  Tag NETMAIL99\nEnd\n"
-      "MsgArea t1\n  Tag A.ONE\nEnd\n");
-  LearnedSetup learned = LearnSetup(control, "m.ctl", fastecho, "fe.cfg");
+  LearnedSetup learned = LearnSetup(TagNamedControl("t1"), "m.ctl", TagNamedFastEcho(), "fe.cfg");
   EXPECT_EQ(learned.summary, "reproduces 3 of 3 blocks byte for byte") << learned.text;
   EXPECT_EQ(Section(learned.text, "#order"), "#order\n* U1\nA.ONE t1\n#end\n") << learned.text;
 }
