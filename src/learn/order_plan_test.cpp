@@ -273,6 +273,20 @@ Written WriteFromMixedList(std::mt19937& rng, std::size_t area_count, std::size_
   return w;
 }
 
+// The tags of the written file's areas, and the blocks as the wishes of an
+// order list.
+std::vector<std::string_view> TagsOf(const Written& written) {
+  std::vector<std::string_view> tags;
+  for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
+  return tags;
+}
+std::vector<OrderWish> WishesOf(const Written& written) {
+  std::vector<OrderWish> wishes;
+  for (const RunBlock& block : written.blocks)
+    wishes.push_back(OrderWish{block.record, block.name});
+  return wishes;
+}
+
 // How the plan does on one list: whether it fits and vostel's own code
 // places and names every area as it stands in the control file, and its
 // lines and bytes against the list that wrote the file.
@@ -285,11 +299,8 @@ struct Outcome {
 Outcome LearnMixedList(unsigned seed, std::size_t fill) {
   std::mt19937 rng(seed);
   Written written = WriteFromMixedList(rng, 1500, fill);
-  std::vector<std::string_view> tags;
-  for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
-  std::vector<OrderWish> wishes;
-  for (const RunBlock& block : written.blocks)
-    wishes.push_back(OrderWish{block.record, block.name});
+  const std::vector<std::string_view> tags = TagsOf(written);
+  const std::vector<OrderWish> wishes = WishesOf(written);
   OrderPlan plan = PlanOrderList(tags, wishes);
   Outcome outcome{false, plan.lines.size(), written.made.lines.size(), plan.bytes, 0};
   std::string text;
@@ -383,11 +394,8 @@ TEST(OrderPlanTest, LearnsTheListsOfMixedLinesOverDottedTags) {
   for (auto [seed, fill] : cases) {
     std::mt19937 rng(seed);
     Written written = WriteFromMixedList(rng, 1500, fill);
-    std::vector<std::string_view> tags;
-    for (const fetest::Area& a : written.made.fastecho.areas) tags.push_back(a.tag);
-    std::vector<OrderWish> wishes;
-    for (const RunBlock& block : written.blocks)
-      wishes.push_back(OrderWish{block.record, block.name});
+    const std::vector<std::string_view> tags = TagsOf(written);
+    const std::vector<OrderWish> wishes = WishesOf(written);
     OrderPlan plan = PlanOrderList(tags, wishes);
     const std::string context = "seed " + std::to_string(seed) + (fill > 0 ? ", filled" : "");
     EXPECT_EQ(plan.fates, std::vector<WishFate>(wishes.size(), WishFate::kKept)) << context;
