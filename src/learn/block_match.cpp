@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/ascii_text.h"
+#include "base/keyword.h"
 #include "fastecho/area_reader.h"
 #include "rt/format.h"
 
@@ -77,11 +78,7 @@ class KeyChains {
   static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
   char Folded(char c) const { return fold_case_ ? AsciiUpper(c) : c; }
   bool Same(std::string_view a, std::string_view b) const {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (Folded(a[i]) != Folded(b[i])) return false;
-    }
-    return true;
+    return fold_case_ ? EqualsIgnoringCase(a, b) : a == b;
   }
   // The slot that holds `key`'s chain, or the free one where it would go.
   std::size_t SlotOf(std::string_view key) const {
