@@ -7,6 +7,7 @@
 #include "base/ascii_text.h"
 #include "base/keyword.h"
 #include "fastecho/area_reader.h"
+#include "learn/index_slots.h"
 #include "rt/format.h"
 
 namespace vostel {
@@ -36,9 +37,8 @@ std::string_view PathWithoutEnd(std::string_view path) {
 }
 
 // The areas of one key as chains in file order: a key's first area, found
-// by open addressing over the areas' indexes (4 bytes a slot, in a table at
-// most half full, the keys read from the areas when compared), and each
-// area's next of the same key. Keys are compared as they stand, or with
+// by open addressing over the areas' indexes, and each area's next of the
+// same key. Keys are compared as they stand, or with
 // their letters made capital.
 class KeyChains {
  public:
@@ -46,9 +46,7 @@ class KeyChains {
   // Areas whose key is empty are left out where `skip_empty`.
   KeyChains(const AreaList& records, KeyOf key_of, bool fold_case, bool skip_empty)
       : records_(&records), key_of_(key_of), fold_case_(fold_case) {
-    std::size_t size = 16;
-    while (size < 2 * records.size()) size *= 2;
-    slots_.assign(size, kNone);
+    slots_.Reset(IndexSlots::SizeFor(records.size()));
     next_.assign(records.size(), kNone);
     std::vector<std::uint32_t> last(records.size(), kNone);  // of each chain, by its first
     for (std::uint32_t r = 0; r < records.size(); ++r) {
@@ -75,7 +73,7 @@ class KeyChains {
   }
 
  private:
-  static constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+  static constexpr std::uint32_t kNone = IndexSlots::kFree;
   char Folded(char c) const { return fold_case_ ? AsciiUpper(c) : c; }
   bool Same(std::string_view a, std::string_view b) const {
     return fold_case_ ? EqualsIgnoringCase(a, b) : a == b;
@@ -84,18 +82,14 @@ class KeyChains {
   std::size_t SlotOf(std::string_view key) const {
     std::uint64_t h = 0xcbf29ce484222325ULL;
     for (char c : key) h = (h ^ static_cast<unsigned char>(Folded(c))) * 0x100000001b3ULL;
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = static_cast<std::size_t>(h) & mask;
-    while (slots_[at] != kNone && !Same(key_of_((*records_)[slots_[at]]), key)) {
-      at = (at + 1) & mask;
-    }
-    return at;
+    return slots_.Find(h, [&](std::uint32_t r) { return Same(key_of_((*records_)[r]), key); });
   }
 
   const AreaList* records_;
   KeyOf key_of_;
   bool fold_case_;
-  std::vector<std::uint32_t> slots_, next_;
+  IndexSlots slots_;
+  std::vector<std::uint32_t> next_;
 };
 
 // The areas by the keys that find them: by tag at once, by tag in any

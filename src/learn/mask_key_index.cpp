@@ -37,7 +37,7 @@ std::size_t MaskKeyHash::operator()(const MaskKey& key) const {
 std::uint32_t MaskKeyIndex::Add(MaskKey key) {
   if ((keys_.size() + 1) * 2 > slots_.size()) Grow();
   std::size_t at = SlotOf(key);
-  if (slots_[at] == kFree) {
+  if (slots_[at] == IndexSlots::kFree) {
     slots_[at] = static_cast<std::uint32_t>(keys_.size());
     keys_.push_back(key);
   }
@@ -45,14 +45,11 @@ std::uint32_t MaskKeyIndex::Add(MaskKey key) {
 }
 
 std::size_t MaskKeyIndex::SlotOf(const MaskKey& key) const {
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t at = MaskKeyHash()(key) & mask;
-  while (slots_[at] != kFree && !(keys_[slots_[at]] == key)) at = (at + 1) & mask;
-  return at;
+  return slots_.Find(MaskKeyHash()(key), [&](std::uint32_t i) { return keys_[i] == key; });
 }
 
 void MaskKeyIndex::Grow() {
-  slots_.assign(slots_.empty() ? 1024 : slots_.size() * 2, kFree);
+  slots_.Reset(slots_.size() == 0 ? 1024 : slots_.size() * 2);
   for (std::uint32_t i = 0; i < keys_.size(); ++i) slots_[SlotOf(keys_[i])] = i;
 }
 

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "learn/index_slots.h"
+
 namespace vostel {
 
 // Whether a tag can stand as an exception line's mask that matches it alone.
@@ -29,8 +31,7 @@ struct MaskKeyHash {
 };
 
 // The distinct masks of the tags, each given an index in the order first
-// added: open addressing over their hashes in a table at most half full,
-// 4 bytes a slot.
+// added: open addressing over their indexes.
 class MaskKeyIndex {
  public:
   // The index of `key`, the next one when it is new.
@@ -39,13 +40,12 @@ class MaskKeyIndex {
   std::size_t size() const { return keys_.size(); }
 
  private:
-  static constexpr std::uint32_t kFree = 0xFFFFFFFF;
   // The slot that holds `key`, or the free one where it would go.
   std::size_t SlotOf(const MaskKey& key) const;
   void Grow();
 
   std::vector<MaskKey> keys_;
-  std::vector<std::uint32_t> slots_;
+  IndexSlots slots_;
 };
 
 // The masks at the dots of the tags that can stand as masks, each kept only
