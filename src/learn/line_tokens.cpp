@@ -150,6 +150,46 @@ class ValueReader {
   ValueUses uses_ = 0;
 };
 
+// Where `tag` (three bytes or more) stands in `line` from `from` on as a
+// whole name, neither letters, digits nor ".", "_" or "-" next to it; npos
+// when it does not.
+std::size_t TagIn(std::string_view line, std::size_t from, std::string_view tag) {
+  auto part_of_tag = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
+           c == '_' || c == '-';
+  };
+  if (tag.size() < 3) return std::string_view::npos;
+  for (std::size_t at = line.find(tag, from); at != std::string_view::npos;
+       at = line.find(tag, at + 1)) {
+    const std::size_t end = at + tag.size();
+    if ((at == from || !part_of_tag(line[at - 1])) &&
+        (end == line.size() || !part_of_tag(line[end]))) {
+      return at;
+    }
+  }
+  return std::string_view::npos;
+}
+
+// A Style line: each word that is the storage or the area type as its token.
+void WriteStyleLine(std::string_view line, Words& words, ValueReader& values, std::string& out) {
+  const std::size_t count = words.Find(kAllWords);
+  AppendLiteralTemplateText(out, line.substr(0, words[0].end));
+  std::size_t at = words[0].end;
+  for (std::size_t i = 1; i < count; ++i) {
+    AppendLiteralTemplateText(out, line.substr(at, words[i].begin - at));
+    std::string_view w = line.substr(words[i].begin, words[i].end - words[i].begin);
+    if (!values.storage().empty() && w == values.storage()) {
+      out += "%storage%";
+    } else if (!values.areatype().empty() && w == values.areatype()) {
+      out += "%areatype%";
+    } else {
+      AppendLiteralTemplateText(out, w);
+    }
+    at = words[i].end;
+  }
+  AppendLiteralTemplateText(out, line.substr(at));
+}
+
 void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& out) {
   Words words(line);
   if (words.Find(1) == 0) return AppendLiteralTemplateText(out, line);
@@ -188,19 +228,9 @@ void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& 
     if (!keyword_alone && !StandsAt(line, value_at, values.desc())) {
       // A description of the sysop's own that holds the tag ("FIDO.TALK
       // (19)") holds %tag%.
-      auto part_of_tag = [](char c) {
-        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-               c == '.' || c == '_' || c == '-';
-      };
-      for (std::size_t at = values.tag().size() < 3 ? std::string_view::npos
-                                                    : line.find(values.tag(), value_at);
-           at != std::string_view::npos; at = line.find(values.tag(), at + 1)) {
-        std::size_t end = at + values.tag().size();
-        if ((at == value_at || !part_of_tag(line[at - 1])) &&
-            (end == line.size() || !part_of_tag(line[end]))) {
-          return WithToken(line, at, end, "%tag%", out);
-        }
-      }
+      const std::string_view tag = values.tag();
+      const std::size_t at = TagIn(line, value_at, tag);
+      if (at != std::string_view::npos) return WithToken(line, at, at + tag.size(), "%tag%", out);
     }
     return single(values.desc(), "%desc%");
   }
@@ -210,22 +240,7 @@ void WriteTemplateLine(std::string_view line, ValueReader& values, std::string& 
     return single(values.access(), "%access%");
   }
   if (lead == 'S' && EqualsIgnoringCase(keyword, "Style")) {
-    const std::size_t count = words.Find(kAllWords);
-    AppendLiteralTemplateText(out, line.substr(0, words[0].end));
-    std::size_t at = words[0].end;
-    for (std::size_t i = 1; i < count; ++i) {
-      AppendLiteralTemplateText(out, line.substr(at, words[i].begin - at));
-      std::string_view w = word(i);
-      if (!values.storage().empty() && w == values.storage()) {
-        out += "%storage%";
-      } else if (!values.areatype().empty() && w == values.areatype()) {
-        out += "%areatype%";
-      } else {
-        AppendLiteralTemplateText(out, w);
-      }
-      at = words[i].end;
-    }
-    return AppendLiteralTemplateText(out, line.substr(at));
+    return WriteStyleLine(line, words, values, out);
   }
   if (lead == 'R' && EqualsIgnoringCase(keyword, "Renum") && words.Find(3) >= 3) {
     std::string_view which = word(1);
