@@ -109,6 +109,93 @@ class OriginalControl {
   std::size_t from_ = 0;
 };
 
+constexpr const char* kTheirs = "the learned setup's control file";
+
+// The items of an area of both files that Maximus reads differently, or
+// whose block does not come back as it stands (unless `block_listed`: the
+// learner lists it).
+void ListPair(const ControlComparison& c, const AreaPair& pair, const CompiledControl& original,
+              const CompiledControl& again, bool block_listed, std::vector<std::string>& items) {
+  const CompiledArea& before = original.areas[pair.before];
+  const CompiledArea& after = again.areas[pair.after];
+  std::string label = Label(before);
+  if (pair.renamed) {
+    items.push_back(FormatToBuffer("line %u: Maximus reads %s as %s from %s", before.line, label,
+                                   after.name.empty() ? "\"\"" : after.name, kTheirs));
+  }
+  if (pair.moved) {
+    items.push_back(FormatToBuffer(
+        "line %u: Maximus reads %s as area %u of the control file and area %u of %s", before.line,
+        label, c.leading + pair.before + 1, c.leading + pair.after + 1, kTheirs));
+  }
+  if (!pair.changes.empty()) {
+    std::string values;
+    for (const ValueChange& change : pair.changes) {
+      values += FormatToBuffer("%s%s \"%s\" for \"%s\"", values.empty() ? "" : ", ",
+                               AreaValueName(change.value), change.after, change.before);
+    }
+    items.push_back(FormatToBuffer("line %u: Maximus reads %s with other values from %s: %s",
+                                   before.line, label, kTheirs, values));
+  }
+  if (!pair.same_lines && !block_listed) {
+    items.push_back(FormatToBuffer(
+        "line %u: block %s (%s): not reproduced: %s", before.line, before.name, TagOf(before),
+        FirstDifference(original.bytes.substr(before.begin, before.end - before.begin),
+                        again.bytes.substr(after.begin, after.end - after.begin),
+                        c.line_for_line)));
+  }
+}
+
+// The items of what Maximus reads differently from the two files, and of
+// the blocks that do not come back as they stand. A block the learner
+// lists (an area the FastEcho file lacks, a second block of one area) is
+// named there with its reason: `listed_blocks`, their lines in order.
+std::vector<std::string> ComparisonItems(const ControlComparison& c,
+                                         const CompiledControl& original,
+                                         const CompiledControl& again,
+                                         const std::vector<std::uint64_t>& listed_blocks) {
+  std::vector<std::string> items;
+  auto listed = [&](std::uint64_t line) {
+    return std::binary_search(listed_blocks.begin(), listed_blocks.end(), line);
+  };
+  if (c.fatal_differs) {
+    for (const CompiledControl* file : {&original, &again}) {
+      if (!file->fatal) continue;
+      items.push_back(FormatToBuffer("Maximus stops at line %u of %s: %s", file->fatal_line,
+                                     file == &original ? "the control file" : kTheirs,
+                                     *file->fatal));
+    }
+  }
+  for (std::size_t r : c.removed) {
+    const CompiledArea& area = original.areas[r];
+    if (listed(area.line)) continue;
+    items.push_back(FormatToBuffer("line %u: Maximus reads %s from the control file, not from %s",
+                                   area.line, Label(area), kTheirs));
+  }
+  for (const AreaPair& pair : c.pairs) {
+    ListPair(c, pair, original, again, listed(original.areas[pair.before].line), items);
+  }
+  for (std::size_t a : c.added) {
+    items.push_back(FormatToBuffer("Maximus reads %s from %s, not from the control file",
+                                   Label(again.areas[a]), kTheirs));
+  }
+  return items;
+}
+
+// The claim's last line: whether Maximus reads the same `areas` areas from
+// both files, and how many blocks come back as they stand (`how`).
+std::string SummaryOf(const ControlComparison& c, std::size_t areas, const char* how) {
+  std::size_t missed = areas - c.same_lines;
+  std::string blocks = FormatToBuffer("%u of %u blocks %s", c.same_lines, areas, how);
+  if (missed != 0) blocks += FormatToBuffer(", %u listed above", missed);
+  if (c.same_areas()) {
+    return FormatToBuffer("Maximus reads the same %u %s from both files; %s", areas,
+                          areas == 1 ? "area" : "areas", blocks);
+  }
+  return FormatToBuffer("Maximus reads other areas from the two files (%s, listed above); %s",
+                        ComparisonSummary(c), blocks);
+}
+
 // `outcome` is a conversion made, not one `as_before`.
 Claim ClaimOf(OriginalControl& control, const SetupConversion& outcome,
               const std::vector<std::uint64_t>& listed_blocks) {
@@ -146,77 +233,9 @@ Claim ClaimOf(OriginalControl& control, const SetupConversion& outcome,
     c = CompareControls(original, start.area, *other);
   }
   const CompiledControl& again = other ? *other : original;
-  auto listed = [&](std::uint64_t line) {
-    return std::binary_search(listed_blocks.begin(), listed_blocks.end(), line);
-  };
-  const char* theirs = "the learned setup's control file";
-  if (c.fatal_differs) {
-    for (const CompiledControl* file : {&original, static_cast<const CompiledControl*>(&again)}) {
-      if (!file->fatal) continue;
-      claim.listed.push_back(FormatToBuffer("Maximus stops at line %u of %s: %s", file->fatal_line,
-                                            file == &original ? "the control file" : theirs,
-                                            *file->fatal));
-    }
-  }
-  for (std::size_t r : c.removed) {
-    const CompiledArea& area = original.areas[r];
-    // A block the learner lists (an area the FastEcho file lacks, a second
-    // block of one area) is named there with its reason.
-    if (listed(area.line)) continue;
-    claim.listed.push_back(
-        FormatToBuffer("line %u: Maximus reads %s from the control file, not "
-                       "from %s",
-                       area.line, Label(area), theirs));
-  }
-  for (const AreaPair& pair : c.pairs) {
-    const CompiledArea& before = original.areas[pair.before];
-    const CompiledArea& after = again.areas[pair.after];
-    std::string label = Label(before);
-    if (pair.renamed) {
-      claim.listed.push_back(FormatToBuffer("line %u: Maximus reads %s as %s from %s", before.line,
-                                            label, after.name.empty() ? "\"\"" : after.name,
-                                            theirs));
-    }
-    if (pair.moved) {
-      claim.listed.push_back(FormatToBuffer(
-          "line %u: Maximus reads %s as area %u of the control file and area %u of %s", before.line,
-          label, c.leading + pair.before + 1, c.leading + pair.after + 1, theirs));
-    }
-    if (!pair.changes.empty()) {
-      std::string values;
-      for (const ValueChange& change : pair.changes) {
-        values += FormatToBuffer("%s%s \"%s\" for \"%s\"", values.empty() ? "" : ", ",
-                                 AreaValueName(change.value), change.after, change.before);
-      }
-      claim.listed.push_back(
-          FormatToBuffer("line %u: Maximus reads %s with other values from %s: %s", before.line,
-                         label, theirs, values));
-    }
-    if (!pair.same_lines && !listed(before.line)) {
-      claim.listed.push_back(FormatToBuffer(
-          "line %u: block %s (%s): not reproduced: %s", before.line, before.name, TagOf(before),
-          FirstDifference(original.bytes.substr(before.begin, before.end - before.begin),
-                          again.bytes.substr(after.begin, after.end - after.begin),
-                          c.line_for_line)));
-    }
-  }
-  for (std::size_t a : c.added) {
-    claim.listed.push_back(FormatToBuffer("Maximus reads %s from %s, not from the control file",
-                                          Label(again.areas[a]), theirs));
-  }
-  std::size_t missed = areas - c.same_lines;
-  std::string blocks = FormatToBuffer("%u of %u blocks %s", c.same_lines, areas, how);
-  if (missed != 0) blocks += FormatToBuffer(", %u listed above", missed);
-  if (c.same_areas()) {
-    claim.summary = FormatToBuffer("Maximus reads the same %u %s from both files; %s", areas,
-                                   areas == 1 ? "area" : "areas", blocks);
-  } else {
-    claim.summary = FormatToBuffer(
-        "Maximus reads other areas from the two files (%s, listed "
-        "above); %s",
-        ComparisonSummary(c), blocks);
-  }
-  claim.clean = c.same_areas() && missed == 0;
+  claim.listed = ComparisonItems(c, original, again, listed_blocks);
+  claim.summary = SummaryOf(c, areas, how);
+  claim.clean = c.same_areas() && areas == c.same_lines;
   return claim;
 }
 
