@@ -221,6 +221,8 @@ TEST(ControlCompareTest, ARestReadFromAFreshStartComparesAsTheWholeFile) {
       {"after an Include line", kA + "Include other.ctl\n" + kB + kC,
        kA + "Include other.ctl\n" + kB, 0},
       {"the compiler stops in the rest", kA + kB + kC + kD, kA + kB + kC + heap_full, 2},
+      {"the compiler stops before the difference", kA + heap_full + kB + kC,
+       kA + heap_full + kB + "MsgArea C\n  Tag FIDO.X\nEnd\n", 1},
       {"the first block differs", kA + kB, kB + kA, 0},
   };
   for (const Case& c : cases) {
