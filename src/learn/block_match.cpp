@@ -74,15 +74,13 @@ class KeyChains {
 
  private:
   static constexpr std::uint32_t kNone = IndexSlots::kFree;
-  char Folded(char c) const { return fold_case_ ? AsciiUpper(c) : c; }
   bool Same(std::string_view a, std::string_view b) const {
     return fold_case_ ? EqualsIgnoringCase(a, b) : a == b;
   }
   // The slot that holds `key`'s chain, or the free one where it would go.
   std::size_t SlotOf(std::string_view key) const {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (char c : key) h = (h ^ static_cast<unsigned char>(Folded(c))) * 0x100000001b3ULL;
-    return slots_.Find(h, [&](std::uint32_t r) { return Same(key_of_((*records_)[r]), key); });
+    return slots_.Find(TextHash(key, fold_case_),
+                       [&](std::uint32_t r) { return Same(key_of_((*records_)[r]), key); });
   }
 
   const AreaList* records_;

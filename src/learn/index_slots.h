@@ -6,9 +6,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
+#include "base/keyword.h"
+
 namespace vostel {
+
+// The hash by which the tables find a text: FNV-1a over its bytes, their
+// letters made capital where `fold_case`.
+inline std::uint64_t TextHash(std::string_view text, bool fold_case) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (char c : text) {
+    h = (h ^ static_cast<unsigned char>(fold_case ? AsciiUpper(c) : c)) * 0x100000001b3ULL;
+  }
+  return h;
+}
 
 class IndexSlots {
  public:

@@ -9,10 +9,12 @@
 #include "base/ascii_text.h"
 #include "base/fatal.h"
 #include "base/group_id.h"
+#include "base/keyword.h"
 #include "base/limits.h"
 #include "learn/area_exceptions.h"
 #include "learn/block_match.h"
 #include "learn/group_forms.h"
+#include "learn/index_slots.h"
 #include "learn/learn_state.h"
 #include "learn/learned_check.h"
 #include "learn/learned_text.h"
@@ -41,47 +43,33 @@ std::optional<std::string> NameTrouble(std::string_view name) {
   return std::nullopt;
 }
 
-// The names of the blocks, each held once whatever its letters' case: open
-// addressing over the commons' indexes, 4 bytes a slot, in a table at most
-// half full (a map of upper-case strings costs some 70 bytes a name).
+// The names of the blocks, each held once whatever its letters' case, as
+// the commons' indexes in a table of index slots (a map of upper-case
+// strings costs some 70 bytes a name).
 class BlockNames {
  public:
   BlockNames(const LearnState& state, std::size_t most) : state_(state) {
-    std::size_t size = 16;
-    while (size < 2 * most) size *= 2;
-    slots_.assign(size, kFree);
+    slots_.Reset(IndexSlots::SizeFor(most));
   }
   // The common whose block has the name of common `c`'s already, or none
   // when `c`'s name is new and now held.
   std::optional<std::size_t> Add(std::size_t c) {
     std::string_view name = NameOf(c);
-    const std::size_t mask = slots_.size() - 1;
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (char ch : name) h = (h ^ static_cast<unsigned char>(AsciiUpper(ch))) * 0x100000001b3ULL;
-    for (std::size_t at = h & mask;; at = (at + 1) & mask) {
-      if (slots_[at] == kFree) {
-        slots_[at] = static_cast<std::uint32_t>(c);
-        if (!name.empty()) begins_[static_cast<unsigned char>(AsciiUpper(name[0]))] = true;
-        return std::nullopt;
-      }
-      if (SameName(NameOf(slots_[at]), name)) return slots_[at];
-    }
+    std::uint32_t& slot = slots_[slots_.Find(TextHash(name, true), [&](std::uint32_t held) {
+      return EqualsIgnoringCase(NameOf(held), name);
+    })];
+    if (slot != IndexSlots::kFree) return slot;
+    slot = static_cast<std::uint32_t>(c);
+    if (!name.empty()) begins_[static_cast<unsigned char>(AsciiUpper(name[0]))] = true;
+    return std::nullopt;
   }
   // Whether a name held begins with `letter` (a capital).
   bool AnyBeginsWith(char letter) const { return begins_[static_cast<unsigned char>(letter)]; }
 
  private:
-  static constexpr std::uint32_t kFree = 0xFFFFFFFFu;
   std::string_view NameOf(std::size_t c) const { return state_.BlockOf(state_.commons[c]).name; }
-  static bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
-    }
-    return true;
-  }
   const LearnState& state_;
-  std::vector<std::uint32_t> slots_;
+  IndexSlots slots_;
   std::array<bool, 256> begins_{};
 };
 
