@@ -32,5 +32,14 @@ TEST(IndexSlotsTest, TellsKeysOfOneSlotApartByTheirKeys) {
   EXPECT_EQ(IndexSlots::SizeFor(9), 32u);
 }
 
+// A text and its other letter case hash alike where the case is folded (the
+// block names, the tags and paths found in any case), apart where it is not.
+TEST(IndexSlotsTest, TextHashFoldsLetterCaseOnlyWhereAsked) {
+  EXPECT_EQ(TextHash("fido.Sysop", true), TextHash("FIDO.SYSOP", true));
+  EXPECT_NE(TextHash("fido.Sysop", false), TextHash("FIDO.SYSOP", false));
+  EXPECT_EQ(TextHash("FIDO.SYSOP", false), TextHash("FIDO.SYSOP", true));
+  EXPECT_NE(TextHash("FIDO.SYSOP", true), TextHash("FIDO.SYSOQ", true));
+}
+
 }  // namespace
 }  // namespace vostel
