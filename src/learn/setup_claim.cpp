@@ -259,26 +259,22 @@ ClaimedSetup ClaimLearnedSetup(LearnedSetup learned, std::string_view control_na
   // nothing, so one more round settles it). A setup read as the one
   // converted before converts as it did: the learner's check of its body
   // is the first conversion where the text reads as the body does.
-  // Of the conversions, the one the claim is made of is kept, and the
-  // learner's text only until it is read.
-  std::string learners_text = WithCrLf(learned.text);
-  std::string().swap(learned.text);
-  SetupConversion first = ConvertSetup(std::move(learners_text), fastecho_bytes, original.bytes(),
-                                       learned.records.get(), &learned.check);
-  const SetupConversion* outcome = &first;
-  if (first.as_before) {
-    first = SetupConversion();
-    outcome = &learned.check;
-  } else {
-    learned.check = SetupConversion();
+  // Of the conversions, only the one the claim is made of is kept (in
+  // `learned.check`), and the learner's text only until it is read.
+  {
+    std::string learners_text = WithCrLf(learned.text);
+    std::string().swap(learned.text);
+    SetupConversion first = ConvertSetup(std::move(learners_text), fastecho_bytes, original.bytes(),
+                                         learned.records.get(), &learned.check);
+    if (!first.as_before) learned.check = std::move(first);
   }
-  Claim claim = ClaimOf(original, *outcome, learned.listed_blocks);
+  const SetupConversion& outcome = learned.check;
+  Claim claim = ClaimOf(original, outcome, learned.listed_blocks);
   // The learner's items, then the claim's: moved, not copied.
   ClaimedSetup claimed;
   claimed.listed = std::move(learned.listed);
   const std::size_t learners_items = claimed.listed.size();
   claimed.notes = std::move(learned.notes);
-  SetupConversion latest;
   for (int round = 0; round < 4; ++round) {
     claimed.listed.Truncate(learners_items);
     for (std::string& item : claim.listed) claimed.listed.push_back(std::move(item));
@@ -290,16 +286,12 @@ ClaimedSetup ClaimLearnedSetup(LearnedSetup learned, std::string_view control_na
                                              claimed.notes, claimed.summary));
     AppendWithCrLf(claimed.text, learned.body);
     SetupConversion written = ConvertSetupText(claimed.text, fastecho_bytes, original.bytes(),
-                                               learned.records.get(), outcome);
-    if (written.as_before ||
-        (written.output == outcome->output && written.error == outcome->error)) {
+                                               learned.records.get(), &outcome);
+    if (written.as_before || (written.output == outcome.output && written.error == outcome.error)) {
       return claimed;
     }
-    latest = std::move(written);
-    outcome = &latest;
-    first = SetupConversion();
-    learned.check = SetupConversion();
-    claim = ClaimOf(original, *outcome, learned.listed_blocks);
+    learned.check = std::move(written);
+    claim = ClaimOf(original, outcome, learned.listed_blocks);
   }
   FatalError(
       "the check of the learned setup does not settle: its comments change what vostel "
